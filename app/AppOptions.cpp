@@ -1,0 +1,62 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <regex>
+
+namespace app {
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    static const std::regex re("^([0-9]{1,5})x([0-9]{1,5})$");
+    std::smatch m;
+    if (!std::regex_match(text, m, re)) return false;
+    int a = std::stoi(m[1]), b = std::stoi(m[2]);
+    if (a < 16 || b < 16 || a > 16384 || b > 16384) return false;
+    w = a;
+    h = b;
+    return true;
+}
+
+ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
+    CLI::App cli{"ShaQi (杀气) - a side-view melee action game", "shaqi"};
+    cli.set_version_flag("--version", std::string("shaqi ") + SHAQI_VERSION);
+    std::string size = std::to_string(o.width) + "x" + std::to_string(o.height);
+    cli.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time, with no audio device");
+    cli.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", o.seconds, "Quit after S seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--dt", o.dt, "Headless frame time in seconds (default 1/120)")->check(CLI::Range(1e-4, 1.0));
+    auto* seedOpt = cli.add_option("--seed", "Seed of the random generator");
+    cli.add_option("--scene", o.scene, "First scene (default MainMenuScene)");
+    cli.add_option("--size", size, "Window or headless screen size WxH (default 1280x720)");
+    cli.add_option("--assets", o.assets, "Resource root (default: the assets beside the binary)");
+    cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+
+    ParseResult r;
+    try {
+        cli.parse(argc, argv);
+        if (!ParseSize(size, o.width, o.height))
+            throw CLI::ValidationError("--size", "expects WxH, for example 1280x720, got '" + size + "'");
+        if (*seedOpt) {
+            std::string s = seedOpt->as<std::string>();
+            if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 19)
+                throw CLI::ValidationError("--seed", "expects a non-negative whole number, got '" + s + "'");
+            o.seed = std::stoull(s);
+        }
+    } catch (const CLI::CallForHelp&) {
+        r.kind = ParseResult::Kind::Exit;
+        r.out = cli.help();
+        return r;
+    } catch (const CLI::CallForVersion&) {
+        r.kind = ParseResult::Kind::Exit;
+        r.out = cli.version() + "\n";
+        return r;
+    } catch (const CLI::Error& e) {
+        r.kind = ParseResult::Kind::Exit;
+        r.exitCode = 2;
+        r.err = std::string("shaqi: ") + e.what() + "\n" + cli.help();
+        return r;
+    }
+    return r;
+}
+
+}  // namespace app

@@ -1,0 +1,36 @@
+#pragma once
+// The `shaqi` command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;
+    long frames = -1;
+    double seconds = -1;
+    float dt = 1.0f / 120.0f;
+    std::optional<uint64_t> seed;
+    std::string scene = "MainMenuScene";
+    int width = 1280;
+    int height = 720;
+    std::string assets;  // empty: the assets beside the binary
+    bool fullscreen = false;
+};
+
+struct ParseResult {
+    enum class Kind { Run, Exit } kind = Kind::Run;
+    int exitCode = 0;
+    std::string out;  // for stdout (help, version)
+    std::string err;  // for stderr (errors with the usage)
+};
+
+// Parses argv; on help, version or an error, says what to print and which code to exit with.
+ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& options);
+
+// Parses "WxH" with both sides in 16..16384.
+bool ParseSize(const std::string& text, int& w, int& h);
+
+}  // namespace app

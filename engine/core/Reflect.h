@@ -1,0 +1,311 @@
+#pragma once
+// Stored fields of component classes, described once per class, so that object templates and
+// scenes can be built from data. Each component class registers itself in its own .cpp:
+//
+//   SHAQI_REGISTER_COMPONENT(Sprite, [](auto& r) {
+//       r.Field("color", &Sprite::color);
+//       r.Field("order", &Sprite::order);
+//   });
+//
+// A field's JSON form is given by FieldCodec<T>; areas add codecs for their own types (resource
+// handles, enums) by specialising it beside the type.
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Curve.h"
+#include "engine/core/Math.h"
+#include "engine/core/Node.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+// What a field reader may need while a template or scene is being built.
+struct LoadContext {
+    std::string file;    // the data file, for messages
+    Node* root = nullptr;  // the template's root node: node references are paths below it
+    // Work to run once every node of the file exists (node references resolve here).
+    std::vector<std::function<bool(std::string& error)>> deferred;
+    // Resolves a resource path of a given kind ("clip", "record", "texture", ...); set by the loader.
+    std::function<std::shared_ptr<void>(const std::string& kind, const std::string& path, std::string& error)>
+        resolve;
+};
+
+template <class T, class Enable = void>
+struct FieldCodec;  // bool Read(const Json&, T&, LoadContext&, std::string& error)
+
+struct FieldInfo {
+    std::string name;
+    std::function<bool(Component&, const Json&, LoadContext&, std::string&)> read;
+};
+
+struct ComponentType {
+    std::string name;
+    std::function<Component*(Node&)> create;
+    std::vector<FieldInfo> fields;
+    const FieldInfo* FindField(const std::string& n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& Get() {
+        static TypeRegistry r;
+        return r;
+    }
+    ComponentType& Add(const std::string& name) { return types_[name]; }
+    const ComponentType* Find(const std::string& name) const {
+        auto it = types_.find(name);
+        return it == types_.end() ? nullptr : &it->second;
+    }
+    const std::map<std::string, ComponentType>& All() const { return types_; }
+
+private:
+    std::map<std::string, ComponentType> types_;
+};
+
+template <class C>
+class ComponentRegistrar {
+public:
+    explicit ComponentRegistrar(ComponentType& t) : type_(t) {}
+    template <class F>
+    ComponentRegistrar& Field(const std::string& name, F C::*member) {
+        type_.fields.push_back({name, [member](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
+                                    return FieldCodec<F>::Read(j, static_cast<C&>(c).*member, ctx, err);
+                                }});
+        return *this;
+    }
+    // A field read by custom code (setters, derived state).
+    ComponentRegistrar& Custom(const std::string& name,
+                               std::function<bool(C&, const Json&, LoadContext&, std::string&)> read) {
+        type_.fields.push_back({name, [read](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
+                                    return read(static_cast<C&>(c), j, ctx, err);
+                                }});
+        return *this;
+    }
+
+private:
+    ComponentType& type_;
+};
+
+template <class C, class Fn>
+bool RegisterComponent(const std::string& name, Fn describe) {
+    ComponentType& t = TypeRegistry::Get().Add(name);
+    t.name = name;
+    t.fields.clear();
+    t.create = [](Node& n) -> Component* { return n.AddComponent<C>(); };
+    ComponentRegistrar<C> r(t);
+    describe(r);
+    return true;
+}
+
+#define SHAQI_CONCAT_INNER(a, b) a##b
+#define SHAQI_CONCAT(a, b) SHAQI_CONCAT_INNER(a, b)
+// Registers a component class under its name. The libraries are linked whole, so this runs at start.
+#define SHAQI_REGISTER_COMPONENT(Class, ...)                                                       \
+    [[maybe_unused]] static const bool SHAQI_CONCAT(shaqi_registered_, __COUNTER__) =              \
+        ::engine::RegisterComponent<Class>(#Class, __VA_ARGS__)
+#define SHAQI_REGISTER_COMPONENT_AS(Class, Name, ...)                                              \
+    [[maybe_unused]] static const bool SHAQI_CONCAT(shaqi_registered_, __COUNTER__) =              \
+        ::engine::RegisterComponent<Class>(Name, __VA_ARGS__)
+
+// ---- codecs for the core's types ----
+
+namespace detail {
+inline bool TypeError(std::string& err, const char* expected, const Json& j) {
+    err = std::string("expected ") + expected + ", got " + j.type_name();
+    return false;
+}
+}  // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+    static bool Read(const Json& j, bool& v, LoadContext&, std::string& err) {
+        if (!j.is_boolean()) return detail::TypeError(err, "a boolean", j);
+        v = j.get<bool>();
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static bool Read(const Json& j, T& v, LoadContext&, std::string& err) {
+        if (!j.is_number_integer()) return detail::TypeError(err, "a whole number", j);
+        v = j.get<T>();
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static bool Read(const Json& j, T& v, LoadContext&, std::string& err) {
+        if (!j.is_number()) return detail::TypeError(err, "a number", j);
+        v = j.get<T>();
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static bool Read(const Json& j, std::string& v, LoadContext&, std::string& err) {
+        if (!j.is_string()) return detail::TypeError(err, "a string", j);
+        v = j.get<std::string>();
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static bool Read(const Json& j, Vec2& v, LoadContext&, std::string& err) {
+        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+            return detail::TypeError(err, "[x, y]", j);
+        v = {j[0].get<float>(), j[1].get<float>()};
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<Vec3> {
+    static bool Read(const Json& j, Vec3& v, LoadContext&, std::string& err) {
+        if (!j.is_array() || (j.size() != 2 && j.size() != 3)) return detail::TypeError(err, "[x, y, z]", j);
+        for (auto& e : j)
+            if (!e.is_number()) return detail::TypeError(err, "[x, y, z]", j);
+        v = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<Color> {
+    // "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] in 0..1.
+    static bool Read(const Json& j, Color& v, LoadContext&, std::string& err) {
+        if (j.is_string()) {
+            if (Color::FromHex(j.get<std::string>().c_str(), v)) return true;
+            err = "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + j.get<std::string>() + "\"";
+            return false;
+        }
+        if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return detail::TypeError(err, "a colour", j);
+        for (auto& e : j)
+            if (!e.is_number()) return detail::TypeError(err, "a colour", j);
+        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<Curve> {
+    // [[t, v], ...] or {"keys": [[t, v], ...], "ease": true}
+    static bool Read(const Json& j, Curve& v, LoadContext&, std::string& err) {
+        const Json* keys = &j;
+        bool ease = false;
+        if (j.is_object()) {
+            if (!j.contains("keys")) return detail::TypeError(err, "a curve {\"keys\": [[t, v], ...]}", j);
+            keys = &j["keys"];
+            ease = j.value("ease", false);
+        }
+        if (!keys->is_array()) return detail::TypeError(err, "a curve [[t, v], ...]", j);
+        std::vector<CurveKey> out;
+        for (auto& k : *keys) {
+            if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
+                return detail::TypeError(err, "a curve key [t, v]", k);
+            out.push_back({k[0].get<float>(), k[1].get<float>()});
+        }
+        v = Curve(std::move(out), ease ? CurveInterp::EaseInOut : CurveInterp::Linear);
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static bool Read(const Json& j, std::vector<T>& v, LoadContext& ctx, std::string& err) {
+        if (!j.is_array()) return detail::TypeError(err, "a list", j);
+        std::vector<T> out(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!FieldCodec<T>::Read(j[i], out[i], ctx, err)) {
+                err = "[" + std::to_string(i) + "]: " + err;
+                return false;
+            }
+        }
+        v = std::move(out);
+        return true;
+    }
+};
+
+// A reference to another node of the same file, by its path below the root ("" is the root).
+// Null in the data (JSON null) leaves the reference empty.
+template <class T>
+struct FieldCodec<Ref<T>> {
+    static bool Read(const Json& j, Ref<T>& v, LoadContext& ctx, std::string& err) {
+        if (j.is_null()) {
+            v = nullptr;
+            return true;
+        }
+        if (!j.is_string()) return detail::TypeError(err, "a node path", j);
+        std::string path = j.get<std::string>();
+        Ref<T>* target = &v;
+        Node* root = ctx.root;
+        ctx.deferred.push_back([target, path, root](std::string& e) {
+            Node* n = root ? root->FindByPath(path) : nullptr;
+            if (!n) {
+                e = "no node at path '" + path + "'";
+                return false;
+            }
+            if constexpr (std::is_same_v<T, Node>) {
+                *target = n;
+            } else {
+                T* c = n->template Find<T>();
+                if (!c) {
+                    e = "node '" + path + "' has no component of the referenced type";
+                    return false;
+                }
+                *target = c;
+            }
+            return true;
+        });
+        (void)err;
+        return true;
+    }
+};
+
+// Enums read by name: specialise EnumNames<E> with a table, then FieldCodec<E> works.
+template <class E>
+struct EnumNames;  // static const std::vector<std::pair<const char*, E>>& Table();
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+    static bool Read(const Json& j, E& v, LoadContext&, std::string& err) {
+        if (j.is_string()) {
+            std::string s = j.get<std::string>();
+            for (auto& [name, value] : EnumNames<E>::Table())
+                if (s == name) {
+                    v = value;
+                    return true;
+                }
+            err = "unknown value \"" + s + "\"";
+            return false;
+        }
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<int>());
+            return true;
+        }
+        return detail::TypeError(err, "an enum name", j);
+    }
+};
+
+template <class E>
+const char* EnumName(E v) {
+    for (auto& [name, value] : EnumNames<E>::Table())
+        if (value == v) return name;
+    return "?";
+}
+
+}  // namespace engine

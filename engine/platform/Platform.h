@@ -1,0 +1,66 @@
+#pragma once
+// The platform: the window (or none), the event pump and the two frame drivers.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+struct RunOptions {
+    bool headless = false;
+    long frames = -1;       // stop after this many frames (-1: no limit)
+    double seconds = -1;    // stop after this much real (headless: simulated) time
+    float headlessDt = 1.0f / 120.0f;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::string title = "ShaQi";
+};
+
+class Platform : public System {
+public:
+    explicit Platform(const RunOptions& options);
+    ~Platform() override;
+
+    // Opens the window; false with `error` set when no display can be opened.
+    bool OpenWindow(std::string& error);
+    bool Headless() const { return window_ == nullptr; }
+    SDL_Window* Window() const { return window_; }
+    int ScreenWidth() const { return width_; }
+    int ScreenHeight() const { return height_; }
+    void SetScreenSize(int w, int h);
+    void ToggleFullscreen();
+
+    // Every SDL event pumped in step 1 goes to these, in order.
+    int AddEventHandler(std::function<void(const SDL_Event&)> handler);
+    void RemoveEventHandler(int id);
+    // Screen-size listeners (window resized, or headless size set).
+    int AddResizeHandler(std::function<void(int, int)> handler);
+
+    void OnPlatformEvents() override;
+    void OnShutdown() override;
+
+    // Runs frames until quit, the frame limit or the time limit; returns the number of frames run.
+    long Run(Engine& engine);
+    const RunOptions& Options() const { return options_; }
+
+private:
+    RunOptions options_;
+    SDL_Window* window_ = nullptr;
+    bool sdlVideo_ = false;
+    int width_, height_;
+    struct Handler {
+        int id;
+        std::function<void(const SDL_Event&)> fn;
+    };
+    std::vector<Handler> handlers_;
+    std::vector<std::function<void(int, int)>> resizeHandlers_;
+    int nextHandler_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// Installs the game into an engine: its scenes, services and content.
+#include <string>
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+struct GameOptions {
+    std::string assetsDir;
+    bool headless = false;
+};
+
+// False (with the reason logged) when the game cannot start.
+bool Install(engine::Engine& engine, const GameOptions& options);
+
+}  // namespace game
