@@ -15,6 +15,7 @@ Engine* g_current = nullptr;
 Engine::Engine() : previous_(g_current) { g_current = this; }
 
 Engine::~Engine() {
+    NotifyQuit();  // services made during this engine's life are cleared with it
     routines_.StopAll();
     scenes_.UnloadAll();
     for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->system->OnShutdown();
