@@ -5,7 +5,7 @@
 namespace engine {
 
 class IAnimatedColor {
-  public:
+public:
     virtual ~IAnimatedColor() = default;
     virtual Color GetAnimatedColor() const = 0;
     virtual void SetAnimatedColor(const Color& color) = 0;

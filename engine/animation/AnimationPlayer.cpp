@@ -367,16 +367,18 @@ void AnimationPlayer::ApplyActivationAt(int state, float localTime) {
 
 void AnimationPlayer::ApplyCrossedKeys(const Playing& p, double from, double to) {
     if (!(to > from)) return;
-    const State& s = states_[p.state];
-    const Clip& clip = *s.clip;
+    // Copies: the enable and disable hooks this runs may add states.
+    const std::shared_ptr<const Clip> keep = states_[p.state].clip;
+    const Clip& clip = *keep;
     if (clip.activations.empty()) return;
+    const std::vector<int> targets = states_[p.state].activationTarget;
     const double L = clip.length;
     // Keys in (lo, hi] of one play; `closedLo` also takes a key at lo.
     auto cross = [&](double lo, double hi, bool closedLo) {
         for (size_t i = 0; i < clip.activations.size(); ++i)
             for (auto& k : clip.activations[i].keys)
                 if ((k.time > lo || (closedLo && k.time == lo)) && k.time <= hi)
-                    SetActive(s.activationTarget[i], k.active);
+                    SetActive(targets[i], k.active);
     };
     if (!clip.loop) {
         if (from < L) cross(from, std::min(to, L), false);

@@ -30,7 +30,7 @@ struct AnimationStateInfo {
 };
 
 class AnimationPlayer : public Component {
-  public:
+public:
     AnimationPlayer();
     ~AnimationPlayer() override;
 
@@ -69,7 +69,7 @@ class AnimationPlayer : public Component {
 
     uint64_t Serial() const { return serial_; }  // creation order, which steps follow
 
-  private:
+private:
     struct Channel;
     struct Target;
     struct ActiveTarget;

@@ -9,7 +9,7 @@ namespace engine {
 class AnimationPlayer;
 
 class AnimationSystem : public System {
-  public:
+public:
     // The engine's animation system, added on first use so that players need no setup.
     static AnimationSystem& Ensure(Engine& engine);
 
@@ -19,7 +19,7 @@ class AnimationSystem : public System {
 
     void OnAnimationStep(float deltaTime) override;
 
-  private:
+private:
     std::vector<Ref<AnimationPlayer>> players_;  // by creation order
     std::vector<Ref<AnimationPlayer>> stepping_;
 };

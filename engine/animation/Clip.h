@@ -51,7 +51,7 @@ struct ActivationWindow {
 };
 
 class Clip {
-  public:
+public:
     std::string name;
     std::string file;  // where it came from, for messages
     float length = 1;  // seconds, > 0

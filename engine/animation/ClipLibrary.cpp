@@ -121,7 +121,7 @@ const char* PropertyName(TrackProperty p) {
 
 // Gathers keys per bone property from tracks and pose keys, then checks and sorts them.
 class ClipBuilder {
-  public:
+public:
     ClipBuilder(Clip& clip, std::string& error) : clip_(clip), error_(error) {}
 
     void Add(const std::string& bone, TrackProperty p, FloatKey key, std::string source) {
@@ -173,7 +173,7 @@ class ClipBuilder {
         return true;
     }
 
-  private:
+private:
     struct PendingTrack {
         std::string bone;
         TrackProperty property;

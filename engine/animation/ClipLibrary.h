@@ -35,7 +35,7 @@ struct Pose {
 
 // Named poses that several clips of one skeleton share, so hand-written clips stay short and agree.
 class PoseLibrary {
-  public:
+public:
     std::string file;
     std::map<std::string, Pose> poses;
     const Pose* Find(const std::string& name) const {
@@ -58,7 +58,7 @@ std::shared_ptr<PoseLibrary> LoadPoseLibraryFromJson(const nlohmann::json& json,
 // Loads clips and pose libraries by resource path (no extension, below the root). Every load of one
 // path returns the same shared instance.
 class ClipLibrary {
-  public:
+public:
     static void SetRoot(std::string directory);  // also forgets what was loaded
     static const std::string& Root();
     static std::shared_ptr<const Clip> Load(const std::string& path, std::string& error);

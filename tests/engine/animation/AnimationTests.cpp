@@ -21,14 +21,14 @@ namespace {
 constexpr float kDt = 1.0f / 64.0f;
 
 class Tint : public Component, public IAnimatedColor {
-  public:
+public:
     Color GetAnimatedColor() const override { return color; }
     void SetAnimatedColor(const Color& c) override { color = c; }
     Color color = Color::White();
 };
 
 class Hooks : public Component {
-  public:
+public:
     void OnEnable() override { ++enables; }
     void OnDisable() override { ++disables; }
     int enables = 0, disables = 0;
@@ -36,7 +36,7 @@ class Hooks : public Component {
 
 // Runs a callback in OnFrame, where game code reads the snapshot and asks for cross-fades.
 class Driver : public Component {
-  public:
+public:
     void OnFrame() override {
         if (onFrame) onFrame(++frame);
     }
