@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/animation/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -85,6 +86,7 @@ int Run(const AppOptions& o) {
 
     game::GameOptions go;
     go.assetsDir = assets;
+    engine::ClipLibrary::SetRoot(assets);
     go.headless = o.headless;
     if (!game::Install(engine, go)) return 1;
 
