@@ -38,7 +38,7 @@ struct RecordType {
 };
 
 class RecordRegistry {
-public:
+  public:
     static RecordRegistry& Get() {
         static RecordRegistry r;
         return r;
@@ -59,13 +59,13 @@ public:
     }
     const std::map<std::string, RecordType>& All() const { return types_; }
 
-private:
+  private:
     std::map<std::string, RecordType> types_;
 };
 
 template <class R>
 class RecordRegistrar {
-public:
+  public:
     explicit RecordRegistrar(RecordType& t) : type_(t) {}
     template <class F>
     RecordRegistrar& Field(const std::string& name, F R::*member) {
@@ -82,7 +82,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     RecordType& type_;
 };
 
@@ -98,8 +98,8 @@ bool RegisterRecord(const std::string& name, Fn describe) {
     return true;
 }
 
-#define SHAQI_REGISTER_RECORD(Class, ...)                                                          \
-    [[maybe_unused]] static const bool SHAQI_CONCAT(shaqi_record_, __COUNTER__) =                  \
+#define SHAQI_REGISTER_RECORD(Class, ...)                                         \
+    [[maybe_unused]] static const bool SHAQI_CONCAT(shaqi_record_, __COUNTER__) = \
         ::engine::RegisterRecord<Class>(#Class, __VA_ARGS__)
 
 // The kind under which LoadContext::resolve finds a T by resource path. Records answer

@@ -29,7 +29,9 @@ std::vector<FileKind>& FileKinds() {
     return k;
 }
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+std::string Quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 void LogAll(const std::vector<std::string>& errors) {
     for (auto& e : errors) Log::Error(e);
@@ -62,7 +64,7 @@ struct Build {
 
 // Internal steps, kept out of the public header.
 class ResourceLoader {
-public:
+  public:
     using Impl = Resources::Impl;
 
     static std::shared_ptr<const Json> ReadDoc(Resources& r, const std::string& path, std::string& err) {
@@ -81,7 +83,8 @@ public:
             return doc;
         } catch (const Json::exception& e) {
             std::string what = e.what();
-            if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+            if (auto close = what.find("] ");
+                what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
                 what = what.substr(close + 2);
             err = Resources::FileName(path) + ": not valid JSON: " + what;
             return nullptr;
@@ -103,7 +106,8 @@ public:
 
     // Runs a field reader; references it defers report with the same prefix once they resolve.
     template <class ReadFn>
-    static void ReadField(LoadContext& ctx, const std::string& prefix, std::vector<std::string>& errors, ReadFn read) {
+    static void ReadField(LoadContext& ctx, const std::string& prefix, std::vector<std::string>& errors,
+                          ReadFn read) {
         size_t before = ctx.deferred.size();
         std::string err;
         if (!read(err)) errors.push_back(prefix + err);
@@ -125,8 +129,8 @@ public:
         ctx.deferred.clear();
     }
 
-    static std::function<std::shared_ptr<void>(const std::string&, const std::string&, std::string&)> Resolver(
-        Resources& r, std::vector<std::string>& errors) {
+    static std::function<std::shared_ptr<void>(const std::string&, const std::string&, std::string&)>
+    Resolver(Resources& r, std::vector<std::string>& errors) {
         return [&r, &errors](const std::string& kind, const std::string& path, std::string& err) {
             return Resolve(r, kind, path, err, errors);
         };
@@ -143,9 +147,12 @@ public:
             std::string refused;
             Impl::CachedRecord* rec = LoadRecordImpl(r, path, errors, refused);
             if (!rec) {
-                if (!refused.empty()) err = refused;
-                else if (errors.size() > before) err = "record '" + path + "' failed to load";
-                else err = "no record at '" + path + "'";
+                if (!refused.empty())
+                    err = refused;
+                else if (errors.size() > before)
+                    err = "record '" + path + "' failed to load";
+                else
+                    err = "no record at '" + path + "'";
                 return nullptr;
             }
             if (!want.empty() && rec->type != want) {
@@ -167,8 +174,8 @@ public:
 
     // Null when absent or not a record (`refused` set when the path itself was refused or the file
     // unreadable); data errors go to `errors`.
-    static Impl::CachedRecord* LoadRecordImpl(Resources& r, const std::string& path, std::vector<std::string>& errors,
-                                              std::string& refused) {
+    static Impl::CachedRecord* LoadRecordImpl(Resources& r, const std::string& path,
+                                              std::vector<std::string>& errors, std::string& refused) {
         auto& cache = r.impl_->records;
         if (auto it = cache.find(path); it != cache.end()) return &it->second;
         auto doc = ReadDoc(r, path, refused);
@@ -177,7 +184,8 @@ public:
         const Json& d = *doc;
         size_t before = errors.size();
         if (!d["record"].is_string()) {
-            errors.push_back(file + ": 'record': expected a record class name, got " + d["record"].type_name());
+            errors.push_back(file + ": 'record': expected a record class name, got " +
+                             d["record"].type_name());
             return nullptr;
         }
         std::string typeName = d["record"].get<std::string>();
@@ -278,40 +286,52 @@ public:
                      LoadContext& ctx, Build& b) {
         const std::string where = ctx.file + ": node '" + label + "'";
         auto& errors = b.errors;
-        static const std::set<std::string> known = {"name",     "instance", "tag",      "layer",     "active",
-                                                    "position", "rotation", "scale",    "components", "children"};
+        static const std::set<std::string> known = {"name",       "instance", "tag",      "layer",
+                                                    "active",     "position", "rotation", "scale",
+                                                    "components", "children"};
         for (auto& [key, value] : j.items())
             if (!known.count(key)) errors.push_back(where + ": unknown key '" + key + "'");
 
         if (j.contains("name")) {
-            if (j["name"].is_string()) node.SetName(j["name"].get<std::string>());
-            else errors.push_back(where + ": 'name': expected a string, got " + j["name"].type_name());
+            if (j["name"].is_string())
+                node.SetName(j["name"].get<std::string>());
+            else
+                errors.push_back(where + ": 'name': expected a string, got " + j["name"].type_name());
         }
         if (j.contains("tag")) {
-            if (j["tag"].is_string()) node.SetTag(j["tag"].get<std::string>());
-            else errors.push_back(where + ": 'tag': expected a string, got " + j["tag"].type_name());
+            if (j["tag"].is_string())
+                node.SetTag(j["tag"].get<std::string>());
+            else
+                errors.push_back(where + ": 'tag': expected a string, got " + j["tag"].type_name());
         }
         if (j.contains("layer")) {
             const Json& l = j["layer"];
             if (l.is_string()) {
                 int layer = Layers::NameToLayer(l.get<std::string>());
-                if (layer < 0) errors.push_back(where + ": 'layer': no layer is named '" + l.get<std::string>() + "'");
-                else node.SetLayer(layer);
+                if (layer < 0)
+                    errors.push_back(where + ": 'layer': no layer is named '" + l.get<std::string>() + "'");
+                else
+                    node.SetLayer(layer);
             } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) {
                 node.SetLayer(l.get<int>());
             } else {
-                errors.push_back(where + ": 'layer': expected a layer name or a number 0..31, got " + l.dump());
+                errors.push_back(where + ": 'layer': expected a layer name or a number 0..31, got " +
+                                 l.dump());
             }
         }
         if (j.contains("position")) {
             Vec3 p;
             std::string err;
-            if (FieldCodec<Vec3>::Read(j["position"], p, ctx, err)) node.SetLocalPosition(p);
-            else errors.push_back(where + ": 'position': " + err);
+            if (FieldCodec<Vec3>::Read(j["position"], p, ctx, err))
+                node.SetLocalPosition(p);
+            else
+                errors.push_back(where + ": 'position': " + err);
         }
         if (j.contains("rotation")) {
-            if (j["rotation"].is_number()) node.SetLocalRotation(j["rotation"].get<float>());
-            else errors.push_back(where + ": 'rotation': expected degrees, got " + j["rotation"].type_name());
+            if (j["rotation"].is_number())
+                node.SetLocalRotation(j["rotation"].get<float>());
+            else
+                errors.push_back(where + ": 'rotation': expected degrees, got " + j["rotation"].type_name());
         }
         if (j.contains("scale")) {
             Vec3 s;
@@ -324,15 +344,18 @@ public:
             }
         }
         if (j.contains("active")) {
-            if (j["active"].is_boolean()) node.SetActive(j["active"].get<bool>());
-            else errors.push_back(where + ": 'active': expected a boolean, got " + j["active"].type_name());
+            if (j["active"].is_boolean())
+                node.SetActive(j["active"].get<bool>());
+            else
+                errors.push_back(where + ": 'active': expected a boolean, got " + j["active"].type_name());
         }
         if (j.contains("components")) {
             const Json& list = j["components"];
             if (!list.is_array()) {
                 errors.push_back(where + ": 'components': expected a list, got " + list.type_name());
             } else {
-                for (size_t i = 0; i < list.size(); ++i) AddComponentEntry(list[i], i, node, where, ctx, errors);
+                for (size_t i = 0; i < list.size(); ++i)
+                    AddComponentEntry(list[i], i, node, where, ctx, errors);
             }
         }
         if (j.contains("children")) {
@@ -344,9 +367,9 @@ public:
                     const Json& c = list[i];
                     std::string name = c.is_object() && c.contains("name") && c["name"].is_string()
                                            ? c["name"].get<std::string>()
-                                           : c.is_object() && c.contains("instance") && c["instance"].is_string()
-                                                 ? c["instance"].get<std::string>()
-                                                 : "children[" + std::to_string(i) + "]";
+                                       : c.is_object() && c.contains("instance") && c["instance"].is_string()
+                                           ? c["instance"].get<std::string>()
+                                           : "children[" + std::to_string(i) + "]";
                     std::string childLabel = ChildLabel(childBase, name);
                     BuildEntry(c, &node, nullptr, childLabel, childLabel, ctx, b, false);
                 }
@@ -354,8 +377,8 @@ public:
         }
     }
 
-    static void AddComponentEntry(const Json& c, size_t index, Node& node, const std::string& where, LoadContext& ctx,
-                                  std::vector<std::string>& errors) {
+    static void AddComponentEntry(const Json& c, size_t index, Node& node, const std::string& where,
+                                  LoadContext& ctx, std::vector<std::string>& errors) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
             errors.push_back(where + ": components[" + std::to_string(index) +
                              "]: expected {\"type\": \"<Component>\", \"fields\": {...}}");
@@ -369,11 +392,14 @@ public:
             return;
         }
         for (auto& [key, value] : c.items())
-            if (key != "type" && key != "fields" && key != "enabled") errors.push_back(at + ": unknown key '" + key + "'");
+            if (key != "type" && key != "fields" && key != "enabled")
+                errors.push_back(at + ": unknown key '" + key + "'");
         Component* comp = type->create(node);
         if (c.contains("enabled")) {
-            if (c["enabled"].is_boolean()) comp->SetEnabled(c["enabled"].get<bool>());
-            else errors.push_back(at + ": 'enabled': expected a boolean, got " + c["enabled"].type_name());
+            if (c["enabled"].is_boolean())
+                comp->SetEnabled(c["enabled"].get<bool>());
+            else
+                errors.push_back(at + ": 'enabled': expected a boolean, got " + c["enabled"].type_name());
         }
         if (!c.contains("fields")) return;
         const Json& fields = c["fields"];
@@ -411,15 +437,17 @@ public:
         LoadContext ctx;
         ctx.file = file;
         ctx.resolve = Resolver(b.res, b.errors);
-        std::string label = (*doc).contains("name") && (*doc)["name"].is_string() ? (*doc)["name"].get<std::string>()
-                                                                                   : std::string("(root)");
+        std::string label = (*doc).contains("name") && (*doc)["name"].is_string()
+                                ? (*doc)["name"].get<std::string>()
+                                : std::string("(root)");
         Node* root = BuildEntry(*doc, parent, scene, label, "", ctx, b, true);
         RunDeferred(ctx, b.errors);
         b.stack.pop_back();
         return root;
     }
 
-    static bool BuildSceneInto(Resources& r, const std::string& path, Scene& scene, std::vector<std::string>& errors) {
+    static bool BuildSceneInto(Resources& r, const std::string& path, Scene& scene,
+                               std::vector<std::string>& errors) {
         std::string err;
         auto doc = ReadDoc(r, path, err);
         const std::string file = Resources::FileName(path);
@@ -436,7 +464,8 @@ public:
             if (key != "scene" && key != "nodes") errors.push_back(file + ": unknown key '" + key + "'");
         if (d.contains("scene")) {
             if (!d["scene"].is_object()) {
-                errors.push_back(file + ": 'scene': expected an object of settings, got " + d["scene"].type_name());
+                errors.push_back(file + ": 'scene': expected an object of settings, got " +
+                                 d["scene"].type_name());
             } else {
                 for (auto& [key, value] : d["scene"].items())
                     scene.settings[key] = value.is_string() ? value.get<std::string>() : value.dump();
@@ -471,7 +500,7 @@ public:
     }
 
     static Node* InstantiateImpl(Resources& r, const std::string& path, Node* parent, Scene* scene,
-                                                const Vec3* position, std::vector<std::string>& errors) {
+                                 const Vec3* position, std::vector<std::string>& errors) {
         Engine& e = Engine::Get();
         Build b{r, errors, {}};
         e.BeginConstruction();
@@ -492,7 +521,9 @@ public:
 
 // ---- Resources ----
 
-Resources::Resources(fs::path root) : impl_(std::make_unique<Impl>()) { SetRoot(std::move(root)); }
+Resources::Resources(fs::path root) : impl_(std::make_unique<Impl>()) {
+    SetRoot(std::move(root));
+}
 
 Resources::~Resources() = default;
 
@@ -504,8 +535,10 @@ Resources& Resources::Get() {
 
 Resources& Resources::Install(Engine& engine, const fs::path& root) {
     Resources* r = engine.GetSystem<Resources>();
-    if (!r) r = engine.AddSystem(std::make_unique<Resources>(root));
-    else r->SetRoot(root);
+    if (!r)
+        r = engine.AddSystem(std::make_unique<Resources>(root));
+    else
+        r->SetRoot(root);
     r->RegisterScenes(engine.Scenes());
     return *r;
 }
@@ -545,7 +578,8 @@ bool Resources::CheckPath(const std::string& path, std::string& error) {
             return false;
         }
         if (part == "." || part == "..") {
-            error = "resource path " + q + " contains '" + part + "'; resource paths stay inside the resource root";
+            error = "resource path " + q + " contains '" + part +
+                    "'; resource paths stay inside the resource root";
             return false;
         }
         if (slash == std::string::npos) break;
@@ -567,8 +601,8 @@ fs::path Resources::FileFor(const std::string& path, const std::string& extensio
     // A link inside the root may still point out of it.
     fs::path canon = fs::weakly_canonical(file, ec);
     if (ec) return {};
-    auto [rootEnd, fileIt] = std::mismatch(impl_->rootCanonical.begin(), impl_->rootCanonical.end(), canon.begin(),
-                                           canon.end());
+    auto [rootEnd, fileIt] =
+        std::mismatch(impl_->rootCanonical.begin(), impl_->rootCanonical.end(), canon.begin(), canon.end());
     if (rootEnd != impl_->rootCanonical.end()) {
         error = "resource path " + Quote(path) + " leads outside the resource root";
         return {};
@@ -674,9 +708,12 @@ void Resources::RegisterScenes(SceneManager& scenes) {
     }
 }
 
-void Resources::RegisterResolver(const std::string& kind, Resolver resolver) { Resolvers()[kind] = std::move(resolver); }
+void Resources::RegisterResolver(const std::string& kind, Resolver resolver) {
+    Resolvers()[kind] = std::move(resolver);
+}
 
-void Resources::RegisterFileKind(const std::string& kind, std::function<bool(const Json&)> claims, FileCheck check) {
+void Resources::RegisterFileKind(const std::string& kind, std::function<bool(const Json&)> claims,
+                                 FileCheck check) {
     FileKinds().push_back({kind, std::move(claims), std::move(check)});
 }
 

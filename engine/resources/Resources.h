@@ -40,7 +40,7 @@ struct ResourceRequest {
 };
 
 class Resources : public System {
-public:
+  public:
     explicit Resources(std::filesystem::path root = {});
     ~Resources() override;
 
@@ -57,7 +57,8 @@ public:
     static bool CheckPath(const std::string& path, std::string& error);
     // The existing file for `path` + `extension` below the root; empty when the path is refused
     // (`error` says why) or names nothing (`error` stays empty).
-    std::filesystem::path FileFor(const std::string& path, const std::string& extension, std::string& error) const;
+    std::filesystem::path FileFor(const std::string& path, const std::string& extension,
+                                  std::string& error) const;
     // "Character/Minion" -> "Character/Minion.json", as messages name files.
     static std::string FileName(const std::string& path) { return path + ".json"; }
 
@@ -133,8 +134,10 @@ public:
     static void RegisterResolver(const std::string& kind, Resolver resolver);
     // JSON files of another area's format (clips, action sets): `claims` recognises the document,
     // `check` reports its problems for --check-assets.
-    using FileCheck = std::function<void(const std::string& path, const Json& doc, std::vector<std::string>& problems)>;
-    static void RegisterFileKind(const std::string& kind, std::function<bool(const Json& doc)> claims, FileCheck check);
+    using FileCheck =
+        std::function<void(const std::string& path, const Json& doc, std::vector<std::string>& problems)>;
+    static void RegisterFileKind(const std::string& kind, std::function<bool(const Json& doc)> claims,
+                                 FileCheck check);
 
     // Loads every record, template and scene under the root (sound recipes and non-JSON files are
     // skipped) without running any component; returns one line per problem.
@@ -142,7 +145,7 @@ public:
 
     void OnEndFrame() override;
 
-private:
+  private:
     friend class ResourceLoader;
     struct Impl;
     template <class T>

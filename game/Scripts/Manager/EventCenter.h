@@ -13,14 +13,14 @@
 namespace game {
 
 class IEventInfo {
-public:
+  public:
     virtual ~IEventInfo() = default;
 };
 
 // EventInfo<> holds listeners without payload; EventInfo<T> holds listeners taking a T.
 template <class T = void>
 class EventInfo : public IEventInfo {
-public:
+  public:
     using Action = engine::Callback<void(T)>;
     explicit EventInfo(Action action) { Actions.push_back(std::move(action)); }
     bool Contains(const Action& action) const {
@@ -33,7 +33,7 @@ public:
 
 template <>
 class EventInfo<void> : public IEventInfo {
-public:
+  public:
     using Action = engine::Callback<void()>;
     explicit EventInfo(Action action) { Actions.push_back(std::move(action)); }
     bool Contains(const Action& action) const {
@@ -45,7 +45,7 @@ public:
 };
 
 class EventCenter : public Singleton<EventCenter> {
-public:
+  public:
     using Action = engine::Callback<void()>;
 
     void AddEventListener(const std::string& eventName, const Action& action);
@@ -109,7 +109,7 @@ public:
     // For inspection (traces, tests): whether a name has an entry.
     bool HasEntry(const std::string& eventName) const { return eventDict.count(eventName) != 0; }
 
-private:
+  private:
     template <class T>
     static std::string TypeName() {
         return detail::ShortTypeName(typeid(T).name());

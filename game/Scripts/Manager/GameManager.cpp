@@ -7,19 +7,23 @@
 namespace game {
 
 GameManager::GameManager() {
-    MonoManager::Instance().AddUpdateEventListener(engine::Callback<void()>::Bind(this, &GameManager::Update));
+    MonoManager::Instance().AddUpdateEventListener(
+        engine::Callback<void()>::Bind(this, &GameManager::Update));
     isMobile = touchControls;
     engine::Log::Warning(std::string("isMobile:") + (isMobile ? "True" : "False"));
 }
 
-void GameManager::StartUp() { engine::Engine::Get().time.targetFrameRate = 120; }
+void GameManager::StartUp() {
+    engine::Engine::Get().time.targetFrameRate = 120;
+}
 
 void GameManager::Update() {
     if (isShadowing) SetPlayerEnemyCollision(true);
 }
 
 void GameManager::AddAttackingState(CharacterIndex characterIndex) {
-    if (std::find(attackingCharacters.begin(), attackingCharacters.end(), characterIndex) != attackingCharacters.end())
+    if (std::find(attackingCharacters.begin(), attackingCharacters.end(), characterIndex) !=
+        attackingCharacters.end())
         return;
     attackingCharacters.push_back(characterIndex);
     UpdatePhysics2DCheckBox();
@@ -32,7 +36,9 @@ void GameManager::RemoveAttackingState(CharacterIndex characterIndex) {
     UpdatePhysics2DCheckBox();
 }
 
-void GameManager::UpdatePhysics2DCheckBox() { SetPlayerEnemyCollision(isShadowing || attackingCharacters.empty()); }
+void GameManager::UpdatePhysics2DCheckBox() {
+    SetPlayerEnemyCollision(isShadowing || attackingCharacters.empty());
+}
 
 void GameManager::PauseGame() {
     engine::Engine::Get().SetTimeScale(0);

@@ -10,7 +10,7 @@
 namespace game {
 
 class ResManager : public Singleton<ResManager> {
-public:
+  public:
     template <class T>
     engine::LoadResult<T> Load(const std::string& path) {
         return engine::Resources::Get().Load<T>(path);
@@ -25,11 +25,12 @@ public:
         MonoManager::Instance().StartRoutine(LoadRoutine<T>(path, std::move(callback)));
     }
 
-private:
+  private:
     template <class T>
-    static engine::Routine LoadRoutine(std::string path, std::function<void(engine::LoadResult<T>)> callback) {
+    static engine::Routine LoadRoutine(std::string path,
+                                       std::function<void(engine::LoadResult<T>)> callback) {
         auto request = engine::Resources::Get().LoadAsync(path);
-        co_await engine::Until([request] { return request->isDone; });
+        while (!request->isDone) co_await engine::NextFrame{};
         if (callback) callback(engine::Resources::Get().Take<T>(*request));
     }
 };

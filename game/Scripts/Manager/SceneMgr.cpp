@@ -6,8 +6,8 @@ namespace game {
 
 namespace {
 engine::Routine LoadRoutine(std::string sceneName, std::function<void()> callback, bool isOverride) {
-    auto op = engine::Engine::Get().Scenes().LoadAsync(sceneName,
-                                                      isOverride ? engine::LoadMode::Single : engine::LoadMode::Additive);
+    auto op = engine::Engine::Get().Scenes().LoadAsync(
+        sceneName, isOverride ? engine::LoadMode::Single : engine::LoadMode::Additive);
     if (!op) co_return;
     while (!op->isDone) co_await engine::NextFrame{};
     if (callback) callback();
@@ -15,7 +15,8 @@ engine::Routine LoadRoutine(std::string sceneName, std::function<void()> callbac
 }  // namespace
 
 void SceneMgr::LoadScene(const std::string& sceneName, std::function<void()> action, bool isOverride) {
-    engine::Engine::Get().Scenes().Load(sceneName, isOverride ? engine::LoadMode::Single : engine::LoadMode::Additive);
+    engine::Engine::Get().Scenes().Load(sceneName,
+                                        isOverride ? engine::LoadMode::Single : engine::LoadMode::Additive);
     if (action) action();
 }
 

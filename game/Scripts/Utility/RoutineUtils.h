@@ -10,8 +10,9 @@ namespace game {
 
 struct RoutineUtils {
     // setter(startValue) at once, setter(endValue) after the wait, then callback.
-    static engine::Routine WaitAndSetBool(std::function<void(bool)> setter, float judgeDurationTime, bool startValue,
-                                          bool endValue, std::function<void()> callback = {});
+    static engine::Routine WaitAndSetBool(std::function<void(bool)> setter, float judgeDurationTime,
+                                          bool startValue, bool endValue,
+                                          std::function<void()> callback = {});
     // Raises the payload-less event after the wait, then callback.
     static engine::Routine WaitToTrigger(std::string eventName, float judgeTriggerTime,
                                          std::function<void()> callback = {});

@@ -32,7 +32,7 @@ struct TestWeaponSO {
 SHAQI_REGISTER_RECORD(TestWeaponSO, [](auto& r) { r.Field("hitSound", &TestWeaponSO::hitSound); });
 
 class Probe : public Component {
-public:
+  public:
     Vec2 size;
     int hp = 0;
     Ref<Node> target;
@@ -56,7 +56,7 @@ SHAQI_REGISTER_COMPONENT(Probe, [](auto& r) {
 
 // Starts a background load from inside a frame.
 class AsyncStarter : public Component {
-public:
+  public:
     std::string path;
     std::shared_ptr<ResourceRequest> request;
     void OnFrame() override {
@@ -78,14 +78,16 @@ size_t LiveRoots(Engine& e) {
 }
 
 class ResourcesTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("shaqi_resources_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root =
+            fs::temp_directory_path() /
+            ("shaqi_resources_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         fs::create_directories(root);
-        Write("Audio/FX/BladeHit",
-              R"({"record": "TestSoundSO", "fields": {"type": "FX", "clips": ["Audio/Clips/BladeHit1"], "isLoop": false, "audioVolume": 0.8}})");
+        Write(
+            "Audio/FX/BladeHit",
+            R"({"record": "TestSoundSO", "fields": {"type": "FX", "clips": ["Audio/Clips/BladeHit1"], "isLoop": false, "audioVolume": 0.8}})");
         Write("Weapons/Sword", R"({"record": "TestWeaponSO", "fields": {"hitSound": "Audio/FX/BladeHit"}})");
         Write("Character/Minion", R"({
           "name": "Minion", "tag": "Enemy", "layer": 9, "position": [1, 2], "rotation": 30, "scale": [-1, 1],
@@ -289,7 +291,7 @@ TEST_F(ResourcesTest, ScenesLoadByNameWithSettingsInstancesAndReferences) {
     Node* guard = s->FindRoot("Guard");
     ASSERT_TRUE(guard);
     EXPECT_EQ(guard->LocalPosition(), Vec3(7, 0, 0));
-    EXPECT_EQ(guard->Tag(), "Enemy");                                       // from the template
+    EXPECT_EQ(guard->Tag(), "Enemy");                                              // from the template
     EXPECT_EQ(guard->Find<Probe>()->target.Get(), guard->FindByPath("Body/Arm"));  // its own references
     auto probes = guard->FindAllInChildren<Probe>(true);
     ASSERT_EQ(probes.size(), 3u);
@@ -301,7 +303,8 @@ TEST_F(ResourcesTest, CheckAllReportsEveryProblemAndSkipsRecipes) {
     Write("Audio/Recipes/Blade", R"({"oscillator": "saw"})");
     Write("Odd", R"([1, 2])");
     Write("Bad", R"({"name": "Bad", "position": "here"})");
-    Write("Scenes/Broken", R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "fields": {"hp": 1.5}}]}]})");
+    Write("Scenes/Broken",
+          R"({"nodes": [{"name": "A", "components": [{"type": "Probe", "fields": {"hp": 1.5}}]}]})");
     std::ofstream(root / "notes.txt") << "not data";
     size_t files = 0;
     auto problems = Res().CheckAll(&files);
@@ -329,8 +332,9 @@ TEST(ResourcesApp, CheckAssetsNamesTheFileAndFieldOfABrokenTemplate) {
     while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
     int status = pclose(p);
     EXPECT_EQ(WEXITSTATUS(status), 1) << out;
-    EXPECT_NE(out.find("Character/Minion.json: node 'Body': component 'MonoController': unknown field 'speed'"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("Character/Minion.json: node 'Body': component 'MonoController': unknown field 'speed'"),
+        std::string::npos)
         << out;
     fs::remove_all(root);
 }
