@@ -30,6 +30,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
     cli.add_option("--size", size, "Window or headless screen size WxH (default 1280x720)");
     cli.add_option("--assets", o.assets, "Resource root (default: the assets beside the binary)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    cli.add_flag("--check-assets", o.checkAssets,
+                 "Load every record, template and scene under the resource root, report each problem, exit 1 if any");
+    cli.add_flag("--touch", o.touch, "Show the touch controls even without a touch screen");
 
     ParseResult r;
     try {

@@ -18,6 +18,8 @@ struct AppOptions {
     int height = 720;
     std::string assets;  // empty: the assets beside the binary
     bool fullscreen = false;
+    bool checkAssets = false;
+    bool touch = false;
 };
 
 struct ParseResult {

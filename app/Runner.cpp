@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Platform.h"
+#include "engine/resources/Resources.h"
 #include "game/Game.h"
 
 namespace app {
@@ -43,6 +44,20 @@ uint64_t StateHash(engine::Engine& e) {
     return h;
 }
 
+int CheckAssets(engine::Engine& engine, const std::string& assets) {
+    game::GameOptions go;
+    go.assetsDir = assets;
+    go.headless = true;
+    if (!game::Install(engine, go)) return 1;
+    engine::Log::SetConsoleQuiet(true);  // the report below is the output
+    size_t files = 0;
+    auto problems = engine::Resources::Get().CheckAll(&files);
+    for (auto& p : problems) std::printf("%s\n", p.c_str());
+    std::printf("check-assets: %zu files, %zu problems\n", files, problems.size());
+    std::fflush(stdout);
+    return problems.empty() ? 0 : 1;
+}
+
 }  // namespace
 
 std::string DefaultAssetsDir() {
@@ -60,6 +75,7 @@ int Run(const AppOptions& o) {
     }
 
     engine::Engine engine;
+    if (o.checkAssets) return CheckAssets(engine, assets);
     engine::RunOptions ro;
     ro.headless = o.headless;
     ro.frames = o.frames;
@@ -88,6 +104,7 @@ int Run(const AppOptions& o) {
     go.assetsDir = assets;
     engine::ClipLibrary::SetRoot(assets);
     go.headless = o.headless;
+    go.touch = o.touch || platform->HasTouchScreen();
     if (!game::Install(engine, go)) return 1;
 
     if (!engine.Scenes().Has(o.scene)) {

@@ -1,10 +1,16 @@
 #include "game/Game.h"
 
+#include "engine/resources/Resources.h"
+#include "game/Scripts/Manager/GameManager.h"
+
 namespace game {
 
-bool Install(engine::Engine& engine, const GameOptions&) {
-    // The menu scene starts empty; its content comes from the scene data as it is authored.
-    engine.Scenes().Register("MainMenuScene", [](engine::Scene&) { return true; });
+bool Install(engine::Engine& engine, const GameOptions& options) {
+    engine::Layers::SetLayerName(8, "Player");
+    engine::Layers::SetLayerName(9, "Enemy");
+    GameManager::touchControls = options.touch;
+    // Every scene file under Scenes/ becomes loadable by its name.
+    engine::Resources::Install(engine, options.assetsDir);
     return true;
 }
 

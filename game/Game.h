@@ -9,6 +9,7 @@ namespace game {
 struct GameOptions {
     std::string assetsDir;
     bool headless = false;
+    bool touch = false;  // show the touch controls (a touch screen was found, or --touch)
 };
 
 // False (with the reason logged) when the game cannot start.

@@ -30,6 +30,8 @@ using Json = nlohmann::json;
 struct LoadContext {
     std::string file;    // the data file, for messages
     Node* root = nullptr;  // the template's root node: node references are paths below it
+    // Where there is no single root (a scene), node references are looked up with this instead.
+    std::function<Node*(const std::string& path)> findNode;
     // Work to run once every node of the file exists (node references resolve here).
     std::vector<std::function<bool(std::string& error)>> deferred;
     // Resolves a resource path of a given kind ("clip", "record", "texture", ...); set by the loader.
@@ -253,8 +255,9 @@ struct FieldCodec<Ref<T>> {
         std::string path = j.get<std::string>();
         Ref<T>* target = &v;
         Node* root = ctx.root;
-        ctx.deferred.push_back([target, path, root](std::string& e) {
-            Node* n = root ? root->FindByPath(path) : nullptr;
+        auto findNode = ctx.findNode;
+        ctx.deferred.push_back([target, path, root, findNode](std::string& e) {
+            Node* n = findNode ? findNode(path) : root ? root->FindByPath(path) : nullptr;
             if (!n) {
                 e = "no node at path '" + path + "'";
                 return false;

@@ -44,6 +44,8 @@ bool Platform::OpenWindow(std::string& error) {
     return true;
 }
 
+bool Platform::HasTouchScreen() const { return sdlVideo_ && SDL_GetNumTouchDevices() > 0; }
+
 void Platform::SetScreenSize(int w, int h) {
     if (w <= 0 || h <= 0) return;
     width_ = w;

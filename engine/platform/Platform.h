@@ -31,6 +31,8 @@ public:
     bool OpenWindow(std::string& error);
     bool Headless() const { return window_ == nullptr; }
     SDL_Window* Window() const { return window_; }
+    // Whether SDL reports a touch screen (never in a headless run, which opens no video).
+    bool HasTouchScreen() const;
     int ScreenWidth() const { return width_; }
     int ScreenHeight() const { return height_; }
     void SetScreenSize(int w, int h);

@@ -1,0 +1,53 @@
+#include "game/Scripts/Manager/GameManager.h"
+
+#include <algorithm>
+
+#include "game/Scripts/Manager/MonoManager.h"
+
+namespace game {
+
+GameManager::GameManager() {
+    MonoManager::Instance().AddUpdateEventListener(
+        engine::Callback<void()>::Bind(this, &GameManager::Update));
+    isMobile = touchControls;
+    engine::Log::Warning(std::string("isMobile:") + (isMobile ? "True" : "False"));
+}
+
+void GameManager::StartUp() {
+    engine::Engine::Get().time.targetFrameRate = 120;
+}
+
+void GameManager::Update() {
+    if (isShadowing) SetPlayerEnemyCollision(true);
+}
+
+void GameManager::AddAttackingState(CharacterIndex characterIndex) {
+    if (std::find(attackingCharacters.begin(), attackingCharacters.end(), characterIndex) !=
+        attackingCharacters.end())
+        return;
+    attackingCharacters.push_back(characterIndex);
+    UpdatePhysics2DCheckBox();
+}
+
+void GameManager::RemoveAttackingState(CharacterIndex characterIndex) {
+    auto it = std::find(attackingCharacters.begin(), attackingCharacters.end(), characterIndex);
+    if (it == attackingCharacters.end()) return;
+    attackingCharacters.erase(it);
+    UpdatePhysics2DCheckBox();
+}
+
+void GameManager::UpdatePhysics2DCheckBox() {
+    SetPlayerEnemyCollision(isShadowing || attackingCharacters.empty());
+}
+
+void GameManager::PauseGame() {
+    engine::Engine::Get().SetTimeScale(0);
+    // The settings panel is shown here on layer Middle once the panel manager is in.
+}
+
+void GameManager::SetPlayerEnemyCollision(bool ignore) {
+    // The one place the rule reaches physics: the layer matrix switch for "Player" and "Enemy".
+    playerEnemyIgnored_ = ignore;
+}
+
+}  // namespace game
