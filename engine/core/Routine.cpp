@@ -47,7 +47,7 @@ bool Routine::await_suspend(Handle parent) {
 void NextFrame::await_suspend(Routine::Handle h) const { BeginWait(h.promise(), WaitKind::NextFrame, 0); }
 void Seconds::await_suspend(Routine::Handle h) const { BeginWait(h.promise(), WaitKind::Seconds, seconds); }
 void RealSeconds::await_suspend(Routine::Handle h) const { BeginWait(h.promise(), WaitKind::RealSeconds, seconds); }
-void Until::await_suspend(Routine::Handle h) {
+void Until::await_suspend(Routine::Handle h) & {
     BeginWait(h.promise(), WaitKind::Until, 0);
     h.promise().predicate = std::move(predicate);
 }

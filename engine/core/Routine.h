@@ -85,12 +85,15 @@ struct RealSeconds {
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
 };
+// Await a named Until, never a temporary: g++ 12 destroys the temporaries of a co_await operand
+// twice, which frees a capturing predicate early. The &-qualifiers make the unsafe form a compile
+// error:   auto ready = Until([p] { return p->done; });  co_await ready;
 struct Until {
     std::function<bool()> predicate;
     explicit Until(std::function<bool()> p) : predicate(std::move(p)) {}
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h);
-    void await_resume() const noexcept {}
+    bool await_ready() const& noexcept { return false; }
+    void await_suspend(Routine::Handle h) &;
+    void await_resume() const& noexcept {}
 };
 
 // A started routine; 0 is none.

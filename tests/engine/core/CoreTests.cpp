@@ -164,7 +164,8 @@ Routine Inner(std::vector<int>& log) {
 Routine Outer(std::vector<int>& log) {
     co_await Inner(log);
     log.push_back(3);
-    co_await Until([] { return Engine::Get().time.frameCount >= 5; });
+    auto fifth = Until([] { return Engine::Get().time.frameCount >= 5; });
+    co_await fifth;
     log.push_back(4);
 }
 }  // namespace
@@ -466,4 +467,45 @@ TEST(Core, RegisteredFieldsReadFromDataAndReportBadValues) {
     t->FindField("hand")->read(*c, Json("Leg"), ctx, err);
     EXPECT_FALSE(ctx.deferred[0](err));
     EXPECT_EQ(err, "no node at path 'Leg'");
+}
+
+namespace {
+Routine HoldFor(std::shared_ptr<int> keep, int frames) {
+    for (int i = 0; i < frames; ++i) co_await NextFrame{};
+    ++*keep;
+}
+Routine NestWithArguments(std::shared_ptr<int> value) {
+    co_await HoldFor(value, 2);
+    co_await HoldFor(std::make_shared<int>(0), 1);
+    ++*value;
+}
+Routine WaitForFlag(std::shared_ptr<bool> flag, int& resumedAt) {
+    // Named first: g++ 12 destroys temporaries of a co_await operand twice.
+    auto flagSet = Until([flag] { return *flag; });
+    co_await flagSet;
+    resumedAt = static_cast<int>(Engine::Get().time.frameCount);
+}
+}  // namespace
+
+TEST(Core, RoutinesKeepTheirArgumentsAlive) {
+    Engine e;
+    auto* comp = e.CreateNode("n")->AddComponent<Counter>();
+    auto value = std::make_shared<int>(0);
+    comp->StartRoutine(NestWithArguments(value));
+    for (int i = 0; i < 5; ++i) e.RunFrame(kDt);
+    EXPECT_EQ(*value, 2);
+    EXPECT_EQ(value.use_count(), 1);
+}
+
+TEST(Core, UntilWithACapturingPredicate) {
+    Engine e;
+    auto* comp = e.CreateNode("n")->AddComponent<Counter>();
+    auto flag = std::make_shared<bool>(false);
+    int at = -1;
+    comp->StartRoutine(WaitForFlag(flag, at));
+    e.RunFrame(kDt);
+    *flag = true;
+    e.RunFrame(kDt);
+    EXPECT_EQ(at, 2);
+    EXPECT_EQ(flag.use_count(), 1);
 }
