@@ -16,20 +16,28 @@ using nlohmann::json;
 
 const char* InputActionTypeName(InputActionType type) {
     switch (type) {
-        case InputActionType::Value: return "value";
-        case InputActionType::Button: return "button";
-        case InputActionType::PassThrough: return "passThrough";
+        case InputActionType::Value:
+            return "value";
+        case InputActionType::Button:
+            return "button";
+        case InputActionType::PassThrough:
+            return "passThrough";
     }
     return "?";
 }
 
 const char* InputActionPhaseName(InputActionPhase phase) {
     switch (phase) {
-        case InputActionPhase::Disabled: return "Disabled";
-        case InputActionPhase::Waiting: return "Waiting";
-        case InputActionPhase::Started: return "Started";
-        case InputActionPhase::Performed: return "Performed";
-        case InputActionPhase::Canceled: return "Canceled";
+        case InputActionPhase::Disabled:
+            return "Disabled";
+        case InputActionPhase::Waiting:
+            return "Waiting";
+        case InputActionPhase::Started:
+            return "Started";
+        case InputActionPhase::Performed:
+            return "Performed";
+        case InputActionPhase::Canceled:
+            return "Canceled";
     }
     return "?";
 }
@@ -68,12 +76,15 @@ bool AnyPrototypeHas(std::string_view control) {
     return false;
 }
 
-[[noreturn]] void Fail(const std::string& what) { throw InputActionError("input actions: " + what); }
+[[noreturn]] void Fail(const std::string& what) {
+    throw InputActionError("input actions: " + what);
+}
 
 void CheckKeys(const json& j, std::initializer_list<const char*> allowed, const std::string& where) {
     if (!j.is_object()) Fail(where + " is not an object");
     for (auto& [key, value] : j.items()) {
-        if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) == allowed.end())
+        if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) ==
+            allowed.end())
             Fail(where + " has an unknown field '" + key + "'");
     }
 }
@@ -123,7 +134,9 @@ InputBinding InputBinding::MaskByGroup(std::string group) {
 
 // ---- actions ----
 
-void InputAction::Event::Add(Handler handler) { handlers_.push_back(std::move(handler)); }
+void InputAction::Event::Add(Handler handler) {
+    handlers_.push_back(std::move(handler));
+}
 
 void InputAction::Event::Remove(const Handler& handler) {
     for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
@@ -226,7 +239,8 @@ Vec2 InputAction::Read(InputSystem& system, std::string& control) {
             if (type_ != InputActionType::PassThrough) continue;
             v = {};  // a control that went away (its pad pulled out) is at rest
         }
-        if (type_ == InputActionType::PassThrough && k < lastBindingValues_.size() && !(lastBindingValues_[k] == v)) {
+        if (type_ == InputActionType::PassThrough && k < lastBindingValues_.size() &&
+            !(lastBindingValues_[k] == v)) {
             lastBindingValues_[k] = v;
             changed = static_cast<int>(k);
             best = v;
@@ -252,8 +266,10 @@ void InputAction::Evaluate(InputSystem& system) {
     std::string control;
     Vec2 raw = Read(system, control);
     if (waitForRest_) {
-        if (raw.Length() > 0) raw = {};
-        else waitForRest_ = false;
+        if (raw.Length() > 0)
+            raw = {};
+        else
+            waitForRest_ = false;
     }
     float magnitude = raw.Length();
     switch (type_) {
@@ -301,7 +317,8 @@ void InputAction::Evaluate(InputSystem& system) {
                 value_ = raw;
                 control_ = control;
                 Fire(InputActionPhase::Performed, performed);
-                if (enabled_) phase_ = magnitude > 0 ? InputActionPhase::Performed : InputActionPhase::Waiting;
+                if (enabled_)
+                    phase_ = magnitude > 0 ? InputActionPhase::Performed : InputActionPhase::Waiting;
             }
             break;
         }
@@ -329,7 +346,8 @@ bool InputActionMap::BindingActive(size_t index) const {
 InputAction* InputActionMap::FindAction(std::string_view nameOrId, bool throwIfNotFound) const {
     for (auto& a : actions_)
         if (a->name_ == nameOrId || a->id_ == nameOrId) return a.get();
-    if (throwIfNotFound) throw InputActionError("Cannot find action '" + std::string(nameOrId) + "' in map '" + name_ + "'");
+    if (throwIfNotFound)
+        throw InputActionError("Cannot find action '" + std::string(nameOrId) + "' in map '" + name_ + "'");
     return nullptr;
 }
 
@@ -385,7 +403,8 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
         map->asset_ = asset.get();
 
         for (const json& ja : jm.value("actions", json::array())) {
-            CheckKeys(ja, {"name", "id", "type", "expectedControl", "initialStateCheck"}, where + ": an action");
+            CheckKeys(ja, {"name", "id", "type", "expectedControl", "initialStateCheck"},
+                      where + ": an action");
             auto action = std::make_unique<InputAction>();
             action->name_ = Text(ja, "name", where + ": an action", true);
             std::string awhere = where + ", action '" + action->name_ + "'";
@@ -393,10 +412,14 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
             action->id_ = Text(ja, "id", awhere, false);
             claimId(action->id_, awhere);
             std::string type = Text(ja, "type", awhere, true);
-            if (type == "value") action->type_ = InputActionType::Value;
-            else if (type == "button") action->type_ = InputActionType::Button;
-            else if (type == "passThrough") action->type_ = InputActionType::PassThrough;
-            else Fail(awhere + " has the unknown type '" + type + "'");
+            if (type == "value")
+                action->type_ = InputActionType::Value;
+            else if (type == "button")
+                action->type_ = InputActionType::Button;
+            else if (type == "passThrough")
+                action->type_ = InputActionType::PassThrough;
+            else
+                Fail(awhere + " has the unknown type '" + type + "'");
             action->expectedControl_ = Text(ja, "expectedControl", awhere, false);
             action->initialStateCheck_ = Flag(ja, "initialStateCheck", awhere);
             action->map_ = map.get();
@@ -405,7 +428,8 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
 
         InputAction* composite = nullptr;  // the action of the composite head being filled
         for (const json& jb : jm.value("bindings", json::array())) {
-            CheckKeys(jb, {"id", "name", "path", "groups", "action", "composite", "part"}, where + ": a binding");
+            CheckKeys(jb, {"id", "name", "path", "groups", "action", "composite", "part"},
+                      where + ": a binding");
             InputBinding b;
             b.path = Text(jb, "path", where + ": a binding", true);
             std::string bwhere = where + ", binding '" + b.path + "'";
@@ -423,7 +447,8 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
 
             InputActionMap::Resolved r;
             if (b.isComposite) {
-                if (b.path != "Dpad" && b.path != "2DVector") Fail(bwhere + " is of an unknown composite kind");
+                if (b.path != "Dpad" && b.path != "2DVector")
+                    Fail(bwhere + " is of an unknown composite kind");
                 composite = action;
             } else {
                 if (b.isPartOfComposite) {
@@ -432,23 +457,27 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
                         Fail(bwhere + " is a part without a composite before it");
                     if (b.name != "up" && b.name != "down" && b.name != "left" && b.name != "right")
                         Fail(bwhere + " is a part named '" + b.name + "', not up, down, left or right");
-                    if (action && action != composite) Fail(bwhere + " belongs to another action than its composite");
+                    if (action && action != composite)
+                        Fail(bwhere + " belongs to another action than its composite");
                 }
                 if (b.path.empty()) Fail(bwhere + " has an empty path");
                 size_t slash = b.path.find('/');
-                if (slash == std::string::npos || slash + 1 >= b.path.size()) Fail(bwhere + " is not of the form <Device>/control");
+                if (slash == std::string::npos || slash + 1 >= b.path.size())
+                    Fail(bwhere + " is not of the form <Device>/control");
                 std::string device = b.path.substr(0, slash);
                 r.control = b.path.substr(slash + 1);
                 if (device == "*") {
                     r.anyLayout = true;
                     r.none = false;
-                    if (!AnyPrototypeHas(r.control)) Log::Warning("input binding '{}' names no control of any device", b.path);
+                    if (!AnyPrototypeHas(r.control))
+                        Log::Warning("input binding '{}' names no control of any device", b.path);
                 } else if (device.size() > 2 && device.front() == '<' && device.back() == '>') {
                     r.layout = device.substr(1, device.size() - 2);
                     if (const InputDevice* proto = Prototype(r.layout)) {
                         Vec2 v;
                         r.none = !proto->Read(r.control, v);
-                        if (r.none) Log::Warning("input binding '{}' names no control of a {}", b.path, r.layout);
+                        if (r.none)
+                            Log::Warning("input binding '{}' names no control of a {}", b.path, r.layout);
                     }  // a device this machine does not have: resolves to nothing
                 } else {
                     Fail(bwhere + " is not of the form <Device>/control");
@@ -462,7 +491,8 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
         asset->maps_.push_back(std::move(map));
     }
 
-    if (root.contains("controlSchemes") && !root["controlSchemes"].is_array()) Fail("'controlSchemes' is not a list");
+    if (root.contains("controlSchemes") && !root["controlSchemes"].is_array())
+        Fail("'controlSchemes' is not a list");
     for (const json& js : root.value("controlSchemes", json::array())) {
         CheckKeys(js, {"name", "bindingGroup", "devices"}, "a control scheme");
         InputControlScheme s;
@@ -492,7 +522,8 @@ std::vector<const InputBinding*> InputActionAsset::bindings() const {
 InputActionMap* InputActionAsset::FindActionMap(std::string_view nameOrId, bool throwIfNotFound) const {
     for (auto& m : maps_)
         if (m->name_ == nameOrId || (!m->id_.empty() && m->id_ == nameOrId)) return m.get();
-    if (throwIfNotFound) throw InputActionError("Cannot find action map '" + std::string(nameOrId) + "' in '" + name_ + "'");
+    if (throwIfNotFound)
+        throw InputActionError("Cannot find action map '" + std::string(nameOrId) + "' in '" + name_ + "'");
     return nullptr;
 }
 
@@ -505,7 +536,8 @@ InputAction* InputActionAsset::FindAction(std::string_view nameOrId, bool throwI
         for (auto& m : maps_)
             if (auto* a = m->FindAction(nameOrId)) return a;
     }
-    if (throwIfNotFound) throw InputActionError("Cannot find action '" + std::string(nameOrId) + "' in '" + name_ + "'");
+    if (throwIfNotFound)
+        throw InputActionError("Cannot find action '" + std::string(nameOrId) + "' in '" + name_ + "'");
     return nullptr;
 }
 

@@ -51,7 +51,7 @@ public:
 enum class InputActionType { Value, Button, PassThrough };
 enum class InputActionPhase { Disabled, Waiting, Started, Performed, Canceled };
 
-const char* InputActionTypeName(InputActionType type);    // "value", "button", "passThrough"
+const char* InputActionTypeName(InputActionType type);     // "value", "button", "passThrough"
 const char* InputActionPhaseName(InputActionPhase phase);  // "Disabled", "Waiting", "Started" ...
 
 struct InputBinding {
@@ -92,13 +92,13 @@ public:
 
     // One phase's listeners, called in the order they were added.
     class Event {
-    public:
+      public:
         void Add(Handler handler);
         void Remove(const Handler& handler);  // the last one equal to it; none: nothing
         bool Contains(const Handler& handler) const;
         size_t Count() const { return handlers_.size(); }
 
-    private:
+      private:
         friend class InputAction;
         std::vector<Handler> handlers_;
     };
@@ -117,7 +117,9 @@ public:
     void Disable();  // cancels an action in progress
     bool enabled() const { return enabled_; }
     InputActionPhase phase() const { return phase_; }
-    bool InProgress() const { return phase_ == InputActionPhase::Started || phase_ == InputActionPhase::Performed; }
+    bool InProgress() const {
+        return phase_ == InputActionPhase::Started || phase_ == InputActionPhase::Performed;
+    }
 
     // The value of the last evaluation; zero while disabled.
     Vec2 ReadVector2() const { return value_; }

@@ -72,13 +72,20 @@ bool Button(bool down, Vec2& out) {
 // "up", "down", "left", "right", "x", "y" of a 2D control.
 bool Direction(std::string_view part, Vec2 v, Vec2& out) {
     float s;
-    if (part == "up") s = std::max(0.0f, v.y);
-    else if (part == "down") s = std::max(0.0f, -v.y);
-    else if (part == "left") s = std::max(0.0f, -v.x);
-    else if (part == "right") s = std::max(0.0f, v.x);
-    else if (part == "x") s = v.x;
-    else if (part == "y") s = v.y;
-    else return false;
+    if (part == "up")
+        s = std::max(0.0f, v.y);
+    else if (part == "down")
+        s = std::max(0.0f, -v.y);
+    else if (part == "left")
+        s = std::max(0.0f, -v.x);
+    else if (part == "right")
+        s = std::max(0.0f, v.x);
+    else if (part == "x")
+        s = v.x;
+    else if (part == "y")
+        s = v.y;
+    else
+        return false;
     out = {s, 0};
     return true;
 }
@@ -90,15 +97,28 @@ std::pair<std::string_view, std::string_view> SplitControl(std::string_view cont
     return {control.substr(0, slash), control.substr(slash + 1)};
 }
 
-constexpr const char* kMouseButtons[] = {"leftButton", "rightButton", "middleButton", "forwardButton", "backButton"};
+constexpr const char* kMouseButtons[] = {"leftButton", "rightButton", "middleButton", "forwardButton",
+                                         "backButton"};
 
 enum PadButton {
-    kSouth, kEast, kWest, kNorth, kLeftShoulder, kRightShoulder, kStart, kSelect,
-    kLeftStickPress, kRightStickPress, kDpadUp, kDpadDown, kDpadLeft, kDpadRight
+    kSouth,
+    kEast,
+    kWest,
+    kNorth,
+    kLeftShoulder,
+    kRightShoulder,
+    kStart,
+    kSelect,
+    kLeftStickPress,
+    kRightStickPress,
+    kDpadUp,
+    kDpadDown,
+    kDpadLeft,
+    kDpadRight
 };
-constexpr const char* kPadButtons[] = {"buttonSouth",    "buttonEast",      "buttonWest",   "buttonNorth",
-                                       "leftShoulder",   "rightShoulder",   "start",        "select",
-                                       "leftStickPress", "rightStickPress", "dpad/up",      "dpad/down",
+constexpr const char* kPadButtons[] = {"buttonSouth",    "buttonEast",      "buttonWest", "buttonNorth",
+                                       "leftShoulder",   "rightShoulder",   "start",      "select",
+                                       "leftStickPress", "rightStickPress", "dpad/up",    "dpad/down",
                                        "dpad/left",      "dpad/right"};
 
 int PadButtonIndex(std::string_view name) {
@@ -128,7 +148,9 @@ bool KeyboardDevice::IsDown(std::string_view key) const {
     return i >= 0 && down_[i];
 }
 
-void KeyboardDevice::ReleaseAll() { std::fill(down_.begin(), down_.end(), false); }
+void KeyboardDevice::ReleaseAll() {
+    std::fill(down_.begin(), down_.end(), false);
+}
 
 bool KeyboardDevice::Read(std::string_view control, Vec2& out) const {
     if (control == "{Submit}") return Button(IsDown("enter") || IsDown("numpadEnter"), out);
@@ -165,7 +187,9 @@ void MouseDevice::SetPosition(float x, float y) {
     position_ = {x, y};
 }
 
-void MouseDevice::Scroll(float dx, float dy) { pendingScroll_ += {dx, dy}; }
+void MouseDevice::Scroll(float dx, float dy) {
+    pendingScroll_ += {dx, dy};
+}
 
 void MouseDevice::BeginFrame() {
     delta_ = pendingDelta_;
@@ -177,7 +201,10 @@ bool MouseDevice::Read(std::string_view control, Vec2& out) const {
     for (size_t i = 0; i < buttons_.size(); ++i)
         if (control == kMouseButtons[i]) return Button(buttons_[i], out);
     auto [head, part] = SplitControl(control);
-    const Vec2* v = head == "position" ? &position_ : head == "delta" ? &delta_ : head == "scroll" ? &scroll_ : nullptr;
+    const Vec2* v = head == "position" ? &position_
+                    : head == "delta"  ? &delta_
+                    : head == "scroll" ? &scroll_
+                                       : nullptr;
     if (!v) return false;
     if (part.empty()) {
         out = *v;
@@ -203,7 +230,9 @@ void GamepadDevice::Reset() {
     leftTrigger_ = rightTrigger_ = 0;
 }
 
-void GamepadDevice::Plug() { connected_ = true; }
+void GamepadDevice::Plug() {
+    connected_ = true;
+}
 
 void GamepadDevice::Unplug() {
     connected_ = false;
@@ -234,7 +263,9 @@ bool GamepadDevice::SetStick(std::string_view stick, float x, float y) {
 }
 
 bool GamepadDevice::SetTrigger(std::string_view trigger, float travel) {
-    float* t = trigger == "leftTrigger" ? &leftTrigger_ : trigger == "rightTrigger" ? &rightTrigger_ : nullptr;
+    float* t = trigger == "leftTrigger"    ? &leftTrigger_
+               : trigger == "rightTrigger" ? &rightTrigger_
+                                           : nullptr;
     if (!t) {
         Log::Warning("Gamepad: there is no trigger named '{}'", trigger);
         return false;
@@ -253,12 +284,15 @@ bool GamepadDevice::Read(std::string_view control, Vec2& out) const {
     if (i >= 0) return Button(buttons_[i], out);
     auto [head, part] = SplitControl(control);
     Vec2 v;
-    if (head == "leftStick") v = ApplyDeadZone(leftStick_);
-    else if (head == "rightStick") v = ApplyDeadZone(rightStick_);
+    if (head == "leftStick")
+        v = ApplyDeadZone(leftStick_);
+    else if (head == "rightStick")
+        v = ApplyDeadZone(rightStick_);
     else if (head == "dpad" && part.empty())
         v = {(buttons_[kDpadRight] ? 1.0f : 0.0f) - (buttons_[kDpadLeft] ? 1.0f : 0.0f),
              (buttons_[kDpadUp] ? 1.0f : 0.0f) - (buttons_[kDpadDown] ? 1.0f : 0.0f)};
-    else return false;
+    else
+        return false;
     if (part.empty()) {
         out = v;
         return true;
@@ -270,7 +304,9 @@ bool GamepadDevice::Read(std::string_view control, Vec2& out) const {
 
 JoystickDevice::JoystickDevice(std::string name) : InputDevice("Joystick", std::move(name)) {}
 
-void JoystickDevice::Plug() { connected_ = true; }
+void JoystickDevice::Plug() {
+    connected_ = true;
+}
 
 void JoystickDevice::Unplug() {
     connected_ = false;
@@ -349,7 +385,8 @@ void TouchscreenDevice::BeginFrame() {
             continue;
         }
         if (!t) {
-            if (r.phase == TouchPhase::Began) touches_.push_back({r.finger, TouchPhase::Began, r.position, r.position});
+            if (r.phase == TouchPhase::Began)
+                touches_.push_back({r.finger, TouchPhase::Began, r.position, r.position});
             continue;  // nothing to move or end
         }
         if (ended) continue;

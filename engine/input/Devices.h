@@ -85,7 +85,8 @@ class GamepadDevice : public InputDevice {
 public:
     explicit GamepadDevice(std::string name = "Gamepad");
     // The setters of an unplugged pad plug it back in: driving a pad is what connects it.
-    bool SetButton(std::string_view button, bool down);  // also "leftTrigger" (full or no travel), "dpad/up" ...
+    // Also "leftTrigger" / "rightTrigger" (full or no travel) and "dpad/up" ...
+    bool SetButton(std::string_view button, bool down);
     bool SetStick(std::string_view stick, float x, float y);  // raw position, y up, each axis -1..1
     bool SetTrigger(std::string_view trigger, float travel);  // raw travel 0..1
     void Plug();

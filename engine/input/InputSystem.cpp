@@ -27,36 +27,59 @@ struct InputSystem::SdlStick {
 
 namespace {
 
-float Axis(Sint16 v) { return std::max(-1.0f, static_cast<float>(v) / 32767.0f); }
+float Axis(Sint16 v) {
+    return std::max(-1.0f, static_cast<float>(v) / 32767.0f);
+}
 
 const char* PadButtonName(Uint8 button) {
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: return "buttonSouth";
-        case SDL_CONTROLLER_BUTTON_B: return "buttonEast";
-        case SDL_CONTROLLER_BUTTON_X: return "buttonWest";
-        case SDL_CONTROLLER_BUTTON_Y: return "buttonNorth";
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "leftShoulder";
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "rightShoulder";
-        case SDL_CONTROLLER_BUTTON_START: return "start";
-        case SDL_CONTROLLER_BUTTON_BACK: return "select";
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "leftStickPress";
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "rightStickPress";
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return "dpad/up";
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "dpad/down";
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "dpad/left";
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "dpad/right";
-        default: return nullptr;
+        case SDL_CONTROLLER_BUTTON_A:
+            return "buttonSouth";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "buttonEast";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "buttonWest";
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "buttonNorth";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "leftShoulder";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "rightShoulder";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "start";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "select";
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return "leftStickPress";
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return "rightStickPress";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "dpad/up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "dpad/down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "dpad/left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "dpad/right";
+        default:
+            return nullptr;
     }
 }
 
 const char* MouseButtonName(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return "leftButton";
-        case SDL_BUTTON_RIGHT: return "rightButton";
-        case SDL_BUTTON_MIDDLE: return "middleButton";
-        case SDL_BUTTON_X1: return "backButton";
-        case SDL_BUTTON_X2: return "forwardButton";
-        default: return nullptr;
+        case SDL_BUTTON_LEFT:
+            return "leftButton";
+        case SDL_BUTTON_RIGHT:
+            return "rightButton";
+        case SDL_BUTTON_MIDDLE:
+            return "middleButton";
+        case SDL_BUTTON_X1:
+            return "backButton";
+        case SDL_BUTTON_X2:
+            return "forwardButton";
+        default:
+            return nullptr;
     }
 }
 
@@ -82,7 +105,8 @@ InputSystem& InputSystem::Get() {
     Engine& e = Engine::Get();
     if (auto* s = e.GetSystem<InputSystem>()) return *s;
     auto* s = e.AddSystem(std::make_unique<InputSystem>());
-    if (auto* platform = e.GetSystem<Platform>(); platform && !platform->Headless()) s->ConnectPlatform(*platform);
+    if (auto* platform = e.GetSystem<Platform>(); platform && !platform->Headless())
+        s->ConnectPlatform(*platform);
     return *s;
 }
 
@@ -166,7 +190,8 @@ void InputSystem::Evaluate() {
     evaluating_ = true;
     // Listeners may enable, disable or destroy maps; a map is looked up again before each action.
     for (size_t i = 0; i < maps_.size(); ++i) {
-        for (size_t a = 0; maps_[i] && a < maps_[i]->actions_.size(); ++a) maps_[i]->actions_[a]->Evaluate(*this);
+        for (size_t a = 0; maps_[i] && a < maps_[i]->actions_.size(); ++a)
+            maps_[i]->actions_[a]->Evaluate(*this);
     }
     evaluating_ = false;
     std::erase(maps_, nullptr);
@@ -186,13 +211,15 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keyboard_.ReleaseAll();
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID) mouse_.SetPosition(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                mouse_.SetPosition(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             mouse_.SetPosition(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            if (const char* name = MouseButtonName(e.button.button)) mouse_.SetButton(name, e.type == SDL_MOUSEBUTTONDOWN);
+            if (const char* name = MouseButtonName(e.button.button))
+                mouse_.SetButton(name, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEWHEEL:
             if (e.wheel.which != SDL_TOUCH_MOUSEID) mouse_.Scroll(e.wheel.preciseX, e.wheel.preciseY);
@@ -206,7 +233,9 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
             auto it = std::find_if(fingers_.begin(), fingers_.end(), [id](auto& f) { return f.first == id; });
             if (e.type == SDL_FINGERDOWN && it == fingers_.end()) {
                 int number = 0;
-                while (std::any_of(fingers_.begin(), fingers_.end(), [number](auto& f) { return f.second == number; })) ++number;
+                while (std::any_of(fingers_.begin(), fingers_.end(),
+                                   [number](auto& f) { return f.second == number; }))
+                    ++number;
                 if (number >= TouchscreenDevice::kMaxFingers) break;
                 it = fingers_.insert(fingers_.end(), {id, number});
             }
@@ -238,7 +267,8 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
             break;
         }
         case SDL_CONTROLLERDEVICEREMOVED: {
-            auto it = std::find_if(sdlPads_.begin(), sdlPads_.end(), [&](auto& p) { return p->id == e.cdevice.which; });
+            auto it = std::find_if(sdlPads_.begin(), sdlPads_.end(),
+                                   [&](auto& p) { return p->id == e.cdevice.which; });
             if (it == sdlPads_.end()) break;
             // Gone from the device list: in this frame's evaluation what it held returns to rest.
             Log::Info("Input: gamepad '{}' pulled out", (*it)->device.Name());
@@ -260,13 +290,26 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
                 if (p->id != e.caxis.which) continue;
                 float v = Axis(e.caxis.value);
                 switch (e.caxis.axis) {
-                    case SDL_CONTROLLER_AXIS_LEFTX: p->left.x = v; break;
-                    case SDL_CONTROLLER_AXIS_LEFTY: p->left.y = -v; break;
-                    case SDL_CONTROLLER_AXIS_RIGHTX: p->right.x = v; break;
-                    case SDL_CONTROLLER_AXIS_RIGHTY: p->right.y = -v; break;
-                    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: p->device.SetTrigger("leftTrigger", v); break;
-                    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: p->device.SetTrigger("rightTrigger", v); break;
-                    default: break;
+                    case SDL_CONTROLLER_AXIS_LEFTX:
+                        p->left.x = v;
+                        break;
+                    case SDL_CONTROLLER_AXIS_LEFTY:
+                        p->left.y = -v;
+                        break;
+                    case SDL_CONTROLLER_AXIS_RIGHTX:
+                        p->right.x = v;
+                        break;
+                    case SDL_CONTROLLER_AXIS_RIGHTY:
+                        p->right.y = -v;
+                        break;
+                    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                        p->device.SetTrigger("leftTrigger", v);
+                        break;
+                    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                        p->device.SetTrigger("rightTrigger", v);
+                        break;
+                    default:
+                        break;
                 }
                 p->device.SetStick("leftStick", p->left.x, p->left.y);
                 p->device.SetStick("rightStick", p->right.x, p->right.y);
@@ -290,7 +333,8 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
             break;
         }
         case SDL_JOYDEVICEREMOVED: {
-            auto it = std::find_if(sdlSticks_.begin(), sdlSticks_.end(), [&](auto& s) { return s->id == e.jdevice.which; });
+            auto it = std::find_if(sdlSticks_.begin(), sdlSticks_.end(),
+                                   [&](auto& s) { return s->id == e.jdevice.which; });
             if (it == sdlSticks_.end()) break;
             SDL_JoystickClose((*it)->joystick);
             sdlSticks_.erase(it);
@@ -307,9 +351,11 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
             for (auto& s : sdlSticks_)
-                if (s->id == e.jbutton.which && e.jbutton.button == 0) s->device.SetButton("trigger", e.type == SDL_JOYBUTTONDOWN);
+                if (s->id == e.jbutton.which && e.jbutton.button == 0)
+                    s->device.SetButton("trigger", e.type == SDL_JOYBUTTONDOWN);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

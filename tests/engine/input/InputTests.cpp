@@ -59,7 +59,8 @@ struct PhaseLog {
     std::vector<std::string> entries;
     void Listen(InputAction& a) {
         auto record = InputAction::Handler::Lambda([this](const InputAction::CallbackContext& c) {
-            entries.push_back(std::string(InputActionPhaseName(c.phase)) + "(" + fmt::format("{:g},{:g}", c.value.x, c.value.y) + ")");
+            entries.push_back(std::string(InputActionPhaseName(c.phase)) + "(" +
+                              fmt::format("{:g},{:g}", c.value.x, c.value.y) + ")");
         });
         a.started.Add(record);
         a.performed.Add(record);
@@ -314,7 +315,8 @@ TEST_F(Input, MalformedDescriptionsFailWithTheReason) {
     const Case cases[] = {
         {"{", "not valid JSON"},
         {R"({"version": 2})", "not of version 1"},
-        {R"({"version": 1, "maps": [{"name": "M", "actions": [{"name": "A", "type": "hold"}]}]})", "unknown type 'hold'"},
+        {R"({"version": 1, "maps": [{"name": "M", "actions": [{"name": "A", "type": "hold"}]}]})",
+         "unknown type 'hold'"},
         {R"({"version": 1, "maps": [{"name": "M", "bindings": [{"path": "<Keyboard>/a", "action": "Nope"}]}]})",
          "unknown action 'Nope'"},
         {R"({"version": 1, "maps": [{"name": "M", "actions": [{"name": "A", "type": "value"}],
@@ -327,7 +329,8 @@ TEST_F(Input, MalformedDescriptionsFailWithTheReason) {
         {R"({"version": 1, "maps": [{"name": "M", "actions": [{"name": "A", "type": "value"}],
             "bindings": [{"name": "W", "path": "Axis1D", "action": "A", "composite": true}]}]})",
          "unknown composite kind"},
-        {R"({"version": 1, "maps": [{"name": "M", "bindings": [{"path": "Keyboard/a"}]}]})", "not of the form"},
+        {R"({"version": 1, "maps": [{"name": "M", "bindings": [{"path": "Keyboard/a"}]}]})",
+         "not of the form"},
         {R"({"version": 1, "maps": [{"name": "M", "id": "x", "actions": [{"name": "A", "id": "x", "type": "button"}]}]})",
          "repeats the id 'x'"},
         {R"({"version": 1, "maps": [{"name": "M"}, {"name": "M"}]})", "map 'M' appears twice"},
@@ -349,5 +352,6 @@ TEST_F(Input, MalformedDescriptionsFailWithTheReason) {
     auto typo = InputActionAsset::FromJson(
         R"({"version": 1, "maps": [{"name": "M", "actions": [{"name": "A", "type": "button"}],
             "bindings": [{"path": "<Gamepad>/buttonWset", "action": "A"}]}]})");
-    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "input binding '<Gamepad>/buttonWset' names no control of a Gamepad"));
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning,
+                              "input binding '<Gamepad>/buttonWset' names no control of a Gamepad"));
 }
