@@ -489,4 +489,23 @@ TEST(InputSdl, VirtualControllerDrivesTheActionsThroughSdlEvents) {
     EXPECT_EQ(move.ReadVector2(), Vec2{});
     EXPECT_EQ(move.phase(), engine::InputActionPhase::Waiting);
     EXPECT_FALSE(manager.inputControl->Player().LightAttack().IsPressed());
+
+    // Keys by their scancode, and fingers in window pixels, arrive the same way.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    SDL_PushEvent(&key);
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    finger.tfinger.fingerId = 77;
+    finger.tfinger.x = 0.25f;
+    finger.tfinger.y = 0.5f;
+    SDL_PushEvent(&finger);
+    engine.RunFrame(kDt);
+    EXPECT_EQ(move.ReadVector2(), (Vec2{-1, 0}));
+    ASSERT_EQ(input.Touchscreen().ActiveTouches().size(), 1u);
+    const engine::Touch& touch = input.Touchscreen().ActiveTouches()[0];
+    EXPECT_EQ(touch.finger, 0);
+    EXPECT_EQ(touch.phase, engine::TouchPhase::Began);
+    EXPECT_EQ(touch.position, (Vec2{options.width * 0.25f, options.height * 0.5f}));
 }
