@@ -1,0 +1,426 @@
+#include "engine/input/Devices.h"
+
+#include <SDL_scancode.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct KeyName {
+    SDL_Scancode code;
+    const char* name;
+};
+
+// clang-format off
+constexpr KeyName kKeys[] = {
+    {SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_C, "c"}, {SDL_SCANCODE_D, "d"},
+    {SDL_SCANCODE_E, "e"}, {SDL_SCANCODE_F, "f"}, {SDL_SCANCODE_G, "g"}, {SDL_SCANCODE_H, "h"},
+    {SDL_SCANCODE_I, "i"}, {SDL_SCANCODE_J, "j"}, {SDL_SCANCODE_K, "k"}, {SDL_SCANCODE_L, "l"},
+    {SDL_SCANCODE_M, "m"}, {SDL_SCANCODE_N, "n"}, {SDL_SCANCODE_O, "o"}, {SDL_SCANCODE_P, "p"},
+    {SDL_SCANCODE_Q, "q"}, {SDL_SCANCODE_R, "r"}, {SDL_SCANCODE_S, "s"}, {SDL_SCANCODE_T, "t"},
+    {SDL_SCANCODE_U, "u"}, {SDL_SCANCODE_V, "v"}, {SDL_SCANCODE_W, "w"}, {SDL_SCANCODE_X, "x"},
+    {SDL_SCANCODE_Y, "y"}, {SDL_SCANCODE_Z, "z"},
+    {SDL_SCANCODE_1, "1"}, {SDL_SCANCODE_2, "2"}, {SDL_SCANCODE_3, "3"}, {SDL_SCANCODE_4, "4"},
+    {SDL_SCANCODE_5, "5"}, {SDL_SCANCODE_6, "6"}, {SDL_SCANCODE_7, "7"}, {SDL_SCANCODE_8, "8"},
+    {SDL_SCANCODE_9, "9"}, {SDL_SCANCODE_0, "0"},
+    {SDL_SCANCODE_SPACE, "space"}, {SDL_SCANCODE_RETURN, "enter"}, {SDL_SCANCODE_TAB, "tab"},
+    {SDL_SCANCODE_ESCAPE, "escape"}, {SDL_SCANCODE_BACKSPACE, "backspace"},
+    {SDL_SCANCODE_LSHIFT, "leftShift"}, {SDL_SCANCODE_RSHIFT, "rightShift"},
+    {SDL_SCANCODE_LCTRL, "leftCtrl"}, {SDL_SCANCODE_RCTRL, "rightCtrl"},
+    {SDL_SCANCODE_LALT, "leftAlt"}, {SDL_SCANCODE_RALT, "rightAlt"},
+    {SDL_SCANCODE_LEFT, "leftArrow"}, {SDL_SCANCODE_RIGHT, "rightArrow"},
+    {SDL_SCANCODE_UP, "upArrow"}, {SDL_SCANCODE_DOWN, "downArrow"},
+    {SDL_SCANCODE_F1, "f1"}, {SDL_SCANCODE_F2, "f2"}, {SDL_SCANCODE_F3, "f3"}, {SDL_SCANCODE_F4, "f4"},
+    {SDL_SCANCODE_F5, "f5"}, {SDL_SCANCODE_F6, "f6"}, {SDL_SCANCODE_F7, "f7"}, {SDL_SCANCODE_F8, "f8"},
+    {SDL_SCANCODE_F9, "f9"}, {SDL_SCANCODE_F10, "f10"}, {SDL_SCANCODE_F11, "f11"}, {SDL_SCANCODE_F12, "f12"},
+    {SDL_SCANCODE_KP_0, "numpad0"}, {SDL_SCANCODE_KP_1, "numpad1"}, {SDL_SCANCODE_KP_2, "numpad2"},
+    {SDL_SCANCODE_KP_3, "numpad3"}, {SDL_SCANCODE_KP_4, "numpad4"}, {SDL_SCANCODE_KP_5, "numpad5"},
+    {SDL_SCANCODE_KP_6, "numpad6"}, {SDL_SCANCODE_KP_7, "numpad7"}, {SDL_SCANCODE_KP_8, "numpad8"},
+    {SDL_SCANCODE_KP_9, "numpad9"}, {SDL_SCANCODE_KP_ENTER, "numpadEnter"},
+    {SDL_SCANCODE_MINUS, "minus"}, {SDL_SCANCODE_EQUALS, "equals"},
+    {SDL_SCANCODE_LEFTBRACKET, "leftBracket"}, {SDL_SCANCODE_RIGHTBRACKET, "rightBracket"},
+    {SDL_SCANCODE_SEMICOLON, "semicolon"}, {SDL_SCANCODE_APOSTROPHE, "quote"},
+    {SDL_SCANCODE_GRAVE, "backquote"}, {SDL_SCANCODE_COMMA, "comma"}, {SDL_SCANCODE_PERIOD, "period"},
+    {SDL_SCANCODE_SLASH, "slash"}, {SDL_SCANCODE_BACKSLASH, "backslash"},
+    {SDL_SCANCODE_CAPSLOCK, "capsLock"}, {SDL_SCANCODE_INSERT, "insert"}, {SDL_SCANCODE_DELETE, "delete"},
+    {SDL_SCANCODE_HOME, "home"}, {SDL_SCANCODE_END, "end"},
+    {SDL_SCANCODE_PAGEUP, "pageUp"}, {SDL_SCANCODE_PAGEDOWN, "pageDown"},
+};
+// clang-format on
+constexpr int kKeyCount = static_cast<int>(std::size(kKeys));
+
+int KeyIndex(std::string_view name) {
+    static const std::unordered_map<std::string_view, int> byName = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (int i = 0; i < kKeyCount; ++i) m.emplace(kKeys[i].name, i);
+        return m;
+    }();
+    auto it = byName.find(name);
+    return it == byName.end() ? -1 : it->second;
+}
+
+bool Button(bool down, Vec2& out) {
+    out = {down ? 1.0f : 0.0f, 0};
+    return true;
+}
+
+// "up", "down", "left", "right", "x", "y" of a 2D control.
+bool Direction(std::string_view part, Vec2 v, Vec2& out) {
+    float s;
+    if (part == "up")
+        s = std::max(0.0f, v.y);
+    else if (part == "down")
+        s = std::max(0.0f, -v.y);
+    else if (part == "left")
+        s = std::max(0.0f, -v.x);
+    else if (part == "right")
+        s = std::max(0.0f, v.x);
+    else if (part == "x")
+        s = v.x;
+    else if (part == "y")
+        s = v.y;
+    else
+        return false;
+    out = {s, 0};
+    return true;
+}
+
+// Splits "leftStick/up" into "leftStick" and "up" (the rest is empty without a slash).
+std::pair<std::string_view, std::string_view> SplitControl(std::string_view control) {
+    auto slash = control.find('/');
+    if (slash == std::string_view::npos) return {control, {}};
+    return {control.substr(0, slash), control.substr(slash + 1)};
+}
+
+constexpr const char* kMouseButtons[] = {"leftButton", "rightButton", "middleButton", "forwardButton",
+                                         "backButton"};
+
+enum PadButton {
+    kSouth,
+    kEast,
+    kWest,
+    kNorth,
+    kLeftShoulder,
+    kRightShoulder,
+    kStart,
+    kSelect,
+    kLeftStickPress,
+    kRightStickPress,
+    kDpadUp,
+    kDpadDown,
+    kDpadLeft,
+    kDpadRight
+};
+constexpr const char* kPadButtons[] = {"buttonSouth",    "buttonEast",      "buttonWest", "buttonNorth",
+                                       "leftShoulder",   "rightShoulder",   "start",      "select",
+                                       "leftStickPress", "rightStickPress", "dpad/up",    "dpad/down",
+                                       "dpad/left",      "dpad/right"};
+
+int PadButtonIndex(std::string_view name) {
+    for (int i = 0; i < static_cast<int>(std::size(kPadButtons)); ++i)
+        if (name == kPadButtons[i]) return i;
+    return -1;
+}
+
+}  // namespace
+
+// ---- keyboard ----
+
+KeyboardDevice::KeyboardDevice() : InputDevice("Keyboard", "Keyboard"), down_(kKeyCount, false) {}
+
+bool KeyboardDevice::SetKey(std::string_view key, bool down) {
+    int i = KeyIndex(key);
+    if (i < 0) {
+        Log::Warning("Keyboard: there is no key named '{}'", key);
+        return false;
+    }
+    down_[i] = down;
+    return true;
+}
+
+bool KeyboardDevice::IsDown(std::string_view key) const {
+    int i = KeyIndex(key);
+    return i >= 0 && down_[i];
+}
+
+void KeyboardDevice::ReleaseAll() {
+    std::fill(down_.begin(), down_.end(), false);
+}
+
+bool KeyboardDevice::Read(std::string_view control, Vec2& out) const {
+    if (control == "{Submit}") return Button(IsDown("enter") || IsDown("numpadEnter"), out);
+    if (control == "{Cancel}") return Button(IsDown("escape"), out);
+    if (control == "anyKey") return Button(std::find(down_.begin(), down_.end(), true) != down_.end(), out);
+    int i = KeyIndex(control);
+    if (i < 0) return false;
+    return Button(down_[i], out);
+}
+
+std::string_view KeyboardDevice::NameOfScancode(int scancode) {
+    for (const auto& k : kKeys)
+        if (k.code == scancode) return k.name;
+    return {};
+}
+
+// ---- mouse ----
+
+MouseDevice::MouseDevice() : InputDevice("Mouse", "Mouse") {}
+
+bool MouseDevice::SetButton(std::string_view button, bool down) {
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        if (button == kMouseButtons[i]) {
+            buttons_[i] = down;
+            return true;
+        }
+    }
+    Log::Warning("Mouse: there is no button named '{}'", button);
+    return false;
+}
+
+void MouseDevice::SetPosition(float x, float y) {
+    pendingDelta_ += Vec2{x, y} - position_;
+    position_ = {x, y};
+}
+
+void MouseDevice::Scroll(float dx, float dy) {
+    pendingScroll_ += {dx, dy};
+}
+
+void MouseDevice::BeginFrame() {
+    delta_ = pendingDelta_;
+    scroll_ = pendingScroll_;
+    pendingDelta_ = pendingScroll_ = {};
+}
+
+bool MouseDevice::Read(std::string_view control, Vec2& out) const {
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        if (control == kMouseButtons[i]) return Button(buttons_[i], out);
+    auto [head, part] = SplitControl(control);
+    const Vec2* v = head == "position" ? &position_
+                    : head == "delta"  ? &delta_
+                    : head == "scroll" ? &scroll_
+                                       : nullptr;
+    if (!v) return false;
+    if (part.empty()) {
+        out = *v;
+        return true;
+    }
+    return Direction(part, *v, out);
+}
+
+// ---- gamepad ----
+
+GamepadDevice::GamepadDevice(std::string name) : InputDevice("Gamepad", std::move(name)) {}
+
+Vec2 GamepadDevice::ApplyDeadZone(Vec2 raw) {
+    float m = raw.Length();
+    if (m <= kDeadZoneMin) return {};
+    float scaled = std::min(1.0f, (m - kDeadZoneMin) / (kDeadZoneMax - kDeadZoneMin));
+    return raw * (scaled / m);
+}
+
+void GamepadDevice::Reset() {
+    buttons_.fill(false);
+    leftStick_ = rightStick_ = {};
+    leftTrigger_ = rightTrigger_ = 0;
+}
+
+void GamepadDevice::Plug() {
+    connected_ = true;
+}
+
+void GamepadDevice::Unplug() {
+    connected_ = false;
+    Reset();
+}
+
+bool GamepadDevice::SetButton(std::string_view button, bool down) {
+    if (button == "leftTrigger" || button == "rightTrigger") return SetTrigger(button, down ? 1.0f : 0.0f);
+    int i = PadButtonIndex(button);
+    if (i < 0) {
+        Log::Warning("Gamepad: there is no button named '{}'", button);
+        return false;
+    }
+    Plug();
+    buttons_[i] = down;
+    return true;
+}
+
+bool GamepadDevice::SetStick(std::string_view stick, float x, float y) {
+    Vec2* s = stick == "leftStick" ? &leftStick_ : stick == "rightStick" ? &rightStick_ : nullptr;
+    if (!s) {
+        Log::Warning("Gamepad: there is no stick named '{}'", stick);
+        return false;
+    }
+    Plug();
+    *s = {Clamp(x, -1, 1), Clamp(y, -1, 1)};
+    return true;
+}
+
+bool GamepadDevice::SetTrigger(std::string_view trigger, float travel) {
+    float* t = trigger == "leftTrigger"    ? &leftTrigger_
+               : trigger == "rightTrigger" ? &rightTrigger_
+                                           : nullptr;
+    if (!t) {
+        Log::Warning("Gamepad: there is no trigger named '{}'", trigger);
+        return false;
+    }
+    Plug();
+    *t = Clamp01(travel);
+    return true;
+}
+
+bool GamepadDevice::Read(std::string_view control, Vec2& out) const {
+    if (control == "{Submit}") return Button(buttons_[kSouth], out);
+    if (control == "{Cancel}") return Button(buttons_[kEast], out);
+    if (control == "leftTrigger") return Button(leftTrigger_ > 0.5f, out);
+    if (control == "rightTrigger") return Button(rightTrigger_ > 0.5f, out);
+    int i = PadButtonIndex(control);
+    if (i >= 0) return Button(buttons_[i], out);
+    auto [head, part] = SplitControl(control);
+    Vec2 v;
+    if (head == "leftStick")
+        v = ApplyDeadZone(leftStick_);
+    else if (head == "rightStick")
+        v = ApplyDeadZone(rightStick_);
+    else if (head == "dpad" && part.empty())
+        v = {(buttons_[kDpadRight] ? 1.0f : 0.0f) - (buttons_[kDpadLeft] ? 1.0f : 0.0f),
+             (buttons_[kDpadUp] ? 1.0f : 0.0f) - (buttons_[kDpadDown] ? 1.0f : 0.0f)};
+    else
+        return false;
+    if (part.empty()) {
+        out = v;
+        return true;
+    }
+    return Direction(part, v, out);
+}
+
+// ---- joystick ----
+
+JoystickDevice::JoystickDevice(std::string name) : InputDevice("Joystick", std::move(name)) {}
+
+void JoystickDevice::Plug() {
+    connected_ = true;
+}
+
+void JoystickDevice::Unplug() {
+    connected_ = false;
+    stick_ = {};
+    trigger_ = false;
+}
+
+bool JoystickDevice::SetStick(float x, float y) {
+    Plug();
+    stick_ = {Clamp(x, -1, 1), Clamp(y, -1, 1)};
+    return true;
+}
+
+bool JoystickDevice::SetButton(std::string_view button, bool down) {
+    if (button != "trigger") {
+        Log::Warning("Joystick: there is no button named '{}'", button);
+        return false;
+    }
+    Plug();
+    trigger_ = down;
+    return true;
+}
+
+bool JoystickDevice::Read(std::string_view control, Vec2& out) const {
+    if (control == "trigger") return Button(trigger_, out);
+    auto [head, part] = SplitControl(control);
+    if (head != "stick") return false;
+    Vec2 v = GamepadDevice::ApplyDeadZone(stick_);
+    if (part.empty()) {
+        out = v;
+        return true;
+    }
+    return Direction(part, v, out);
+}
+
+// ---- touch screen ----
+
+TouchscreenDevice::TouchscreenDevice() : InputDevice("Touchscreen", "Touchscreen") {}
+
+bool TouchscreenDevice::Touch(int finger, TouchPhase phase, float x, float y) {
+    if (finger < 0 || finger >= kMaxFingers || phase == TouchPhase::None) {
+        Log::Warning("Touchscreen: finger {} out of 0..{} or phase None", finger, kMaxFingers - 1);
+        return false;
+    }
+    pending_.push_back({finger, phase, {x, y}});
+    return true;
+}
+
+const Touch* TouchscreenDevice::FindFinger(int finger) const {
+    for (auto& t : touches_)
+        if (t.finger == finger) return &t;
+    return nullptr;
+}
+
+void TouchscreenDevice::BeginFrame() {
+    std::erase_if(touches_, [](const engine::Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (auto& t : touches_) t.phase = TouchPhase::Stationary;
+
+    // A finger that both begins and ends (or ends and begins again) between two frames would have
+    // one of those phases hidden; the later reports of such a finger wait for the next frame.
+    std::vector<Report> later;
+    std::array<bool, kMaxFingers> deferred{};
+    for (const Report& r : pending_) {
+        if (deferred[r.finger]) {
+            later.push_back(r);
+            continue;
+        }
+        auto* t = const_cast<engine::Touch*>(FindFinger(r.finger));
+        bool ended = t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled);
+        bool ending = r.phase == TouchPhase::Ended || r.phase == TouchPhase::Canceled;
+        if ((ended && r.phase == TouchPhase::Began) || (t && t->phase == TouchPhase::Began && ending)) {
+            deferred[r.finger] = true;
+            later.push_back(r);
+            continue;
+        }
+        if (!t) {
+            if (r.phase == TouchPhase::Began)
+                touches_.push_back({r.finger, TouchPhase::Began, r.position, r.position});
+            continue;  // nothing to move or end
+        }
+        if (ended) continue;
+        if (ending) {
+            t->phase = r.phase;
+        } else if (t->phase != TouchPhase::Began && !(r.position == t->position)) {
+            t->phase = TouchPhase::Moved;
+        }
+        t->position = r.position;
+    }
+    pending_ = std::move(later);
+}
+
+bool TouchscreenDevice::Read(std::string_view control, Vec2& out) const {
+    auto [head, part] = SplitControl(control);
+    const engine::Touch* t = nullptr;
+    if (head == "position" || head == "press") {
+        part = head;
+        head = "primaryTouch";
+    }
+    if (head == "touch*" || head == "primaryTouch") {
+        t = touches_.empty() ? nullptr : &touches_.front();
+    } else if (head.size() == 6 && head.substr(0, 5) == "touch" && head[5] >= '0' && head[5] <= '9') {
+        t = FindFinger(head[5] - '0');
+    } else {
+        return false;
+    }
+    bool pressed = t && t->phase != TouchPhase::Ended && t->phase != TouchPhase::Canceled;
+    if (part == "press") return Button(pressed, out);
+    if (part == "position") {
+        out = t ? t->position : Vec2{};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace engine

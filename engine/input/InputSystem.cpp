@@ -1,0 +1,362 @@
+#include "engine/input/InputSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+
+namespace engine {
+
+struct InputSystem::SdlPad {
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID id = -1;
+    GamepadDevice device;
+    Vec2 left, right;  // raw, y up
+    explicit SdlPad(std::string name) : device(std::move(name)) {}
+};
+
+struct InputSystem::SdlStick {
+    SDL_Joystick* joystick = nullptr;
+    SDL_JoystickID id = -1;
+    JoystickDevice device;
+    Vec2 raw;
+    explicit SdlStick(std::string name) : device(std::move(name)) {}
+};
+
+namespace {
+
+float Axis(Sint16 v) {
+    return std::max(-1.0f, static_cast<float>(v) / 32767.0f);
+}
+
+const char* PadButtonName(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return "buttonSouth";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "buttonEast";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "buttonWest";
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "buttonNorth";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "leftShoulder";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "rightShoulder";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "start";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "select";
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return "leftStickPress";
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return "rightStickPress";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "dpad/up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "dpad/down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "dpad/left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "dpad/right";
+        default:
+            return nullptr;
+    }
+}
+
+const char* MouseButtonName(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return "leftButton";
+        case SDL_BUTTON_RIGHT:
+            return "rightButton";
+        case SDL_BUTTON_MIDDLE:
+            return "middleButton";
+        case SDL_BUTTON_X1:
+            return "backButton";
+        case SDL_BUTTON_X2:
+            return "forwardButton";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+InputSystem::InputSystem() {
+    virtualGamepad_.Unplug();
+    virtualJoystick_.Unplug();
+}
+
+InputSystem::~InputSystem() {
+    OnShutdown();
+    for (auto* m : maps_)
+        if (m) m->system_ = nullptr;
+}
+
+InputSystem* InputSystem::Find() {
+    Engine* e = Engine::Current();
+    return e ? e->GetSystem<InputSystem>() : nullptr;
+}
+
+InputSystem& InputSystem::Get() {
+    Engine& e = Engine::Get();
+    if (auto* s = e.GetSystem<InputSystem>()) return *s;
+    auto* s = e.AddSystem(std::make_unique<InputSystem>());
+    if (auto* platform = e.GetSystem<Platform>(); platform && !platform->Headless())
+        s->ConnectPlatform(*platform);
+    return *s;
+}
+
+void InputSystem::ConnectPlatform(Platform& platform) {
+    if (platform_) return;
+    platform_ = &platform;
+    platformHandler_ = platform.AddEventHandler([this](const SDL_Event& e) { HandleSdlEvent(e); });
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        sdlControllers_ = true;  // pads already plugged in arrive as device-added events
+    } else {
+        Log::Warning("Input: no game controllers ({})", SDL_GetError());
+    }
+}
+
+void InputSystem::OnShutdown() {
+    for (auto& p : sdlPads_) SDL_GameControllerClose(p->controller);
+    for (auto& s : sdlSticks_) SDL_JoystickClose(s->joystick);
+    sdlPads_.clear();
+    sdlSticks_.clear();
+    if (sdlControllers_) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        sdlControllers_ = false;
+    }
+    if (platform_) {
+        platform_->RemoveEventHandler(platformHandler_);
+        platform_ = nullptr;
+    }
+}
+
+std::vector<InputDevice*> InputSystem::Devices() {
+    std::vector<InputDevice*> out{&keyboard_, &mouse_, &touchscreen_};
+    if (virtualGamepad_.Connected()) out.push_back(&virtualGamepad_);
+    for (auto& p : sdlPads_) out.push_back(&p->device);
+    if (virtualJoystick_.Connected()) out.push_back(&virtualJoystick_);
+    for (auto& s : sdlSticks_) out.push_back(&s->device);
+    return out;
+}
+
+int InputSystem::GamepadCount() {
+    return static_cast<int>(sdlPads_.size()) + (virtualGamepad_.Connected() ? 1 : 0);
+}
+
+bool InputSystem::ReadControl(const std::string& layout, bool anyLayout, const std::string& control,
+                              const std::vector<std::string>* layouts, Vec2& out, std::string& source) {
+    bool found = false;
+    float best = -1;
+    for (InputDevice* d : Devices()) {
+        if (!anyLayout && d->Layout() != layout) continue;
+        if (layouts && std::find(layouts->begin(), layouts->end(), d->Layout()) == layouts->end()) continue;
+        Vec2 v;
+        if (!d->Read(control, v)) continue;
+        found = true;
+        if (v.Length() > best) {
+            best = v.Length();
+            out = v;
+            source = d->Name() + "/" + control;
+        }
+    }
+    return found;
+}
+
+void InputSystem::Track(InputActionMap* map) {
+    map->system_ = this;
+    maps_.push_back(map);
+}
+
+void InputSystem::Untrack(InputActionMap* map) {
+    map->system_ = nullptr;
+    for (auto& m : maps_)
+        if (m == map) m = nullptr;
+    if (!evaluating_) std::erase(maps_, nullptr);
+}
+
+void InputSystem::OnPlatformEvents() {
+    mouse_.BeginFrame();
+    touchscreen_.BeginFrame();
+    Evaluate();
+}
+
+void InputSystem::Evaluate() {
+    evaluating_ = true;
+    // Listeners may enable, disable or destroy maps; a map is looked up again before each action.
+    for (size_t i = 0; i < maps_.size(); ++i) {
+        for (size_t a = 0; maps_[i] && a < maps_[i]->actions_.size(); ++a)
+            maps_[i]->actions_[a]->Evaluate(*this);
+    }
+    evaluating_ = false;
+    std::erase(maps_, nullptr);
+}
+
+void InputSystem::HandleSdlEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            auto name = KeyboardDevice::NameOfScancode(e.key.keysym.scancode);
+            if (!name.empty()) keyboard_.SetKey(name, e.type == SDL_KEYDOWN);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            // Keys let go while another window has the focus would otherwise stay held.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keyboard_.ReleaseAll();
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                mouse_.SetPosition(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            mouse_.SetPosition(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (const char* name = MouseButtonName(e.button.button))
+                mouse_.SetButton(name, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID) mouse_.Scroll(e.wheel.preciseX, e.wheel.preciseY);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            float w = platform_ ? static_cast<float>(platform_->ScreenWidth()) : 1.0f;
+            float h = platform_ ? static_cast<float>(platform_->ScreenHeight()) : 1.0f;
+            long long id = static_cast<long long>(e.tfinger.fingerId);
+            auto it = std::find_if(fingers_.begin(), fingers_.end(), [id](auto& f) { return f.first == id; });
+            if (e.type == SDL_FINGERDOWN && it == fingers_.end()) {
+                int number = 0;
+                while (std::any_of(fingers_.begin(), fingers_.end(),
+                                   [number](auto& f) { return f.second == number; }))
+                    ++number;
+                if (number >= TouchscreenDevice::kMaxFingers) break;
+                it = fingers_.insert(fingers_.end(), {id, number});
+            }
+            if (it == fingers_.end()) break;
+            TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                               : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                        : TouchPhase::Moved;
+            touchscreen_.Touch(it->second, phase, e.tfinger.x * w, e.tfinger.y * h);
+            if (e.type == SDL_FINGERUP) fingers_.erase(it);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: {
+            SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+            if (!c) {
+                Log::Warning("Input: cannot open game controller {} ({})", e.cdevice.which, SDL_GetError());
+                break;
+            }
+            SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+            if (std::any_of(sdlPads_.begin(), sdlPads_.end(), [id](auto& p) { return p->id == id; })) {
+                SDL_GameControllerClose(c);  // already known (attached before the subsystem's first report)
+                break;
+            }
+            const char* name = SDL_GameControllerName(c);
+            auto pad = std::make_unique<SdlPad>(name ? name : "Gamepad");
+            pad->controller = c;
+            pad->id = id;
+            sdlPads_.push_back(std::move(pad));
+            Log::Info("Input: gamepad '{}' plugged in", name ? name : "Gamepad");
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = std::find_if(sdlPads_.begin(), sdlPads_.end(),
+                                   [&](auto& p) { return p->id == e.cdevice.which; });
+            if (it == sdlPads_.end()) break;
+            // Gone from the device list: in this frame's evaluation what it held returns to rest.
+            Log::Info("Input: gamepad '{}' pulled out", (*it)->device.Name());
+            SDL_GameControllerClose((*it)->controller);
+            sdlPads_.erase(it);
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            for (auto& p : sdlPads_) {
+                if (p->id != e.cbutton.which) continue;
+                if (const char* name = PadButtonName(e.cbutton.button))
+                    p->device.SetButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+            }
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            for (auto& p : sdlPads_) {
+                if (p->id != e.caxis.which) continue;
+                float v = Axis(e.caxis.value);
+                switch (e.caxis.axis) {
+                    case SDL_CONTROLLER_AXIS_LEFTX:
+                        p->left.x = v;
+                        break;
+                    case SDL_CONTROLLER_AXIS_LEFTY:
+                        p->left.y = -v;
+                        break;
+                    case SDL_CONTROLLER_AXIS_RIGHTX:
+                        p->right.x = v;
+                        break;
+                    case SDL_CONTROLLER_AXIS_RIGHTY:
+                        p->right.y = -v;
+                        break;
+                    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+                        p->device.SetTrigger("leftTrigger", v);
+                        break;
+                    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+                        p->device.SetTrigger("rightTrigger", v);
+                        break;
+                    default:
+                        break;
+                }
+                p->device.SetStick("leftStick", p->left.x, p->left.y);
+                p->device.SetStick("rightStick", p->right.x, p->right.y);
+            }
+            break;
+        }
+        case SDL_JOYDEVICEADDED: {
+            if (SDL_IsGameController(e.jdevice.which)) break;  // arrives as a game controller
+            SDL_Joystick* j = SDL_JoystickOpen(e.jdevice.which);
+            if (!j) break;
+            SDL_JoystickID id = SDL_JoystickInstanceID(j);
+            if (std::any_of(sdlSticks_.begin(), sdlSticks_.end(), [id](auto& s) { return s->id == id; })) {
+                SDL_JoystickClose(j);
+                break;
+            }
+            const char* name = SDL_JoystickName(j);
+            auto stick = std::make_unique<SdlStick>(name ? name : "Joystick");
+            stick->joystick = j;
+            stick->id = id;
+            sdlSticks_.push_back(std::move(stick));
+            break;
+        }
+        case SDL_JOYDEVICEREMOVED: {
+            auto it = std::find_if(sdlSticks_.begin(), sdlSticks_.end(),
+                                   [&](auto& s) { return s->id == e.jdevice.which; });
+            if (it == sdlSticks_.end()) break;
+            SDL_JoystickClose((*it)->joystick);
+            sdlSticks_.erase(it);
+            break;
+        }
+        case SDL_JOYAXISMOTION:
+            for (auto& s : sdlSticks_) {
+                if (s->id != e.jaxis.which) continue;
+                if (e.jaxis.axis == 0) s->raw.x = Axis(e.jaxis.value);
+                if (e.jaxis.axis == 1) s->raw.y = -Axis(e.jaxis.value);
+                s->device.SetStick(s->raw.x, s->raw.y);
+            }
+            break;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            for (auto& s : sdlSticks_)
+                if (s->id == e.jbutton.which && e.jbutton.button == 0)
+                    s->device.SetButton("trigger", e.type == SDL_JOYBUTTONDOWN);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace engine

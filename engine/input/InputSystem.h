@@ -1,0 +1,91 @@
+#pragma once
+// The input system: the devices, and the evaluation of every enabled action once per frame in step 1
+// (after the platform has pumped SDL's events), where action listeners are called.
+//
+// With a window it reads SDL: keyboard, mouse, touch, game controllers (SDL's controller database
+// supplies the mappings) and plain joysticks, plugged in and pulled out at any time. Headless it
+// reads only the virtual devices. Either way tests and input scripts drive the same devices:
+//
+//   auto& input = engine::InputSystem::Get();      // made in the current engine on first use
+//   input.Keyboard().SetKey("d", true);            // key names as bindings spell them
+//   input.Mouse().SetButton("leftButton", true);   // also SetPosition(x, y), Scroll(dx, dy)
+//   input.Gamepad().SetButton("buttonWest", true); // the virtual pad; driving it plugs it in
+//   input.Gamepad().SetStick("leftStick", 0.6f, -0.4f);  // raw, y up; the dead zone applies on read
+//   input.Gamepad().SetTrigger("leftTrigger", 0.7f);
+//   input.Gamepad().Unplug();                      // what it held is canceled in the next frame
+//   input.Joystick().SetStick(x, y);               // the virtual plain joystick
+//   input.Touchscreen().Touch(0, engine::TouchPhase::Began, x, y);  // pixels, top-left origin
+//
+// Device changes take effect in the next frame's evaluation; a press and release between two frames
+// is not seen (touches excepted: their phases are queued).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Actions.h"
+#include "engine/input/Devices.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Platform;
+
+class InputSystem : public System {
+public:
+    InputSystem();
+    ~InputSystem() override;
+
+    // The current engine's input system, added to it on first use (reading SDL when the engine's
+    // platform has a window).
+    static InputSystem& Get();
+    // The current engine's input system, or null; never makes one.
+    static InputSystem* Find();
+
+    KeyboardDevice& Keyboard() { return keyboard_; }
+    MouseDevice& Mouse() { return mouse_; }
+    TouchscreenDevice& Touchscreen() { return touchscreen_; }
+    GamepadDevice& Gamepad() { return virtualGamepad_; }
+    JoystickDevice& Joystick() { return virtualJoystick_; }
+    // Every connected device: keyboard, mouse, touch screen, then the gamepads and joysticks.
+    std::vector<InputDevice*> Devices();
+    int GamepadCount();
+
+    // Starts reading SDL through the platform's event pump (done by Get when there is a window).
+    void ConnectPlatform(Platform& platform);
+    void HandleSdlEvent(const SDL_Event& event);
+
+    void OnPlatformEvents() override;
+    void OnShutdown() override;
+
+    // The strongest reading of a control over the connected devices; false when none has it.
+    bool ReadControl(const std::string& layout, bool anyLayout, const std::string& control,
+                     const std::vector<std::string>* layouts, Vec2& out, std::string& source);
+
+private:
+    friend class InputActionMap;
+    void Track(InputActionMap* map);
+    void Untrack(InputActionMap* map);
+    void Evaluate();
+
+    struct SdlPad;
+    struct SdlStick;
+
+    KeyboardDevice keyboard_;
+    MouseDevice mouse_;
+    TouchscreenDevice touchscreen_;
+    GamepadDevice virtualGamepad_{"Virtual Gamepad"};
+    JoystickDevice virtualJoystick_{"Virtual Joystick"};
+    std::vector<std::unique_ptr<SdlPad>> sdlPads_;
+    std::vector<std::unique_ptr<SdlStick>> sdlSticks_;
+    std::vector<std::pair<long long, int>> fingers_;  // SDL finger id -> finger number
+
+    std::vector<InputActionMap*> maps_;  // entries are nulled while evaluating, compacted after
+    bool evaluating_ = false;
+    Platform* platform_ = nullptr;
+    int platformHandler_ = 0;
+    bool sdlControllers_ = false;
+};
+
+}  // namespace engine
