@@ -1,0 +1,91 @@
+#pragma once
+// Input scripts: timed device events that drive the virtual devices of a run. The format is stable;
+// new keys may be added, existing ones never change meaning.
+//
+//   {"events": [
+//     {"t": 0.5, "key": "d", "down": true},
+//     {"t": 1.0, "pad": "buttonWest", "down": true},
+//     {"t": 1.0, "stick": "leftStick", "x": 1.0, "y": 0.0},
+//     {"t": 2.0, "touch": 1, "phase": "began", "x": 100, "y": 900},
+//     {"t": 2.5, "mouse": "leftButton", "down": true, "x": 10, "y": 10},
+//     {"t": 2.6, "mouse": "move", "x": 50, "y": 60},
+//     {"frame": 400, "click": "TeachMode"}]}
+//
+// A recording adds a header: "seed" and "dt" (headless frame time), or "frameTimes" (the real frame
+// times of a window run, so that a replay steps through exactly the same frames).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class ScriptEventKind { Key, PadButton, Stick, Touch, MouseButton, MouseMove, Click };
+
+struct ScriptEvent {
+    ScriptEventKind kind = ScriptEventKind::Key;
+    std::optional<double> t;      // seconds of unscaled time since start
+    std::optional<int64_t> frame;  // or: after this many frames
+    std::string control;           // key, pad button, stick, mouse button or node name
+    bool down = false;
+    float x = 0, y = 0;
+    int finger = 0;
+    std::string phase;  // touch: began, moved, stationary, ended, canceled
+};
+
+struct InputScript {
+    std::vector<ScriptEvent> events;
+    std::optional<uint64_t> seed;
+    std::optional<float> dt;
+    std::vector<float> frameTimes;
+};
+
+// Which control names exist; the input system supplies these so scripts are checked before a run.
+struct ScriptVocabulary {
+    std::function<bool(const std::string&)> isKey;
+    std::function<bool(const std::string&)> isPadButton;
+    std::function<bool(const std::string&)> isStick;
+    std::function<bool(const std::string&)> isMouseButton;
+};
+
+// Parses and checks a script. On failure returns nullopt and sets `error` to
+// "FILE: event INDEX: PROBLEM" (or "FILE: PROBLEM" for the whole file).
+std::optional<InputScript> ParseInputScript(const std::string& text, const std::string& fileName,
+                                            const ScriptVocabulary& vocabulary, float frameTime,
+                                            std::string& error);
+std::optional<InputScript> LoadInputScript(const std::string& path, const ScriptVocabulary& vocabulary,
+                                           float frameTime, std::string& error);
+
+std::string ScriptEventToJson(const ScriptEvent& e);  // one event as a JSON object text
+
+// Where script events go: the virtual devices and the UI's click-by-name.
+class ScriptSink {
+public:
+    virtual ~ScriptSink() = default;
+    virtual void Key(const std::string& name, bool down) = 0;
+    virtual void PadButton(const std::string& name, bool down) = 0;
+    virtual void Stick(const std::string& name, float x, float y) = 0;
+    virtual void Touch(int finger, const std::string& phase, float x, float y) = 0;
+    virtual void MouseButton(const std::string& name, bool down, float x, float y) = 0;
+    virtual void MouseMove(float x, float y) = 0;
+    // False when no active widget has that name (logged as a warning by the player).
+    virtual bool Click(const std::string& nodeName) = 0;
+};
+
+// Feeds due events to a sink at the start of every frame (before the input devices are read).
+class ScriptPlayer {
+public:
+    ScriptPlayer(InputScript script, ScriptSink& sink) : script_(std::move(script)), sink_(sink) {}
+    // Call at the start of a frame with the frames completed and the unscaled time elapsed so far.
+    void Feed(int64_t framesDone, double elapsed);
+    bool Finished() const { return next_ >= script_.events.size(); }
+    const InputScript& Script() const { return script_; }
+
+private:
+    InputScript script_;
+    ScriptSink& sink_;
+    size_t next_ = 0;
+};
+
+}  // namespace engine

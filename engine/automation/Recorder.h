@@ -1,0 +1,33 @@
+#pragma once
+// Records what the devices did during a run as an input script that replays it exactly: events are
+// stamped with the frames completed before them, and a window run also keeps every real frame time.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/automation/InputScript.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+class Recorder : public System {
+public:
+    Recorder(std::string path, uint64_t seed, float dt, bool keepFrameTimes);
+    // Called by the input system for every change of a real device, in the order they happen.
+    void Note(ScriptEvent event);
+    void OnEndFrame() override;
+    void OnShutdown() override;
+    bool Save(std::string& error) const;
+    static Recorder* Active();
+
+private:
+    std::string path_;
+    uint64_t seed_;
+    float dt_;
+    bool keepFrameTimes_;
+    std::vector<ScriptEvent> events_;
+    std::vector<float> frameTimes_;
+    bool saved_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// Per-frame traces (JSON lines) and the state hash printed at the end of headless runs. Areas add
+// their own sections; a section returning null is left out of that frame.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+class Trace {
+public:
+    using Json = nlohmann::json;
+    // Sections keep their registration order in every line. Returns an id for RemoveSection.
+    static int AddSection(const std::string& name, std::function<Json()> producer);
+    static void RemoveSection(int id);
+    // Raised game events, collected for the frame being traced (payload may be null).
+    static void NoteEvent(const std::string& name, Json payload);
+    // Extra state folded into the summary hash (bodies, timers ...), as bytes.
+    static int AddHashSource(std::function<void(std::string& bytes)> source);
+    static void RemoveHashSource(int id);
+
+    // The whole state as one hash: scenes, node transforms, hash sources and every section.
+    static uint64_t StateHash(Engine& engine);
+    // Builds the line for the current frame (also used by tests).
+    static Json FrameLine(Engine& engine);
+    static void ClearSections();  // tests
+
+private:
+    friend class TraceWriter;
+    static void TakeFrameNotes(Json& events, Json& logs);
+};
+
+// Writes one line every `every` frames at the end of the frame.
+class TraceWriter : public System {
+public:
+    TraceWriter(const std::string& path, int every);
+    ~TraceWriter() override;
+    bool Ok() const { return static_cast<bool>(out_); }
+    void OnEndFrame() override;
+    void OnShutdown() override;
+
+private:
+    std::ofstream out_;
+    int every_;
+    int logListener_ = 0;
+};
+
+}  // namespace engine

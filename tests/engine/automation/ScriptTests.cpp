@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "engine/automation/InputScript.h"
+#include "engine/automation/Trace.h"
+
+using namespace engine;
+
+namespace {
+
+ScriptVocabulary Vocab() {
+    ScriptVocabulary v;
+    v.isKey = [](const std::string& k) { return k == "d" || k == "space" || k == "f9"; };
+    v.isPadButton = [](const std::string& b) { return b == "buttonWest"; };
+    v.isStick = [](const std::string& s) { return s == "leftStick"; };
+    v.isMouseButton = [](const std::string& b) { return b == "leftButton"; };
+    return v;
+}
+
+struct Journal : ScriptSink {
+    std::vector<std::string> lines;
+    void Key(const std::string& n, bool d) override { lines.push_back("key " + n + (d ? " down" : " up")); }
+    void PadButton(const std::string& n, bool d) override { lines.push_back("pad " + n + (d ? " down" : " up")); }
+    void Stick(const std::string& n, float x, float y) override {
+        lines.push_back("stick " + n + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void Touch(int f, const std::string& p, float, float) override { lines.push_back("touch " + std::to_string(f) + " " + p); }
+    void MouseButton(const std::string& n, bool d, float, float) override { lines.push_back("mouse " + n + (d ? " down" : " up")); }
+    void MouseMove(float, float) override { lines.push_back("mouse move"); }
+    bool Click(const std::string& n) override {
+        lines.push_back("click " + n);
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(Automation, ScriptErrorsNameTheEventAndTheProblem) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{", "s.json: not valid JSON"},
+        {"{\"events\": 3}", "s.json: expected an object with an \"events\" list"},
+        {R"({"events": [{"t": 0, "key": "d", "down": true}, {"t": 1, "key": "q", "down": true}]})",
+         "s.json: event 1: unknown key \"q\""},
+        {R"({"events": [{"t": 2, "key": "d", "down": true}, {"t": 1, "key": "d", "down": false}]})",
+         "s.json: event 1: out of order"},
+        {R"({"events": [{"key": "d", "down": true}]})", "s.json: event 0: needs exactly one of \"t\" and \"frame\""},
+        {R"({"events": [{"t": 0, "pad": "buttonWest"}]})", "s.json: event 0: \"down\" must be true or false"},
+        {R"({"events": [{"t": 0, "stick": "leftStick", "x": 2, "y": 0}]})", "s.json: event 0: stick \"x\" and \"y\" must lie in -1..1"},
+        {R"({"events": [{"t": 0, "touch": 1, "phase": "tapped", "x": 1, "y": 1}]})", "s.json: event 0: unknown touch phase \"tapped\""},
+        {R"({"events": [{"t": 0, "wave": 1}]})", "s.json: event 0: no event kind"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseInputScript(c.text, "s.json", Vocab(), 1.0f / 120.0f, error).has_value()) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error;
+    }
+}
+
+TEST(Automation, EventsReachTheSinkWhenDue) {
+    const char* text = R"({"events": [
+        {"t": 0.0, "key": "d", "down": true},
+        {"frame": 2, "pad": "buttonWest", "down": true},
+        {"t": 0.025, "stick": "leftStick", "x": 1, "y": 0},
+        {"frame": 3, "touch": 1, "phase": "began", "x": 5, "y": 6},
+        {"frame": 3, "mouse": "leftButton", "down": true, "x": 1, "y": 1},
+        {"frame": 3, "mouse": "move", "x": 2, "y": 2},
+        {"frame": 4, "click": "TeachMode"}]})";
+    std::string error;
+    auto script = ParseInputScript(text, "s.json", Vocab(), 0.01f, error);
+    ASSERT_TRUE(script) << error;
+    Journal j;
+    ScriptPlayer player(*script, j);
+    std::vector<size_t> perFrame;
+    for (int f = 0; f < 5; ++f) {
+        size_t before = j.lines.size();
+        player.Feed(f, f * 0.01);
+        perFrame.push_back(j.lines.size() - before);
+    }
+    EXPECT_EQ(perFrame, (std::vector<size_t>{1, 0, 1, 4, 1}));
+    EXPECT_EQ(j.lines.front(), "key d down");
+    EXPECT_EQ(j.lines.back(), "click TeachMode");
+    EXPECT_TRUE(player.Finished());
+}
+
+TEST(Automation, TraceLinesCarrySectionsInOrderAndSkipNull) {
+    Engine e;
+    Trace::ClearSections();
+    int calls = 0;
+    Trace::AddSection("player", [&] { return nlohmann::json{{"hp", 100}}; });
+    int gone = Trace::AddSection("teach", [&] {
+        ++calls;
+        return nlohmann::json();
+    });
+    e.RunFrame(0.01f);
+    auto line = Trace::FrameLine(e);
+    EXPECT_EQ(line["frame"], 1);
+    EXPECT_EQ(line["player"]["hp"], 100);
+    EXPECT_FALSE(line.contains("teach"));
+    uint64_t h1 = Trace::StateHash(e);
+    e.CreateNode("moved")->SetLocalPosition({1, 2, 0});
+    EXPECT_NE(Trace::StateHash(e), h1);
+    Trace::RemoveSection(gone);
+    Trace::ClearSections();
+    EXPECT_GT(calls, 0);
+}
