@@ -32,6 +32,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
     cli.add_flag("--check-assets", o.checkAssets,
                  "Load every record, template and scene under the resource root, report each problem, exit 1 if any");
+    cli.add_option("--input", o.input, "Play an input script (JSON) into the virtual devices");
+    cli.add_option("--trace", o.trace, "Write one JSON line of state per frame to FILE");
+    cli.add_option("--trace-every", o.traceEvery, "Trace every Nth frame (default 1)")->check(CLI::PositiveNumber);
+    cli.add_option("--record", o.record, "Record what the devices did as an input script");
+    cli.add_option("--replay", o.replay, "Replay a recording with its seed and frame times");
     cli.add_flag("--touch", o.touch, "Show the touch controls even without a touch screen");
 
     ParseResult r;

@@ -20,6 +20,11 @@ struct AppOptions {
     bool fullscreen = false;
     bool checkAssets = false;
     bool touch = false;
+    std::string input;   // an input script to play
+    std::string trace;   // a JSON-lines trace to write
+    int traceEvery = 1;
+    std::string record;  // write what the devices did as a script
+    std::string replay;  // play a recording with its seed and frame times
 };
 
 struct ParseResult {

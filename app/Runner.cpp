@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/Automation.h"
 #include "engine/animation/ClipLibrary.h"
+#include "engine/automation/Trace.h"
+#include "engine/input/InputSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -15,34 +18,6 @@
 namespace app {
 
 namespace {
-
-// FNV-1a over the simulation state, so two runs compare at a glance.
-uint64_t StateHash(engine::Engine& e) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](const void* data, size_t n) {
-        auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    };
-    auto visitScene = [&](engine::Scene* s) {
-        if (!s) return;
-        mix(s->Name().data(), s->Name().size());
-        for (auto& r : s->Roots())
-            r->Visit([&](engine::Node& n) {
-                mix(n.Name().data(), n.Name().size());
-                engine::Vec3 p = n.LocalPosition();
-                engine::Vec3 sc = n.LocalScale();
-                float rot = n.LocalRotation();
-                mix(&p, sizeof p);
-                mix(&sc, sizeof sc);
-                mix(&rot, sizeof rot);
-                bool active = n.ActiveSelf();
-                mix(&active, sizeof active);
-            });
-    };
-    for (auto& s : e.Scenes().Loaded()) visitScene(s.get());
-    visitScene(e.Scenes().Persistent());
-    return h;
-}
 
 int CheckAssets(engine::Engine& engine, const std::string& assets) {
     game::GameOptions go;
@@ -76,6 +51,14 @@ int Run(const AppOptions& o) {
 
     engine::Engine engine;
     if (o.checkAssets) return CheckAssets(engine, assets);
+    Automation automation;
+    {
+        std::string error;
+        if (!automation.Prepare(o, error)) {
+            std::fprintf(stderr, "shaqi: %s\n", error.c_str());
+            return 2;
+        }
+    }
     engine::RunOptions ro;
     ro.headless = o.headless;
     ro.frames = o.frames;
@@ -84,6 +67,8 @@ int Run(const AppOptions& o) {
     ro.width = o.width;
     ro.height = o.height;
     ro.fullscreen = o.fullscreen;
+    if (auto dt = automation.FrameTime()) ro.headlessDt = *dt;
+    ro.frameTimes = automation.FrameTimes();
     auto* platform = engine.AddSystem(std::make_unique<engine::Platform>(ro));
 
     if (!o.headless) {
@@ -94,11 +79,20 @@ int Run(const AppOptions& o) {
         }
     }
 
-    uint64_t seed = o.seed ? *o.seed
+    uint64_t seed = automation.Seed() ? *automation.Seed()
+                    : o.seed          ? *o.seed
                     : o.headless
                         ? 1
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::Seed(seed);
+    {
+        std::string error;
+        if (!automation.Attach(engine, *platform, seed, ro.headlessDt, error)) {
+            std::fprintf(stderr, "shaqi: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    engine::InputSystem::Get();  // after the script driver, so script events land before the input pass
 
     game::GameOptions go;
     go.assetsDir = assets;
@@ -115,9 +109,10 @@ int Run(const AppOptions& o) {
 
     long frames = platform->Run(engine);
     engine.NotifyQuit();
+    automation.Finish();
     if (o.headless) {
         std::printf("summary: frames=%ld scene=%s hash=%016llx\n", frames, engine.Scenes().ActiveName().c_str(),
-                    static_cast<unsigned long long>(StateHash(engine)));
+                    static_cast<unsigned long long>(engine::Trace::StateHash(engine)));
         std::fflush(stdout);
     }
     return 0;

@@ -251,6 +251,17 @@ std::string ScriptEventToJson(const ScriptEvent& e) {
     return j.dump();
 }
 
+namespace {
+std::function<bool(const std::string&)>& ClickHandler() {
+    static std::function<bool(const std::string&)> handler;
+    return handler;
+}
+}  // namespace
+
+void ScriptClicks::SetHandler(std::function<bool(const std::string&)> handler) { ClickHandler() = std::move(handler); }
+
+bool ScriptClicks::Click(const std::string& nodeName) { return ClickHandler() && ClickHandler()(nodeName); }
+
 void ScriptPlayer::Feed(int64_t framesDone, double elapsed) {
     constexpr double kEps = 1e-6;
     while (next_ < script_.events.size()) {

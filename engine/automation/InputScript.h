@@ -73,6 +73,13 @@ public:
     virtual bool Click(const std::string& nodeName) = 0;
 };
 
+// Clicks by node name go through the UI's pointer router, which registers itself here.
+class ScriptClicks {
+public:
+    static void SetHandler(std::function<bool(const std::string& nodeName)> handler);
+    static bool Click(const std::string& nodeName);  // false when no handler or no such control
+};
+
 // Feeds due events to a sink at the start of every frame (before the input devices are read).
 class ScriptPlayer {
 public:

@@ -128,7 +128,8 @@ void TraceWriter::OnShutdown() {
     if (out_.is_open()) out_.close();
 }
 
-void TraceWriter::OnEndFrame() {
+void TraceWriter::WriteFrame() {
+    if (!out_.is_open()) return;
     Engine& e = Engine::Get();
     if (e.time.frameCount % static_cast<uint64_t>(every_) != 0) return;
     Trace::Json line = Trace::FrameLine(e);

@@ -38,13 +38,15 @@ private:
     static void TakeFrameNotes(Json& events, Json& logs);
 };
 
-// Writes one line every `every` frames at the end of the frame.
+// Writes one line every `every` frames; WriteFrame runs after everything else of the frame's end
+// (the app calls it from an end-of-frame hook). Events and logs of frames not written go into the
+// next line written.
 class TraceWriter : public System {
 public:
     TraceWriter(const std::string& path, int every);
     ~TraceWriter() override;
     bool Ok() const { return static_cast<bool>(out_); }
-    void OnEndFrame() override;
+    void WriteFrame();
     void OnShutdown() override;
 
 private:

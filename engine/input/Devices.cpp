@@ -133,6 +133,8 @@ int PadButtonIndex(std::string_view name) {
 
 KeyboardDevice::KeyboardDevice() : InputDevice("Keyboard", "Keyboard"), down_(kKeyCount, false) {}
 
+bool KeyboardDevice::IsKeyName(std::string_view key) { return KeyIndex(key) >= 0; }
+
 bool KeyboardDevice::SetKey(std::string_view key, bool down) {
     int i = KeyIndex(key);
     if (i < 0) {
@@ -179,6 +181,12 @@ bool MouseDevice::SetButton(std::string_view button, bool down) {
         }
     }
     Log::Warning("Mouse: there is no button named '{}'", button);
+    return false;
+}
+
+bool MouseDevice::IsButtonName(std::string_view button) {
+    for (const char* name : kMouseButtons)
+        if (button == name) return true;
     return false;
 }
 
@@ -238,6 +246,12 @@ void GamepadDevice::Unplug() {
     connected_ = false;
     Reset();
 }
+
+bool GamepadDevice::IsButtonName(std::string_view button) {
+    return button == "leftTrigger" || button == "rightTrigger" || PadButtonIndex(button) >= 0;
+}
+
+bool GamepadDevice::IsStickName(std::string_view stick) { return stick == "leftStick" || stick == "rightStick"; }
 
 bool GamepadDevice::SetButton(std::string_view button, bool down) {
     if (button == "leftTrigger" || button == "rightTrigger") return SetTrigger(button, down ? 1.0f : 0.0f);

@@ -50,6 +50,7 @@ public:
     void ReleaseAll();
     bool Read(std::string_view control, Vec2& out) const override;
 
+    static bool IsKeyName(std::string_view key);
     // The key name for an SDL scancode (empty when the key has no name here).
     static std::string_view NameOfScancode(int scancode);
 
@@ -63,6 +64,7 @@ class MouseDevice : public InputDevice {
 public:
     MouseDevice();
     bool SetButton(std::string_view button, bool down);
+    static bool IsButtonName(std::string_view button);
     void SetPosition(float x, float y);
     void Scroll(float dx, float dy);  // adds to this frame's scroll
     Vec2 Position() const { return position_; }
@@ -89,6 +91,8 @@ public:
     bool SetButton(std::string_view button, bool down);
     bool SetStick(std::string_view stick, float x, float y);  // raw position, y up, each axis -1..1
     bool SetTrigger(std::string_view trigger, float travel);  // raw travel 0..1
+    static bool IsButtonName(std::string_view button);  // buttons, dpad directions and triggers
+    static bool IsStickName(std::string_view stick);
     void Plug();
     void Unplug();  // everything held is let go at once
     bool Read(std::string_view control, Vec2& out) const override;

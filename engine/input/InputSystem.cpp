@@ -244,6 +244,7 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
                                : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                         : TouchPhase::Moved;
             touchscreen_.Touch(it->second, phase, e.tfinger.x * w, e.tfinger.y * h);
+            if (touchObserver_) touchObserver_(it->second, phase, e.tfinger.x * w, e.tfinger.y * h);
             if (e.type == SDL_FINGERUP) fingers_.erase(it);
             break;
         }

@@ -18,6 +18,7 @@
 //
 // Device changes take effect in the next frame's evaluation; a press and release between two frames
 // is not seen (touches excepted: their phases are queued).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ public:
 
     // Starts reading SDL through the platform's event pump (done by Get when there is a window).
     void ConnectPlatform(Platform& platform);
+    // Told of every real touch after its finger number is assigned (recordings use it).
+    void SetTouchObserver(std::function<void(int finger, TouchPhase phase, float x, float y)> observer) {
+        touchObserver_ = std::move(observer);
+    }
     void HandleSdlEvent(const SDL_Event& event);
 
     void OnPlatformEvents() override;
@@ -72,6 +77,7 @@ private:
     struct SdlPad;
     struct SdlStick;
 
+    std::function<void(int, TouchPhase, float, float)> touchObserver_;
     KeyboardDevice keyboard_;
     MouseDevice mouse_;
     TouchscreenDevice touchscreen_;

@@ -110,6 +110,14 @@ long Platform::Run(Engine& engine) {
         if (options_.seconds >= 0 && elapsed + 1e-9 >= options_.seconds) return true;
         return false;
     };
+    if (!options_.frameTimes.empty()) {
+        for (float dt : options_.frameTimes) {
+            if (engine.QuitRequested() || limitReached(0)) break;
+            engine.RunFrame(dt);
+            ++frames;
+        }
+        return frames;
+    }
     if (Headless()) {
         // Count frames up front: summing the frame time would drift past the limit by one frame.
         long limit = options_.frames;

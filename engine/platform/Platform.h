@@ -20,6 +20,7 @@ struct RunOptions {
     int height = 720;
     bool fullscreen = false;
     std::string title = "ShaQi";
+    std::vector<float> frameTimes;  // a replay: run exactly these frames with these real frame times
 };
 
 class Platform : public System {

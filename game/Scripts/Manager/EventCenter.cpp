@@ -37,6 +37,7 @@ void EventCenter::RemoveEventListener(const std::string& eventName, const Action
 
 void EventCenter::EventTrigger(const std::string& eventName) {
     if (eventName.empty()) return;
+    TraceRaisedEvent(eventName);
     auto it = eventDict.find(eventName);
     if (it == eventDict.end()) {
         engine::Log::Error("Can not trigger event: " + eventName + "because it does not exist.");

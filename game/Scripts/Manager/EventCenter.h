@@ -8,6 +8,7 @@
 
 #include "engine/core/Callback.h"
 #include "engine/core/Log.h"
+#include "game/Scripts/Manager/EventTrace.h"
 #include "game/Scripts/Manager/Singleton.h"
 
 namespace game {
@@ -90,6 +91,7 @@ class EventCenter : public Singleton<EventCenter> {
     template <class T>
     void EventTrigger(const std::string& eventName, T eventParam) {
         if (eventName.empty()) return;
+        TraceRaisedEvent(eventName, eventParam);
         auto it = eventDict.find(eventName);
         if (it == eventDict.end()) {
             engine::Log::Error("Can not trigger event: " + eventName + "because it does not exist.");

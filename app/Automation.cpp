@@ -1,0 +1,342 @@
+#include "app/Automation.h"
+
+#include <SDL.h>
+
+#include <array>
+
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+
+namespace app {
+
+namespace {
+
+engine::ScriptVocabulary Vocabulary() {
+    engine::ScriptVocabulary v;
+    v.isKey = [](const std::string& k) { return engine::KeyboardDevice::IsKeyName(k); };
+    v.isPadButton = [](const std::string& b) { return engine::GamepadDevice::IsButtonName(b); };
+    v.isStick = [](const std::string& s) { return engine::GamepadDevice::IsStickName(s); };
+    v.isMouseButton = [](const std::string& b) { return engine::MouseDevice::IsButtonName(b); };
+    return v;
+}
+
+engine::TouchPhase PhaseOf(const std::string& p) {
+    if (p == "began") return engine::TouchPhase::Began;
+    if (p == "moved") return engine::TouchPhase::Moved;
+    if (p == "stationary") return engine::TouchPhase::Stationary;
+    if (p == "ended") return engine::TouchPhase::Ended;
+    return engine::TouchPhase::Canceled;
+}
+
+const char* PhaseName(engine::TouchPhase p) {
+    switch (p) {
+        case engine::TouchPhase::Began:
+            return "began";
+        case engine::TouchPhase::Moved:
+            return "moved";
+        case engine::TouchPhase::Stationary:
+            return "stationary";
+        case engine::TouchPhase::Ended:
+            return "ended";
+        default:
+            return "canceled";
+    }
+}
+
+const char* PadButtonName(int b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return "buttonSouth";
+        case SDL_CONTROLLER_BUTTON_B:
+            return "buttonEast";
+        case SDL_CONTROLLER_BUTTON_X:
+            return "buttonWest";
+        case SDL_CONTROLLER_BUTTON_Y:
+            return "buttonNorth";
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return "leftShoulder";
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return "rightShoulder";
+        case SDL_CONTROLLER_BUTTON_START:
+            return "start";
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return "select";
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            return "leftStickPress";
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            return "rightStickPress";
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return "dpad/up";
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return "dpad/down";
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return "dpad/left";
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return "dpad/right";
+        default:
+            return nullptr;
+    }
+}
+
+const char* MouseButtonName(int b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT:
+            return "leftButton";
+        case SDL_BUTTON_RIGHT:
+            return "rightButton";
+        case SDL_BUTTON_MIDDLE:
+            return "middleButton";
+        case SDL_BUTTON_X1:
+            return "backButton";
+        case SDL_BUTTON_X2:
+            return "forwardButton";
+        default:
+            return nullptr;
+    }
+}
+
+void Note(engine::ScriptEvent e) {
+    if (auto* r = engine::Recorder::Active()) r->Note(std::move(e));
+}
+
+}  // namespace
+
+// Each event is also recorded when a recording runs.
+void DeviceSink::Key(const std::string& name, bool down) {
+    engine::InputSystem::Get().Keyboard().SetKey(name, down);
+    engine::ScriptEvent e;
+    e.kind = engine::ScriptEventKind::Key;
+    e.control = name;
+    e.down = down;
+    Note(e);
+}
+
+void DeviceSink::PadButton(const std::string& name, bool down) {
+    engine::InputSystem::Get().Gamepad().SetButton(name, down);
+    engine::ScriptEvent e;
+    e.kind = engine::ScriptEventKind::PadButton;
+    e.control = name;
+    e.down = down;
+    Note(e);
+}
+
+void DeviceSink::Stick(const std::string& name, float x, float y) {
+    engine::InputSystem::Get().Gamepad().SetStick(name, x, y);
+    engine::ScriptEvent e;
+    e.kind = engine::ScriptEventKind::Stick;
+    e.control = name;
+    e.x = x;
+    e.y = y;
+    Note(e);
+}
+
+void DeviceSink::Touch(int finger, const std::string& phase, float x, float y) {
+    engine::InputSystem::Get().Touchscreen().Touch(finger, PhaseOf(phase), x, y);
+    engine::ScriptEvent e;
+    e.kind = engine::ScriptEventKind::Touch;
+    e.finger = finger;
+    e.phase = phase;
+    e.x = x;
+    e.y = y;
+    Note(e);
+}
+
+void DeviceSink::MouseButton(const std::string& name, bool down, float x, float y) {
+    auto& mouse = engine::InputSystem::Get().Mouse();
+    mouse.SetPosition(x, y);
+    mouse.SetButton(name, down);
+    engine::ScriptEvent e;
+    e.kind = engine::ScriptEventKind::MouseButton;
+    e.control = name;
+    e.down = down;
+    e.x = x;
+    e.y = y;
+    Note(e);
+}
+
+void DeviceSink::MouseMove(float x, float y) {
+    engine::InputSystem::Get().Mouse().SetPosition(x, y);
+    engine::ScriptEvent e;
+    e.kind = engine::ScriptEventKind::MouseMove;
+    e.x = x;
+    e.y = y;
+    Note(e);
+}
+
+bool DeviceSink::Click(const std::string& nodeName) {
+    engine::ScriptEvent e;
+    e.kind = engine::ScriptEventKind::Click;
+    e.control = nodeName;
+    Note(e);
+    return engine::ScriptClicks::Click(nodeName);
+}
+
+// Feeds the script at the start of every frame, ahead of the input pass.
+class Automation::Driver : public engine::System {
+public:
+    explicit Driver(std::unique_ptr<engine::ScriptPlayer> player) : player_(std::move(player)) {}
+    void OnPlatformEvents() override {
+        if (!player_) return;
+        auto& e = engine::Engine::Get();
+        player_->Feed(static_cast<int64_t>(e.time.frameCount) - 1, e.time.unscaledTime);
+    }
+
+private:
+    std::unique_ptr<engine::ScriptPlayer> player_;
+};
+
+Automation::Automation() = default;
+Automation::~Automation() {
+    Finish();
+}
+
+bool Automation::Prepare(const AppOptions& o, std::string& error) {
+    options_ = &o;
+    if (!o.input.empty() && !o.replay.empty()) {
+        error = "--input and --replay cannot be used together";
+        return false;
+    }
+    const std::string& path = o.replay.empty() ? o.input : o.replay;
+    if (path.empty()) return true;
+    script_ = engine::LoadInputScript(path, Vocabulary(), o.dt, error);
+    if (!script_) return false;
+    if (!o.replay.empty() && !script_->seed && !script_->dt) {
+        error = path + ": not a recording (no \"seed\" or \"dt\" header); use --input to play a script";
+        return false;
+    }
+    return true;
+}
+
+std::optional<uint64_t> Automation::Seed() const {
+    if (script_ && options_ && !options_->replay.empty()) return script_->seed;
+    return std::nullopt;
+}
+
+std::optional<float> Automation::FrameTime() const {
+    if (script_ && options_ && !options_->replay.empty()) return script_->dt;
+    return std::nullopt;
+}
+
+std::vector<float> Automation::FrameTimes() const {
+    if (script_ && options_ && !options_->replay.empty()) return script_->frameTimes;
+    return {};
+}
+
+bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint64_t seed, float dt,
+                        std::string& error) {
+    platform_ = &platform;
+    sink_ = std::make_unique<DeviceSink>();
+    if (script_)
+        engine.AddSystem(std::make_unique<Driver>(std::make_unique<engine::ScriptPlayer>(*script_, *sink_)));
+    if (!options_->record.empty()) {
+        recorder_ = engine.AddSystem(
+            std::make_unique<engine::Recorder>(options_->record, seed, dt, !platform.Headless()));
+        if (!platform.Headless()) {
+            // Real devices: note what SDL reports, in order, in the frame it arrives.
+            auto sticks = std::make_shared<std::array<float, 4>>();
+            sdlHandler_ = platform.AddEventHandler([sticks](const SDL_Event& ev) {
+                engine::ScriptEvent e;
+                switch (ev.type) {
+                    case SDL_KEYDOWN:
+                    case SDL_KEYUP: {
+                        if (ev.key.repeat) return;
+                        auto name = engine::KeyboardDevice::NameOfScancode(ev.key.keysym.scancode);
+                        if (name.empty()) return;
+                        e.kind = engine::ScriptEventKind::Key;
+                        e.control = std::string(name);
+                        e.down = ev.type == SDL_KEYDOWN;
+                        break;
+                    }
+                    case SDL_MOUSEBUTTONDOWN:
+                    case SDL_MOUSEBUTTONUP: {
+                        const char* name = MouseButtonName(ev.button.button);
+                        if (!name || ev.button.which == SDL_TOUCH_MOUSEID) return;
+                        e.kind = engine::ScriptEventKind::MouseButton;
+                        e.control = name;
+                        e.down = ev.type == SDL_MOUSEBUTTONDOWN;
+                        e.x = static_cast<float>(ev.button.x);
+                        e.y = static_cast<float>(ev.button.y);
+                        break;
+                    }
+                    case SDL_MOUSEMOTION:
+                        if (ev.motion.which == SDL_TOUCH_MOUSEID) return;
+                        e.kind = engine::ScriptEventKind::MouseMove;
+                        e.x = static_cast<float>(ev.motion.x);
+                        e.y = static_cast<float>(ev.motion.y);
+                        break;
+                    case SDL_CONTROLLERBUTTONDOWN:
+                    case SDL_CONTROLLERBUTTONUP: {
+                        const char* name = PadButtonName(ev.cbutton.button);
+                        if (!name) return;
+                        e.kind = engine::ScriptEventKind::PadButton;
+                        e.control = name;
+                        e.down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+                        break;
+                    }
+                    case SDL_CONTROLLERAXISMOTION: {
+                        float v = ev.caxis.value / 32767.0f;
+                        v = v < -1 ? -1 : v > 1 ? 1 : v;
+                        int axis = ev.caxis.axis;
+                        if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+                            axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+                            e.kind = engine::ScriptEventKind::PadButton;
+                            e.control =
+                                axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? "leftTrigger" : "rightTrigger";
+                            e.down = v > 0.5f;
+                            break;
+                        }
+                        if (axis > SDL_CONTROLLER_AXIS_RIGHTY) return;
+                        (*sticks)[axis] =
+                            (axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY) ? -v
+                                                                                                      : v;
+                        bool left = axis <= SDL_CONTROLLER_AXIS_LEFTY;
+                        e.kind = engine::ScriptEventKind::Stick;
+                        e.control = left ? "leftStick" : "rightStick";
+                        e.x = (*sticks)[left ? 0 : 2];
+                        e.y = (*sticks)[left ? 1 : 3];
+                        break;
+                    }
+                    default:
+                        return;
+                }
+                Note(std::move(e));
+            });
+            engine::InputSystem::Get().SetTouchObserver(
+                [](int finger, engine::TouchPhase phase, float x, float y) {
+                    engine::ScriptEvent e;
+                    e.kind = engine::ScriptEventKind::Touch;
+                    e.finger = finger;
+                    e.phase = PhaseName(phase);
+                    e.x = x;
+                    e.y = y;
+                    Note(std::move(e));
+                });
+        }
+    }
+    if (!options_->trace.empty()) {
+        trace_ =
+            engine.AddSystem(std::make_unique<engine::TraceWriter>(options_->trace, options_->traceEvery));
+        if (!trace_->Ok()) {
+            error = options_->trace + ": cannot be written";
+            return false;
+        }
+        engine::TraceWriter* writer = trace_;
+        engine.AddEndOfFrameHook([writer] { writer->WriteFrame(); });
+    }
+    return true;
+}
+
+void Automation::Finish() {
+    if (recorder_) {
+        recorder_->OnShutdown();
+        recorder_ = nullptr;
+    }
+    if (trace_) {
+        trace_->OnShutdown();
+        trace_ = nullptr;
+    }
+    if (platform_ && sdlHandler_) platform_->RemoveEventHandler(sdlHandler_);
+    sdlHandler_ = 0;
+}
+
+}  // namespace app

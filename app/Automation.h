@@ -1,0 +1,56 @@
+#pragma once
+// Input scripts, traces and recordings for one run of `shaqi`.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppOptions.h"
+#include "engine/automation/InputScript.h"
+#include "engine/automation/Recorder.h"
+#include "engine/automation/Trace.h"
+#include "engine/platform/Platform.h"
+
+namespace app {
+
+// Script events into the input system's virtual devices (and into a running recording).
+class DeviceSink : public engine::ScriptSink {
+public:
+    void Key(const std::string& name, bool down) override;
+    void PadButton(const std::string& name, bool down) override;
+    void Stick(const std::string& name, float x, float y) override;
+    void Touch(int finger, const std::string& phase, float x, float y) override;
+    void MouseButton(const std::string& name, bool down, float x, float y) override;
+    void MouseMove(float x, float y) override;
+    bool Click(const std::string& nodeName) override;
+};
+
+class Automation {
+public:
+    Automation();
+    ~Automation();
+    // Reads and checks the script of --input or --replay before anything runs; false with `error` set.
+    bool Prepare(const AppOptions& options, std::string& error);
+    // What a replay fixes for the run.
+    std::optional<uint64_t> Seed() const;
+    std::optional<float> FrameTime() const;
+    std::vector<float> FrameTimes() const;
+    // Hooks into the engine; call after the platform is added and before the input system exists, so
+    // that script events reach the devices ahead of the input pass of each frame.
+    bool Attach(engine::Engine& engine, engine::Platform& platform, uint64_t seed, float dt,
+                std::string& error);
+    // Saves the recording and closes the trace.
+    void Finish();
+
+private:
+    class Driver;
+    const AppOptions* options_ = nullptr;
+    std::optional<engine::InputScript> script_;
+    std::unique_ptr<DeviceSink> sink_;
+    engine::TraceWriter* trace_ = nullptr;
+    engine::Recorder* recorder_ = nullptr;
+    int sdlHandler_ = 0;
+    engine::Platform* platform_ = nullptr;
+};
+
+}  // namespace app

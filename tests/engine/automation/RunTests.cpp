@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/Automation.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
+
+namespace {
+
+struct ProcessRun {
+    int code;
+    std::string out;
+};
+
+ProcessRun Shaqi(const std::string& args) {
+    std::string cmd = std::string(SHAQI_BINARY) + " --headless " + args + " 2>&1";
+    ProcessRun r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (fgets(buf, sizeof buf, p)) r.out += buf;
+    int status = pclose(p);
+    r.code = WEXITSTATUS(status);
+    return r;
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string SummaryLine(const std::string& out) {
+    auto at = out.find("summary: ");
+    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+std::string TempPath(const std::string& name) {
+    return testing::TempDir() + "shaqi_" + std::to_string(::getpid()) + "_" + name;
+}
+
+}  // namespace
+
+TEST(Automation, EveryEventKindReachesItsVirtualDevice) {
+    engine::Engine e;
+    auto& input = engine::InputSystem::Get();
+    app::DeviceSink sink;
+    sink.Key("d", true);
+    sink.PadButton("buttonWest", true);
+    sink.Stick("leftStick", 1, 0);
+    sink.Touch(1, "began", 100, 900);
+    sink.MouseButton("leftButton", true, 10, 20);
+    e.RunFrame(1.0f / 120.0f);
+    engine::Vec2 v;
+    EXPECT_TRUE(input.Keyboard().IsDown("d"));
+    ASSERT_TRUE(input.Gamepad().Read("buttonWest", v));
+    EXPECT_EQ(v.x, 1);
+    ASSERT_TRUE(input.Gamepad().Read("leftStick", v));
+    EXPECT_FLOAT_EQ(v.x, 1);
+    ASSERT_TRUE(input.Touchscreen().Read("touch1/position", v));
+    EXPECT_EQ(v, engine::Vec2(100, 900));
+    ASSERT_TRUE(input.Mouse().Read("leftButton", v));
+    EXPECT_EQ(v.x, 1);
+    sink.MouseMove(50, 60);
+    EXPECT_EQ(input.Mouse().Position(), engine::Vec2(50, 60));
+    bool clicked = false;
+    engine::ScriptClicks::SetHandler([&](const std::string& name) { return clicked = name == "TeachMode"; });
+    EXPECT_TRUE(sink.Click("TeachMode"));
+    EXPECT_TRUE(clicked);
+    engine::ScriptClicks::SetHandler(nullptr);
+    EXPECT_FALSE(sink.Click("TeachMode"));
+}
+
+TEST(Automation, SameScriptAndSeedGiveTheSameTraceAndRecordingsReplayExactly) {
+    std::string script = TempPath("script.json"), rec = TempPath("rec.json");
+    std::ofstream(script) << R"({"events": [
+        {"t": 0.1, "key": "d", "down": true},
+        {"frame": 30, "stick": "leftStick", "x": 1, "y": 0},
+        {"t": 0.5, "key": "d", "down": false},
+        {"t": 0.6, "touch": 0, "phase": "began", "x": 100, "y": 600},
+        {"t": 0.7, "touch": 0, "phase": "ended", "x": 100, "y": 600}]})";
+    ProcessRun a = Shaqi("--frames 100 --seed 7 --input " + script + " --trace " + TempPath("a.jsonl") + " --record " + rec);
+    ProcessRun b = Shaqi("--frames 100 --seed 7 --input " + script + " --trace " + TempPath("b.jsonl"));
+    ASSERT_EQ(a.code, 0) << a.out;
+    ASSERT_EQ(b.code, 0) << b.out;
+    EXPECT_FALSE(SummaryLine(a.out).empty());
+    EXPECT_EQ(SummaryLine(a.out), SummaryLine(b.out));
+    std::string traceA = Slurp(TempPath("a.jsonl"));
+    EXPECT_EQ(traceA, Slurp(TempPath("b.jsonl")));
+    EXPECT_EQ(std::count(traceA.begin(), traceA.end(), '\n'), 100);
+
+    ProcessRun c = Shaqi("--frames 100 --replay " + rec + " --trace " + TempPath("c.jsonl"));
+    ASSERT_EQ(c.code, 0) << c.out;
+    EXPECT_EQ(SummaryLine(c.out), SummaryLine(a.out));
+    EXPECT_EQ(Slurp(TempPath("c.jsonl")), traceA);
+    EXPECT_NE(Slurp(rec).find("\"seed\": 7"), std::string::npos);
+}
+
+TEST(Automation, BadScriptsStopTheRunBeforeItStarts) {
+    std::string script = TempPath("bad.json");
+    std::ofstream(script) << R"({"events": [{"t": 0, "key": "d", "down": true}, {"t": 1, "pad": "buttonMiddle", "down": true}]})";
+    ProcessRun r = Shaqi("--frames 10 --input " + script);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find(script + ": event 1: unknown gamepad button \"buttonMiddle\""), std::string::npos) << r.out;
+    EXPECT_EQ(SummaryLine(r.out), "");
+    ProcessRun missing = Shaqi("--frames 10 --replay " + TempPath("nothing.json"));
+    EXPECT_EQ(missing.code, 2);
+}
