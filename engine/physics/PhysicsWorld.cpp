@@ -28,7 +28,8 @@ bool Same(float a, float b) {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
-// Box2D damps as v *= 1 / (1 + h d'); this d' makes one step exp(-drag h), so speed decays the same at any step length.
+// Box2D damps as v *= 1 / (1 + h d'); this d' makes one step exp(-drag h), so speed decays the same at any
+// step length.
 float DampingFor(float drag, float h) {
     if (!std::isfinite(drag) || drag <= 0) return 0;
     if (h <= 0) return drag;
