@@ -1,0 +1,663 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+constexpr int kCircleOutlinePoints = 24;
+
+b2Vec2 ToMeters(Vec2 v) {
+    return {v.x / kUnitsPerMeter, v.y / kUnitsPerMeter};
+}
+bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+// Equal, or both not a number: so a bad authored value is applied (and reported) once.
+bool Same(float a, float b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// Box2D damps as v *= 1 / (1 + h d'); this d' makes one step exp(-drag h), so speed decays the same at any
+// step length.
+float DampingFor(float drag, float h) {
+    if (!std::isfinite(drag) || drag <= 0) return 0;
+    if (h <= 0) return drag;
+    return static_cast<float>(std::expm1(static_cast<double>(drag) * h) / h);
+}
+
+Shape* ShapeOf(b2Fixture* f) {
+    return reinterpret_cast<Shape*>(f->GetUserData().pointer);
+}
+
+// The nearest Body at or above the node, also one already marked for destruction (its shapes stay
+// with it, inert, rather than turning into static ground for the rest of the frame).
+Body* OwnerOf(const Shape& s) {
+    for (const Node* n = s.NodePtr(); n; n = n->Parent())
+        for (auto& c : n->Components())
+            if (auto* b = dynamic_cast<Body*>(c.get())) return b;
+    return nullptr;
+}
+
+// A shape's parts in metres for the overlap tests: circles and oriented boxes, compared exactly
+// (separating axes). Box2D's distance routine is not used here: it is made for shapes apart and
+// misses overlaps of boxes whose edges line up. Shapes that only touch do not overlap.
+struct Parts {
+    struct Piece {
+        bool circle;
+        b2Vec2 c;
+        float r;        // circle
+        float hx, hy;   // box
+        b2Vec2 ux, uy;  // box axes
+        b2Vec2 lo, hi;
+    };
+    int count = 0;
+    Piece piece[Shape::kMaxPieces];
+    b2Vec2 lo{}, hi{};
+
+    void Build(const ShapePiece* p, int n) {
+        count = n;
+        lo = {INFINITY, INFINITY};
+        hi = {-INFINITY, -INFINITY};
+        for (int i = 0; i < n; ++i) {
+            Piece& q = piece[i];
+            q.circle = p[i].kind == ShapePiece::Circle;
+            q.c = ToMeters(p[i].center);
+            b2Vec2 e;
+            if (q.circle) {
+                q.r = p[i].radius / kUnitsPerMeter;
+                e = {q.r, q.r};
+            } else {
+                q.hx = p[i].half.x / kUnitsPerMeter;
+                q.hy = p[i].half.y / kUnitsPerMeter;
+                float cs = p[i].angle == 0 ? 1.0f : std::cos(p[i].angle);
+                float sn = p[i].angle == 0 ? 0.0f : std::sin(p[i].angle);
+                q.ux = {cs, sn};
+                q.uy = {-sn, cs};
+                e = {std::fabs(cs) * q.hx + std::fabs(sn) * q.hy,
+                     std::fabs(sn) * q.hx + std::fabs(cs) * q.hy};
+            }
+            q.lo = q.c - e;
+            q.hi = q.c + e;
+            lo = b2Min(lo, q.lo);
+            hi = b2Max(hi, q.hi);
+        }
+    }
+
+    static bool Apart(b2Vec2 alo, b2Vec2 ahi, b2Vec2 blo, b2Vec2 bhi) {
+        return alo.x >= bhi.x || blo.x >= ahi.x || alo.y >= bhi.y || blo.y >= ahi.y;
+    }
+    static bool CircleInBox(const Piece& c, const Piece& b) {
+        b2Vec2 d = c.c - b.c;
+        float dx = std::max(std::fabs(b2Dot(d, b.ux)) - b.hx, 0.0f);
+        float dy = std::max(std::fabs(b2Dot(d, b.uy)) - b.hy, 0.0f);
+        return dx * dx + dy * dy < c.r * c.r;
+    }
+    static float Reach(const Piece& b, b2Vec2 axis) {
+        return b.hx * std::fabs(b2Dot(b.ux, axis)) + b.hy * std::fabs(b2Dot(b.uy, axis));
+    }
+    static bool BoxesMeet(const Piece& a, const Piece& b) {
+        b2Vec2 d = b.c - a.c;
+        for (b2Vec2 axis : {a.ux, a.uy, b.ux, b.uy})
+            if (std::fabs(b2Dot(d, axis)) >= Reach(a, axis) + Reach(b, axis)) return false;
+        return true;
+    }
+    static bool Meet(const Piece& a, const Piece& b) {
+        if (Apart(a.lo, a.hi, b.lo, b.hi)) return false;
+        if (a.circle && b.circle) {
+            float r = a.r + b.r;
+            return (a.c - b.c).LengthSquared() < r * r;
+        }
+        if (a.circle) return CircleInBox(a, b);
+        if (b.circle) return CircleInBox(b, a);
+        return BoxesMeet(a, b);
+    }
+    bool Overlaps(const Parts& o) const {
+        if (Apart(lo, hi, o.lo, o.hi)) return false;
+        for (int i = 0; i < count; ++i)
+            for (int j = 0; j < o.count; ++j)
+                if (Meet(piece[i], o.piece[j])) return true;
+        return false;
+    }
+};
+
+bool SamePieces(const ShapePiece* a, const ShapePiece* b, int n) {
+    for (int i = 0; i < n; ++i)
+        if (a[i].kind != b[i].kind || !(a[i].center == b[i].center) || a[i].radius != b[i].radius ||
+            !(a[i].half == b[i].half) || a[i].angle != b[i].angle)
+            return false;
+    return true;
+}
+
+void AppendArc(std::vector<Vec2>& out, Vec2 c, float r, float from, float span, int points) {
+    for (int k = 0; k <= points; ++k) {
+        float a = from + span * static_cast<float>(k) / static_cast<float>(points);
+        out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    class Filter : public b2ContactFilter {
+      public:
+        explicit Filter(PhysicsWorld& w) : world(w) {}
+        bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+            return world.LayersCollide(ShapeOf(a)->fixtureLayer_, ShapeOf(b)->fixtureLayer_);
+        }
+        PhysicsWorld& world;
+    };
+
+    struct Tracked {
+        Shape* shape;
+        uint64_t id;
+        uint64_t bodyId;  // 0: static
+        Node* bodyNode;   // the body's node when it is not the shape's own
+        int layer;
+        bool sensor;
+        Parts parts;
+    };
+
+    struct Notice {
+        Ref<Shape> a, b;
+        Ref<Node> aBody, bBody;
+        bool begin;
+    };
+
+    explicit Impl(PhysicsWorld& w) : world(b2Vec2(0, 0)), filter(w) {
+        world.SetAllowSleeping(false);  // the game sets velocities every step; sleeping only hides that
+        world.SetContactFilter(&filter);
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        ground = world.CreateBody(&def);
+    }
+
+    b2World world;
+    Filter filter;
+    b2Body* ground = nullptr;
+    std::vector<Tracked> tracked;
+    std::vector<size_t> order;
+    std::vector<Pair> found;
+    std::vector<Notice> notices;
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {
+    SetGravity(gravity_);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    OnShutdown();
+}
+
+PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
+    if (auto* w = engine.GetSystem<PhysicsWorld>()) return *w;
+    return *engine.AddSystem(std::make_unique<PhysicsWorld>());
+}
+
+void PhysicsWorld::OnShutdown() {
+    // Whatever is still registered lets go of Box2D objects that go with the world.
+    for (Shape* s : shapes_) {
+        s->world_ = nullptr;
+        s->fixtureCount_ = 0;
+        s->fixtureBody_ = nullptr;
+    }
+    for (Body* b : bodies_) {
+        if (b->body_) b->velocity_ = b->Velocity().xy();
+        b->world_ = nullptr;
+        b->body_ = nullptr;
+    }
+    shapes_.clear();
+    bodies_.clear();
+    pairs_.clear();
+}
+
+void PhysicsWorld::SetGravity(Vec3 gravity) {
+    if (!Finite(gravity.xy())) {
+        Log::Warning("Physics.SetGravity: ({}, {}) is not a number; ignored", gravity.x, gravity.y);
+        return;
+    }
+    gravity_ = {gravity.x, gravity.y, 0};
+    impl_->world.SetGravity(ToMeters(gravity.xy()));
+}
+
+// ---- layer matrix ----
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        Log::Warning("Physics.IgnoreLayerCollision: layers {} and {} must be within 0..31", a, b);
+        return;
+    }
+    if (GetIgnoreLayerCollision(a, b) == ignore) return;
+    if (ignore) {
+        ignore_[a] |= 1u << b;
+        ignore_[b] |= 1u << a;
+    } else {
+        ignore_[a] &= ~(1u << b);
+        ignore_[b] &= ~(1u << a);
+    }
+    // Existing contacts are checked again at the next step; new ones are looked for.
+    for (Shape* s : shapes_)
+        for (int i = 0; i < s->fixtureCount_; ++i) s->fixtures_[i]->Refilter();
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (ignore_[a] >> b) & 1u;
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    return !GetIgnoreLayerCollision(a, b);
+}
+
+void Physics::IgnoreLayerCollision(const std::string& a, const std::string& b, bool ignore) {
+    int la = Layers::NameToLayer(a), lb = Layers::NameToLayer(b);
+    if (la < 0 || lb < 0) {
+        Log::Warning("Physics.IgnoreLayerCollision: there is no layer named '{}'", la < 0 ? a : b);
+        return;
+    }
+    World().IgnoreLayerCollision(la, lb, ignore);
+}
+
+// ---- bodies ----
+
+void PhysicsWorld::AddBody(Body* body) {
+    if (body->world_ == this) return;
+    if (body->world_) body->world_->RemoveBody(body);
+    body->world_ = this;
+    bodies_.push_back(body);
+
+    Node& n = body->GetNode();
+    Vec3 p = n.WorldPosition();
+    float h = Engine::Get().time.fixedDeltaTime;
+    b2BodyDef def;
+    def.type = body->kinematic ? b2_kinematicBody : b2_dynamicBody;
+    def.position = Finite(p.xy()) ? ToMeters(p.xy()) : b2Vec2(0, 0);
+    def.linearVelocity = ToMeters(body->velocity_);
+    def.fixedRotation = true;
+    def.allowSleep = false;
+    def.linearDamping = DampingFor(body->drag, h);
+    def.gravityScale = body->useGravity ? 1.0f : 0.0f;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(body);
+    body->body_ = impl_->world.CreateBody(&def);
+    body->syncedVersion_ = n.TransformVersion();
+    body->appliedKinematic_ = body->kinematic;
+    body->appliedDrag_ = body->drag;
+    body->appliedStep_ = h;
+    body->appliedGravity_ = body->useGravity;
+    ApplyMass(*body);
+}
+
+void PhysicsWorld::RemoveBody(Body* body) {
+    if (body->world_ != this) return;
+    // Box2D frees the body's fixtures with it.
+    for (Shape* s : shapes_)
+        if (s->fixtureBody_ == body) {
+            s->fixtureCount_ = 0;
+            s->fixtureBody_ = nullptr;
+        }
+    if (body->body_) {
+        body->velocity_ = body->Velocity().xy();
+        impl_->world.DestroyBody(body->body_);
+        body->body_ = nullptr;
+    }
+    body->world_ = nullptr;
+    body->pendingAccel_ = {};
+    bodies_.erase(std::find(bodies_.begin(), bodies_.end(), body));
+}
+
+void PhysicsWorld::ApplyMass(Body& body) {
+    if (!body.body_) return;
+    if (!(body.mass >= body.EffectiveMass()) && !Same(body.appliedMass_, body.mass))
+        Log::Warning("Body '{}': mass {} must be positive; using {}", body.Name(), body.mass,
+                     body.EffectiveMass());
+    b2MassData md;
+    md.mass = body.EffectiveMass();
+    md.center.SetZero();
+    md.I = 0;
+    body.body_->SetMassData(&md);
+    body.appliedMass_ = body.mass;
+}
+
+void PhysicsWorld::SyncBody(Body& body, float dt) {
+    b2Body* b = body.body_;
+    Node& n = body.GetNode();
+    uint64_t version = n.TransformVersion();
+    if (version != body.syncedVersion_) {  // moved by the game: teleport
+        Vec3 p = n.WorldPosition();
+        if (Finite(p.xy())) {
+            b->SetTransform(ToMeters(p.xy()), 0);
+        } else {
+            Log::Warning("Body '{}': position ({}, {}) is not a number; left where it was", body.Name(), p.x,
+                         p.y);
+        }
+        body.syncedVersion_ = version;
+    }
+    if (body.kinematic != body.appliedKinematic_) {
+        b->SetType(body.kinematic ? b2_kinematicBody : b2_dynamicBody);
+        body.appliedKinematic_ = body.kinematic;
+        body.appliedMass_ = -1;
+    }
+    if (!Same(body.mass, body.appliedMass_)) ApplyMass(body);
+    if (!Same(body.drag, body.appliedDrag_) || dt != body.appliedStep_) {
+        b->SetLinearDamping(DampingFor(body.drag, dt));
+        body.appliedDrag_ = body.drag;
+        body.appliedStep_ = dt;
+    }
+    if (body.useGravity != body.appliedGravity_) {
+        b->SetGravityScale(body.useGravity ? 1.0f : 0.0f);
+        body.appliedGravity_ = body.useGravity;
+    }
+    if (!body.kinematic && (body.pendingAccel_.x != 0 || body.pendingAccel_.y != 0))
+        b->SetLinearVelocity(b->GetLinearVelocity() + ToMeters(body.pendingAccel_ * dt));
+    body.pendingAccel_ = {};
+}
+
+// ---- shapes ----
+
+void PhysicsWorld::AddShape(Shape* shape) {
+    if (shape->world_ == this) return;
+    if (shape->world_) shape->world_->RemoveShape(shape);
+    shape->world_ = this;
+    shape->trackIndex_ = -1;
+    shapes_.push_back(shape);  // its fixtures are made at the next step, when its owner is known
+}
+
+void PhysicsWorld::RemoveShape(Shape* shape) {
+    if (shape->world_ != this) return;
+    DestroyFixtures(*shape);
+    shapes_.erase(std::find(shapes_.begin(), shapes_.end(), shape));
+    // Its overlaps end without a notice.
+    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
+                                [shape](const Pair& p) { return p.sa == shape || p.sb == shape; }),
+                 pairs_.end());
+    shape->world_ = nullptr;
+    shape->trackIndex_ = -1;
+}
+
+void PhysicsWorld::DestroyFixtures(Shape& shape) {
+    if (shape.fixtureCount_ == 0) return;
+    for (int i = 0; i < shape.fixtureCount_; ++i) {
+        b2Fixture* f = shape.fixtures_[i];
+        f->GetBody()->DestroyFixture(f);
+        shape.fixtures_[i] = nullptr;
+    }
+    shape.fixtureCount_ = 0;
+    Body* owner = shape.fixtureBody_;
+    shape.fixtureBody_ = nullptr;
+    if (owner) ApplyMass(*owner);  // Box2D recomputes the mass from the remaining fixtures
+}
+
+bool PhysicsWorld::Live(const Shape& shape, const Body* owner) {
+    return shape.IsActiveAndEnabled() && (!owner || (owner->body_ && owner->IsActiveAndEnabled()));
+}
+
+bool PhysicsWorld::Live(const Shape& shape) const {
+    return Live(shape, OwnerOf(shape));
+}
+
+void PhysicsWorld::SyncShape(Shape& shape) {
+    Body* owner = shape.owner_;
+    if (shape.sensor || !Live(shape, owner)) {
+        DestroyFixtures(shape);
+        return;
+    }
+    // Fixtures sit in the body's frame: the body's own scale and rotation, not its position, so that
+    // the body moving does not make them again.
+    Affine2 m;
+    if (owner) {
+        const Node* ownerNode = owner->NodePtr();
+        Affine2 chain;
+        for (const Node* n = shape.NodePtr(); n && n != ownerNode; n = n->Parent())
+            chain = n->LocalMatrix() * chain;
+        Affine2 linear = ownerNode->WorldMatrix();
+        linear.tx = linear.ty = 0;
+        m = linear * chain;
+    } else {
+        m = shape.GetNode().WorldMatrix();
+    }
+    ShapePiece pieces[Shape::kMaxPieces];
+    int n = shape.BuildPieces(m, pieces);
+    int layer = shape.GetNode().Layer();
+    if (shape.fixtureCount_ == n && shape.fixtureBody_ == owner && shape.fixtureFriction_ == shape.friction &&
+        SamePieces(shape.fixturePieces_, pieces, n)) {
+        if (layer != shape.fixtureLayer_) {
+            shape.fixtureLayer_ = layer;
+            for (int i = 0; i < n; ++i) shape.fixtures_[i]->Refilter();
+        }
+        return;
+    }
+    DestroyFixtures(shape);
+    b2Body* target = owner ? owner->body_ : impl_->ground;
+    shape.fixtureLayer_ = layer;
+    shape.fixtureFriction_ = shape.friction;
+    for (int i = 0; i < n; ++i) {
+        b2PolygonShape poly;
+        b2CircleShape circle;
+        b2FixtureDef def;
+        if (pieces[i].kind == ShapePiece::Circle) {
+            circle.m_p = ToMeters(pieces[i].center);
+            circle.m_radius = pieces[i].radius / kUnitsPerMeter;
+            def.shape = &circle;
+        } else {
+            poly.SetAsBox(pieces[i].half.x / kUnitsPerMeter, pieces[i].half.y / kUnitsPerMeter,
+                          ToMeters(pieces[i].center), pieces[i].angle);
+            def.shape = &poly;
+        }
+        def.density = 0;  // the body's mass is set, not derived
+        def.friction = std::max(0.0f, shape.friction);
+        def.restitution = 0;
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&shape);
+        shape.fixtures_[i] = target->CreateFixture(&def);
+        shape.fixturePieces_[i] = pieces[i];
+    }
+    shape.fixtureCount_ = n;
+    shape.fixtureBody_ = owner;
+}
+
+// ---- the step ----
+
+void PhysicsWorld::OnPhysicsWorldStep(float dt) {
+    if (dt <= 0) return;
+    // Index loops: syncing never adds or removes, but keep to one style with the delivery below.
+    for (Shape* s : shapes_) s->owner_ = OwnerOf(*s);
+    for (size_t i = 0; i < shapes_.size(); ++i) SyncShape(*shapes_[i]);
+    for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], dt);
+
+    impl_->world.Step(dt, kVelocityIterations, kPositionIterations);
+
+    for (Body* body : bodies_) {
+        Node& n = body->GetNode();
+        b2Vec2 p = body->body_->GetPosition();
+        n.SetWorldPosition({p.x * kUnitsPerMeter, p.y * kUnitsPerMeter, n.WorldPosition().z});
+        body->syncedVersion_ = n.TransformVersion();
+    }
+    TrackOverlaps();
+    Deliver();
+}
+
+void PhysicsWorld::TrackOverlaps() {
+    auto& tracked = impl_->tracked;
+    tracked.clear();
+    bool anySensor = false;
+    for (Shape* s : shapes_) {
+        s->trackIndex_ = -1;
+        Body* owner = s->owner_;
+        if (!Live(*s, owner)) continue;
+        s->trackIndex_ = static_cast<int>(tracked.size());
+        tracked.emplace_back();
+        Impl::Tracked& t = tracked.back();
+        t.shape = s;
+        t.id = s->InstanceId();
+        t.bodyId = owner ? owner->InstanceId() : 0;
+        t.bodyNode = owner && owner->NodePtr() != s->NodePtr() ? owner->NodePtr() : nullptr;
+        t.layer = s->GetNode().Layer();
+        t.sensor = s->sensor;
+        anySensor = anySensor || s->sensor;
+        ShapePiece pieces[Shape::kMaxPieces];
+        t.parts.Build(pieces, s->WorldPieces(pieces));
+    }
+
+    auto qualifies = [this](const Impl::Tracked& a, const Impl::Tracked& b) {
+        return (a.sensor || b.sensor) && (a.bodyId || b.bodyId) && a.bodyId != b.bodyId &&
+               LayersCollide(a.layer, b.layer);
+    };
+
+    // Sweep along x: only shapes whose x ranges meet are compared.
+    auto& found = impl_->found;
+    found.clear();
+    if (anySensor) {
+        auto& order = impl_->order;
+        order.resize(tracked.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+            const auto &a = tracked[x], &b = tracked[y];
+            return a.parts.lo.x != b.parts.lo.x ? a.parts.lo.x < b.parts.lo.x : a.id < b.id;
+        });
+        for (size_t i = 0; i < order.size(); ++i) {
+            const auto& a = tracked[order[i]];
+            for (size_t j = i + 1; j < order.size(); ++j) {
+                const auto& b = tracked[order[j]];
+                if (b.parts.lo.x > a.parts.hi.x) break;
+                if (!qualifies(a, b) || !a.parts.Overlaps(b.parts)) continue;
+                if (a.id < b.id)
+                    found.push_back({a.id, b.id, a.shape, b.shape});
+                else
+                    found.push_back({b.id, a.id, b.shape, a.shape});
+            }
+        }
+        std::sort(found.begin(), found.end());
+    }
+
+    // Compare with the last step: new pairs begin; pairs gone by motion end; the rest leave quietly.
+    auto& notices = impl_->notices;
+    notices.clear();
+    std::vector<Impl::Notice> begins;
+    auto notice = [&](const Pair& p, bool begin) {
+        const auto& ta = tracked[p.sa->trackIndex_];
+        const auto& tb = tracked[p.sb->trackIndex_];
+        return Impl::Notice{p.sa, p.sb, ta.bodyNode, tb.bodyNode, begin};
+    };
+    size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < found.size()) {
+        if (j == found.size() || (i < pairs_.size() && pairs_[i] < found[j])) {
+            const Pair& gone = pairs_[i++];
+            int ia = gone.sa->trackIndex_, ib = gone.sb->trackIndex_;
+            if (ia >= 0 && ib >= 0 && qualifies(tracked[ia], tracked[ib]))
+                notices.push_back(notice(gone, false));
+        } else if (i == pairs_.size() || found[j] < pairs_[i]) {
+            begins.push_back(notice(found[j++], true));
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    notices.insert(notices.end(), begins.begin(), begins.end());
+    pairs_.swap(found);
+}
+
+void PhysicsWorld::Deliver() {
+    auto notices = std::move(impl_->notices);
+    impl_->notices.clear();
+    for (auto& ev : notices) {
+        auto bothOn = [&ev] {
+            Shape* a = ev.a.Get();
+            Shape* b = ev.b.Get();
+            return a && b && a->IsActiveAndEnabled() && b->IsActiveAndEnabled();
+        };
+        auto tell = [&](const Ref<Node>& node, const Ref<Shape>& other) {
+            for (size_t k = 0;; ++k) {
+                Node* n = node.Get();
+                if (!n || !bothOn() || k >= n->Components().size()) return;
+                Component* c = n->Components()[k].get();
+                if (!c->IsActiveAndEnabled()) continue;
+                if (ev.begin)
+                    c->OnOverlapBegin(*other.Get());
+                else
+                    c->OnOverlapEnd(*other.Get());
+            }
+        };
+        if (!bothOn()) continue;
+        tell(Ref<Node>(ev.a->NodePtr()), ev.b);
+        if (ev.aBody) tell(ev.aBody, ev.b);
+        if (!bothOn()) continue;
+        tell(Ref<Node>(ev.b->NodePtr()), ev.a);
+        if (ev.bBody) tell(ev.bBody, ev.a);
+    }
+}
+
+// ---- queries ----
+
+std::vector<Shape*> PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask,
+                                                bool includeSensors) {
+    std::vector<Shape*> out;
+    if (!Finite(center) || !(radius >= 0) || !std::isfinite(radius)) {
+        Log::Warning(
+            "Physics.OverlapCircle: centre ({}, {}) and radius {} must be numbers, the radius not negative",
+            center.x, center.y, radius);
+        return out;
+    }
+    Parts query;
+    ShapePiece circle;
+    circle.kind = ShapePiece::Circle;
+    circle.center = center;
+    circle.radius = radius;
+    query.Build(&circle, 1);
+    for (Shape* s : shapes_) {
+        if (!((layerMask >> s->GetNode().Layer()) & 1u)) continue;
+        if (s->sensor && !includeSensors) continue;
+        if (!Live(*s)) continue;
+        ShapePiece pieces[Shape::kMaxPieces];
+        Parts parts;
+        parts.Build(pieces, s->WorldPieces(pieces));
+        if (parts.Overlaps(query)) out.push_back(s);
+    }
+    std::sort(out.begin(), out.end(), [](Shape* a, Shape* b) { return a->InstanceId() < b->InstanceId(); });
+    return out;
+}
+
+bool PhysicsWorld::CheckCircle(Vec2 center, float radius, uint32_t layerMask, bool includeSensors) {
+    return !OverlapCircle(center, radius, layerMask, includeSensors).empty();
+}
+
+// ---- debug drawing ----
+
+void PhysicsWorld::ForEachDebugShape(const std::function<void(const DebugShape&)>& fn) const {
+    DebugShape d;
+    for (Shape* s : shapes_) {
+        if (!Live(*s)) continue;
+        ShapePiece p[Shape::kMaxPieces];
+        int n = s->WorldPieces(p);
+        d.shape = s;
+        d.kind = s->Kind();
+        d.sensor = s->sensor;
+        d.onBody = OwnerOf(*s) != nullptr;
+        d.outline.clear();
+        if (n == 1 && p[0].kind == ShapePiece::Circle) {
+            AppendArc(d.outline, p[0].center, p[0].radius, 0, 2 * kPi * (1 - 1.0f / kCircleOutlinePoints),
+                      kCircleOutlinePoints - 1);
+        } else if (n == 1) {
+            float c = std::cos(p[0].angle), sn = std::sin(p[0].angle);
+            Vec2 ax{c * p[0].half.x, sn * p[0].half.x}, ay{-sn * p[0].half.y, c * p[0].half.y};
+            d.outline = {p[0].center - ax - ay, p[0].center + ax - ay, p[0].center + ax + ay,
+                         p[0].center - ax + ay};
+        } else {  // capsule: half a turn round each cap, the far one first
+            Vec2 u = (p[1].center - p[2].center).Normalized();
+            float a = std::atan2(u.y, u.x) - kPi / 2;
+            AppendArc(d.outline, p[1].center, p[1].radius, a, kPi, kCircleOutlinePoints / 2);
+            AppendArc(d.outline, p[2].center, p[2].radius, a + kPi, kPi, kCircleOutlinePoints / 2);
+        }
+        fn(d);
+    }
+}
+
+}  // namespace engine

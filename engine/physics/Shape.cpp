@@ -1,0 +1,171 @@
+#include "engine/physics/Shape.h"
+
+#include <cmath>
+
+#include "engine/core/Reflect.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace {
+
+// Tiny parts make Box2D's polygons degenerate; a hundredth of a unit is far below anything visible.
+constexpr float kMinHalf = 0.01f;
+
+struct Frame {
+    Vec2 center;
+    float sx, sy;  // lengths of the transformed axes
+    Vec2 xAxis, yAxis;
+};
+
+Frame FrameOf(const Affine2& m, Vec2 offset) {
+    Frame f;
+    f.center = m.Apply(offset);
+    f.sx = std::hypot(m.a, m.b);
+    f.sy = std::hypot(m.c, m.d);
+    f.xAxis = f.sx > 0 ? Vec2{m.a / f.sx, m.b / f.sx} : Vec2{1, 0};
+    f.yAxis = f.sy > 0 ? Vec2{m.c / f.sy, m.d / f.sy} : Vec2{0, 1};
+    return f;
+}
+
+// A box is symmetric under a half turn, so keep its angle in (-90°, 90°]: a mirrored, unrotated box
+// then has angle exactly 0.
+float BoxAngle(Vec2 axis) {
+    float a = std::atan2(axis.y, axis.x);
+    if (a > kPi / 2) a -= kPi;
+    if (a <= -kPi / 2) a += kPi;
+    return a;
+}
+
+}  // namespace
+
+Shape::~Shape() {
+    if (world_) world_->RemoveShape(this);
+}
+
+Body* Shape::AttachedBody() const {
+    return GetNode().FindInAncestors<Body>();
+}
+
+int Shape::WorldPieces(ShapePiece out[kMaxPieces]) const {
+    uint64_t version = GetNode().TransformVersion();
+    if (version != matrixVersion_) {
+        matrix_ = GetNode().WorldMatrix();
+        matrixVersion_ = version;
+    }
+    return BuildPieces(matrix_, out);
+}
+
+Bounds Shape::GetBounds() const {
+    ShapePiece p[kMaxPieces];
+    int n = WorldPieces(p);
+    Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    for (int i = 0; i < n; ++i) {
+        Vec2 e;
+        if (p[i].kind == ShapePiece::Circle) {
+            e = {p[i].radius, p[i].radius};
+        } else {
+            float c = std::fabs(std::cos(p[i].angle)), s = std::fabs(std::sin(p[i].angle));
+            e = {c * p[i].half.x + s * p[i].half.y, s * p[i].half.x + c * p[i].half.y};
+        }
+        lo = {std::min(lo.x, p[i].center.x - e.x), std::min(lo.y, p[i].center.y - e.y)};
+        hi = {std::max(hi.x, p[i].center.x + e.x), std::max(hi.y, p[i].center.y + e.y)};
+    }
+    float z = GetNode().WorldPosition().z;
+    return {{(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, z}, {hi.x - lo.x, hi.y - lo.y, 0}};
+}
+
+void Shape::OnEnable() {
+    PhysicsWorld::Current().AddShape(this);
+}
+
+void Shape::OnDisable() {
+    if (world_) world_->RemoveShape(this);
+}
+
+int BoxShape::BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const {
+    Frame f = FrameOf(m, offset);
+    out[0].kind = ShapePiece::Box;
+    out[0].center = f.center;
+    out[0].half = {std::max(kMinHalf, std::fabs(size.x) * f.sx * 0.5f),
+                   std::max(kMinHalf, std::fabs(size.y) * f.sy * 0.5f)};
+    out[0].angle = BoxAngle(f.xAxis);
+    return 1;
+}
+
+int CircleShape::BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const {
+    Frame f = FrameOf(m, offset);
+    out[0].kind = ShapePiece::Circle;
+    out[0].center = f.center;
+    out[0].radius = std::max(kMinHalf, std::fabs(radius) * std::max(f.sx, f.sy));
+    return 1;
+}
+
+int CapsuleShape::BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const {
+    Frame f = FrameOf(m, offset);
+    float r = std::max(kMinHalf, std::fabs(radius) * f.sx);
+    float segment = std::fabs(height) * f.sy * 0.5f - r;  // centre to cap centre
+    if (segment < kMinHalf) {                             // no longer than it is wide: a circle
+        out[0].kind = ShapePiece::Circle;
+        out[0].center = f.center;
+        out[0].radius = r;
+        return 1;
+    }
+    out[0].kind = ShapePiece::Box;
+    out[0].center = f.center;
+    out[0].half = {r, segment};
+    out[0].angle = BoxAngle({f.yAxis.y, -f.yAxis.x});  // the box's x axis is across the capsule
+    for (int i = 1; i <= 2; ++i) {
+        out[i].kind = ShapePiece::Circle;
+        out[i].center = f.center + f.yAxis * (i == 1 ? segment : -segment);
+        out[i].radius = r;
+    }
+    return 3;
+}
+
+namespace {
+
+// Accepts [x, y] or [x, y, z] (z dropped), as data written for 3D volumes has it.
+template <class C>
+void PlaneVectorField(ComponentRegistrar<C>& r, const std::string& name, Vec2 C::*member) {
+    r.Custom(name, [member](C& c, const Json& j, LoadContext& ctx, std::string& err) {
+        Vec3 v;
+        if (!FieldCodec<Vec3>::Read(j, v, ctx, err)) return false;
+        c.*member = v.xy();
+        return true;
+    });
+}
+
+template <class C>
+void ShapeFields(ComponentRegistrar<C>& r) {
+    PlaneVectorField<C>(r, "offset", &C::offset);
+    bool C::*sensor = &C::sensor;
+    float C::*friction = &C::friction;
+    r.Field("sensor", sensor);
+    r.Field("friction", friction);
+    r.Custom("enabled", [](C& c, const Json& j, LoadContext& ctx, std::string& err) {
+        bool on = true;
+        if (!FieldCodec<bool>::Read(j, on, ctx, err)) return false;
+        c.SetEnabled(on);
+        return true;
+    });
+}
+
+}  // namespace
+
+SHAQI_REGISTER_COMPONENT(BoxShape, [](auto& r) {
+    ShapeFields<BoxShape>(r);
+    PlaneVectorField<BoxShape>(r, "size", &BoxShape::size);
+});
+SHAQI_REGISTER_COMPONENT(CircleShape, [](auto& r) {
+    ShapeFields<CircleShape>(r);
+    r.Field("radius", &CircleShape::radius);
+});
+SHAQI_REGISTER_COMPONENT(CapsuleShape, [](auto& r) {
+    ShapeFields<CapsuleShape>(r);
+    r.Field("radius", &CapsuleShape::radius);
+    r.Field("height", &CapsuleShape::height);
+});
+
+}  // namespace engine
