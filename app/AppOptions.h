@@ -18,6 +18,8 @@ struct AppOptions {
     int height = 720;
     std::string assets;  // empty: the assets beside the binary
     bool fullscreen = false;
+    std::string screenshot;  // PNG of the last frame
+    std::vector<std::pair<uint64_t, std::string>> screenshotAt;  // (frame from 1, PNG file)
 };
 
 struct ParseResult {
@@ -29,6 +31,9 @@ struct ParseResult {
 
 // Parses argv; on help, version or an error, says what to print and which code to exit with.
 ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& options);
+
+// Parses "FRAME:FILE" with FRAME a whole number from 1.
+bool ParseScreenshotAt(const std::string& text, uint64_t& frame, std::string& file);
 
 // Parses "WxH" with both sides in 16..16384.
 bool ParseSize(const std::string& text, int& w, int& h);

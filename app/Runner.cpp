@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Render.h"
 #include "game/Game.h"
 
 namespace app {
@@ -77,6 +78,26 @@ int Run(const AppOptions& o) {
         }
     }
 
+    // Headless runs draw only when a screenshot asks for a picture; the window draws every frame.
+    engine::RenderOptions rop;
+    bool shots = !o.screenshot.empty() || !o.screenshotAt.empty();
+    rop.backend = !o.headless ? engine::RenderBackend::Window
+                  : shots     ? engine::RenderBackend::Software
+                              : engine::RenderBackend::None;
+    rop.width = o.width;
+    rop.height = o.height;
+    rop.assetRoot = assets;
+    rop.drawEveryFrame = !o.headless;
+    auto* render = engine.AddSystem(std::make_unique<engine::RenderSystem>(rop, platform));
+    {
+        std::string error;
+        if (!render->Init(error)) {
+            std::fprintf(stderr, "shaqi: cannot draw: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    for (auto& [frame, file] : o.screenshotAt) render->CaptureAt(frame, file);
+
     uint64_t seed = o.seed ? *o.seed
                     : o.headless
                         ? 1
@@ -95,13 +116,26 @@ int Run(const AppOptions& o) {
     engine.Scenes().Load(o.scene);
 
     long frames = platform->Run(engine);
+    int status = 0;
+    if (render->PendingCaptures() > 0) {
+        std::fprintf(stderr, "shaqi: the run ended after %ld frames, before %zu requested screenshot(s)\n", frames,
+                     render->PendingCaptures());
+        status = 1;
+    }
+    if (!o.screenshot.empty()) {
+        std::string error;
+        if (!render->SaveScreenshot(o.screenshot, &error)) {
+            std::fprintf(stderr, "shaqi: cannot write the screenshot: %s\n", error.c_str());
+            status = 1;
+        }
+    }
     engine.NotifyQuit();
     if (o.headless) {
         std::printf("summary: frames=%ld scene=%s hash=%016llx\n", frames, engine.Scenes().ActiveName().c_str(),
                     static_cast<unsigned long long>(StateHash(engine)));
         std::fflush(stdout);
     }
-    return 0;
+    return status;
 }
 
 }  // namespace app

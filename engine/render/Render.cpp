@@ -343,7 +343,7 @@ void RenderSystem::DrawWorld() {
                 float rx = l->radius * std::fabs(sc.x) * ppu * ls, ry = l->radius * std::fabs(sc.y) * ppu * ls;
                 if (rx < 0.5f || ry < 0.5f) continue;
                 float inner = Clamp01(l->radius > 0 ? l->innerRadius / l->radius : 0);
-                const int seg = 40, rings = 6;
+                const int seg = 32, rings = 4;
                 v.clear();
                 idx.clear();
                 auto bright = [&](float f) {  // f: 0 centre .. 1 rim

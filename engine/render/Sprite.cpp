@@ -35,8 +35,8 @@ SHAQI_REGISTER_COMPONENT(Sprite, [](auto& r) {
 namespace {
 
 int Segments(float pixelRadius, float turn) {
-    return std::clamp(static_cast<int>(pixelRadius * 0.6f * turn), std::max(2, static_cast<int>(8 * turn)),
-                      std::max(2, static_cast<int>(48 * turn)));
+    return std::clamp(static_cast<int>(pixelRadius * 1.2f * turn), std::max(2, static_cast<int>(12 * turn)),
+                      std::max(2, static_cast<int>(64 * turn)));
 }
 
 void Arc(std::vector<Vec2>& out, Vec2 c, float rx, float ry, float fromDeg, float toDeg, int seg) {
