@@ -248,6 +248,11 @@ void Canvas::PopClip() {
     ApplyClip();
 }
 
+void Canvas::ClearClips() {
+    clips_.clear();
+    ApplyClip();
+}
+
 void Canvas::ApplyClip() {
     Flush();
     if (!renderer_) return;

@@ -88,6 +88,7 @@ public:
     // Clip rectangles nest: each push intersects with the one below.
     void PushClip(const Rect& r);
     void PopClip();
+    void ClearClips();
 
     // Sends what is batched to the renderer; anything that talks to SDL directly calls this first.
     void Flush();

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Random.h"
 #include "engine/render/RenderCodecs.h"
 
 namespace engine {
@@ -37,9 +36,17 @@ SHAQI_REGISTER_COMPONENT(ParticleEmitter, [](auto& r) {
     DrawableFields(r);
 });
 
-namespace {
-float RangeOf(Vec2 r) { return r.x == r.y ? r.x : Random::Range(std::min(r.x, r.y), std::max(r.x, r.y)); }
-}  // namespace
+float ParticleEmitter::NextRandom() {
+    // splitmix64: effects keep their own stream so that they never shift the game's random numbers.
+    if (rng_ == 0) rng_ = 0x9E3779B97F4A7C15ull ^ (InstanceId() * 0xBF58476D1CE4E5B9ull);
+    uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
+}
+
+float ParticleEmitter::RangeOf(Vec2 r) { return r.x == r.y ? r.x : Lerp(std::min(r.x, r.y), std::max(r.x, r.y), NextRandom()); }
 
 void ParticleEmitter::Play() {
     playing_ = true;
@@ -66,9 +73,9 @@ void ParticleEmitter::Emit(int count) {
     float half = Clamp(spreadAngle, 0, 360) * 0.5f * kDegToRad;
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
         // Uniform over the cone's cap: cos θ uniform in [cos half, 1].
-        float cosT = 1 - Random::Value() * (1 - std::cos(half));
+        float cosT = 1 - NextRandom() * (1 - std::cos(half));
         float sinT = std::sqrt(std::max(0.0f, 1 - cosT * cosT));
-        float phi = Random::Range(0.0f, 2 * kPi);
+        float phi = NextRandom() * 2 * kPi;
         Vec3 d = axis * cosT + u * (sinT * std::cos(phi)) + v * (sinT * std::sin(phi));
         Vec3 dr{d.x * std::cos(rot) - d.y * std::sin(rot), d.x * std::sin(rot) + d.y * std::cos(rot), d.z};
         Particle p;

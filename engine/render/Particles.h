@@ -51,6 +51,9 @@ public:
     const std::vector<Particle>& Particles() const { return particles_; }
 
 private:
+    float NextRandom();  // [0, 1)
+    float RangeOf(Vec2 range);
+    uint64_t rng_ = 0;
     std::vector<Particle> particles_;
     bool playing_ = false;
     float elapsed_ = 0;

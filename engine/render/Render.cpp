@@ -206,11 +206,11 @@ std::string RenderSystem::ResolveAsset(const std::string& path) const {
 }
 
 int RenderSystem::AddOverlayDrawer(int order, std::function<void(Canvas&)> drawer) {
-    Overlay o{nextOverlay_++, order, std::move(drawer)};
+    int id = nextOverlay_++;
     auto at = std::upper_bound(overlays_.begin(), overlays_.end(), order,
                                [](int ord, const Overlay& x) { return ord < x.order; });
-    overlays_.insert(at, std::move(o));
-    return o.id;
+    overlays_.insert(at, Overlay{id, order, std::move(drawer)});
+    return id;
 }
 
 void RenderSystem::RemoveOverlayDrawer(int id) {
@@ -229,6 +229,7 @@ void RenderSystem::OnDraw() {
     if (!options_.drawEveryFrame && !due) return;
     DrawFrame(!due);
     if (!due) return;
+    // In the window the picture is read back before it is shown.
     for (auto it = captures_.begin(); it != captures_.end();) {
         if (it->frame == frame) {
             std::string error;
@@ -238,7 +239,10 @@ void RenderSystem::OnDraw() {
             ++it;
         }
     }
-    if (backend_ == RenderBackend::Window) SDL_RenderPresent(impl_->renderer);
+    if (backend_ == RenderBackend::Window) {
+        SDL_RenderPresent(impl_->renderer);
+        presented_ = true;
+    }
 }
 
 void RenderSystem::DrawFrame(bool present) {
@@ -248,7 +252,7 @@ void RenderSystem::DrawFrame(bool present) {
     SDL_SetRenderTarget(r, nullptr);
     SDL_GetRendererOutputSize(r, &width_, &height_);
     canvas_->SetOutputSize(width_, height_);
-    SDL_RenderSetClipRect(r, nullptr);
+    canvas_->ClearClips();  // a drawer that forgot to pop its clip must not hide the next frame
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
 
@@ -266,7 +270,8 @@ void RenderSystem::DrawFrame(bool present) {
     drawnOnce_ = true;
     if (Engine* e = Engine::Current()) lastDrawnFrame_ = e->time.frameCount;
     drawMs_ = static_cast<float>(ClockMs() - start);
-    if (present && backend_ == RenderBackend::Window) SDL_RenderPresent(r);
+    presented_ = present && backend_ == RenderBackend::Window;
+    if (presented_) SDL_RenderPresent(r);
 }
 
 void RenderSystem::DrawWorld() {
@@ -557,10 +562,7 @@ const std::vector<uint8_t>& RenderSystem::ReadPixels() {
         return pixels_;
     }
     // The window's back buffer is gone once presented: draw the same state again to read it.
-    if (backend_ == RenderBackend::Window || !drawnOnce_) {
-        if (!drawnOnce_ || backend_ == RenderBackend::Window) DrawFrame(false);
-        pixelsValid_ = false;
-    }
+    if (!drawnOnce_ || presented_) DrawFrame(false);
     if (pixelsValid_) return pixels_;
     pixels_.assign(size_t(width_) * height_ * 4, 0);
     SDL_SetRenderTarget(impl_->renderer, nullptr);

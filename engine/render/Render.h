@@ -104,6 +104,7 @@ private:
     bool pixelsValid_ = false;
     uint64_t lastDrawnFrame_ = 0;
     bool drawnOnce_ = false;
+    bool presented_ = false;  // the window's back buffer no longer holds the last frame
     bool debugOverlay_ = false, showNodeNames_ = false;
     float frameMs_ = 0, drawMs_ = 0;
     int drawnCount_ = 0;
