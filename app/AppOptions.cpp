@@ -17,6 +17,15 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
+bool ParseScreenshotAt(const std::string& text, uint64_t& frame, std::string& file) {
+    static const std::regex re("^([0-9]{1,12}):(.+)$");
+    std::smatch m;
+    if (!std::regex_match(text, m, re)) return false;
+    frame = std::stoull(m[1]);
+    file = m[2];
+    return frame >= 1;
+}
+
 ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
     CLI::App cli{"ShaQi (杀气) - a side-view melee action game", "shaqi"};
     cli.set_version_flag("--version", std::string("shaqi ") + SHAQI_VERSION);
@@ -38,12 +47,24 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
     cli.add_option("--record", o.record, "Record what the devices did as an input script");
     cli.add_option("--replay", o.replay, "Replay a recording with its seed and frame times");
     cli.add_flag("--touch", o.touch, "Show the touch controls even without a touch screen");
+    cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to FILE");
+    std::vector<std::string> shotsAt;
+    cli.add_option("--screenshot-at", shotsAt, "Write a PNG of frame FRAME (from 1) to FILE; FRAME:FILE, repeatable")
+        ->take_all()
+        ->allow_extra_args(false);
 
     ParseResult r;
     try {
         cli.parse(argc, argv);
         if (!ParseSize(size, o.width, o.height))
             throw CLI::ValidationError("--size", "expects WxH, for example 1280x720, got '" + size + "'");
+        for (auto& text : shotsAt) {
+            uint64_t frame;
+            std::string file;
+            if (!ParseScreenshotAt(text, frame, file))
+                throw CLI::ValidationError("--screenshot-at", "expects FRAME:FILE with FRAME from 1, got '" + text + "'");
+            o.screenshotAt.push_back({frame, file});
+        }
         if (*seedOpt) {
             std::string s = seedOpt->as<std::string>();
             if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 19)

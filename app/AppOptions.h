@@ -25,6 +25,8 @@ struct AppOptions {
     int traceEvery = 1;
     std::string record;  // write what the devices did as a script
     std::string replay;  // play a recording with its seed and frame times
+    std::string screenshot;  // PNG of the last frame
+    std::vector<std::pair<uint64_t, std::string>> screenshotAt;  // (frame from 1, PNG file)
 };
 
 struct ParseResult {
@@ -36,6 +38,9 @@ struct ParseResult {
 
 // Parses argv; on help, version or an error, says what to print and which code to exit with.
 ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& options);
+
+// Parses "FRAME:FILE" with FRAME a whole number from 1.
+bool ParseScreenshotAt(const std::string& text, uint64_t& frame, std::string& file);
 
 // Parses "WxH" with both sides in 16..16384.
 bool ParseSize(const std::string& text, int& w, int& h);

@@ -13,6 +13,9 @@
 #include "engine/core/Random.h"
 #include "engine/platform/Platform.h"
 #include "engine/resources/Resources.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/Render.h"
 #include "game/Game.h"
 
 namespace app {
@@ -79,6 +82,33 @@ int Run(const AppOptions& o) {
         }
     }
 
+    // Headless runs draw only when a screenshot asks for a picture; the window draws every frame.
+    engine::RenderOptions rop;
+    bool shots = !o.screenshot.empty() || !o.screenshotAt.empty();
+    rop.backend = !o.headless ? engine::RenderBackend::Window
+                  : shots     ? engine::RenderBackend::Software
+                              : engine::RenderBackend::None;
+    rop.width = o.width;
+    rop.height = o.height;
+    rop.assetRoot = assets;
+    rop.drawEveryFrame = !o.headless;
+    auto* render = engine.AddSystem(std::make_unique<engine::RenderSystem>(rop, platform));
+    {
+        std::string error;
+        if (!render->Init(error)) {
+            std::fprintf(stderr, "shaqi: cannot draw: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    for (auto& [frame, file] : o.screenshotAt) render->CaptureAt(frame, file);
+    // The F3 overlay outlines physics shapes: solid in green, sensors in amber.
+    engine::DebugDraw::AddSource("physics", [](engine::DebugCanvas& canvas) {
+        engine::Physics::ForEachDebugShape([&](const engine::DebugShape& s) {
+            engine::Color c = s.sensor ? engine::Color(1, 0.75f, 0.2f, 0.9f) : engine::Color(0.3f, 1, 0.4f, 0.9f);
+            canvas.Polyline(s.outline, c, true);
+        });
+    });
+
     uint64_t seed = automation.Seed() ? *automation.Seed()
                     : o.seed          ? *o.seed
                     : o.headless
@@ -108,6 +138,19 @@ int Run(const AppOptions& o) {
     engine.Scenes().Load(o.scene);
 
     long frames = platform->Run(engine);
+    int status = 0;
+    if (render->PendingCaptures() > 0) {
+        std::fprintf(stderr, "shaqi: the run ended after %ld frames, before %zu requested screenshot(s)\n", frames,
+                     render->PendingCaptures());
+        status = 1;
+    }
+    if (!o.screenshot.empty()) {
+        std::string error;
+        if (!render->SaveScreenshot(o.screenshot, &error)) {
+            std::fprintf(stderr, "shaqi: cannot write the screenshot: %s\n", error.c_str());
+            status = 1;
+        }
+    }
     engine.NotifyQuit();
     automation.Finish();
     if (o.headless) {
@@ -115,7 +158,7 @@ int Run(const AppOptions& o) {
                     static_cast<unsigned long long>(engine::Trace::StateHash(engine)));
         std::fflush(stdout);
     }
-    return 0;
+    return status;
 }
 
 }  // namespace app

@@ -6,8 +6,8 @@
 namespace game {
 
 bool Install(engine::Engine& engine, const GameOptions& options) {
-    engine::Layers::SetLayerName(8, "Player");
-    engine::Layers::SetLayerName(9, "Enemy");
+    engine::Layers::SetName(8, "Player");
+    engine::Layers::SetName(9, "Enemy");
     GameManager::touchControls = options.touch;
     // Every scene file under Scenes/ becomes loadable by its name.
     engine::Resources::Install(engine, options.assetsDir);

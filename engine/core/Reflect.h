@@ -233,7 +233,11 @@ struct FieldCodec<std::vector<T>> {
         std::vector<T> out(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             if (!FieldCodec<T>::Read(j[i], out[i], ctx, err)) {
-                err = "[" + std::to_string(i) + "]: " + err;
+                // Built piecewise: `"[" + std::string` trips a false -Wrestrict in g++ 12 at -O3.
+                std::string where = "[";
+                where += std::to_string(i);
+                where += "]: ";
+                err = where + err;
                 return false;
             }
         }

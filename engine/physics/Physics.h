@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/physics/Body.h"
-#include "engine/physics/Layers.h"
+#include "engine/core/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Shape.h"
 

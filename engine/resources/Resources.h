@@ -16,7 +16,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Reflect.h"
-#include "engine/resources/Layers.h"
+#include "engine/core/Layers.h"
 #include "engine/resources/Record.h"
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "game/Scripts/Manager/GameManager.h"
 
+#include "engine/physics/Physics.h"
+
 #include <algorithm>
 
 #include "game/Scripts/Manager/MonoManager.h"
@@ -48,6 +50,7 @@ void GameManager::PauseGame() {
 void GameManager::SetPlayerEnemyCollision(bool ignore) {
     // The one place the rule reaches physics: the layer matrix switch for "Player" and "Enemy".
     playerEnemyIgnored_ = ignore;
+    engine::Physics::IgnoreLayerCollision("Player", "Enemy", ignore);
 }
 
 }  // namespace game

@@ -1,0 +1,271 @@
+#include "engine/render/Canvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+SDL_BlendMode ToSdl(BlendMode b) {
+    switch (b) {
+        case BlendMode::Blend: return SDL_BLENDMODE_BLEND;
+        case BlendMode::Add: return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
+        case BlendMode::None: return SDL_BLENDMODE_NONE;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+SDL_Color ToSdl(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+int CircleSegments(float radius) { return std::clamp(static_cast<int>(radius * 0.6f), 12, 64); }
+
+}  // namespace
+
+Texture::Texture(SDL_Texture* texture, int width, int height) : texture_(texture), width_(width), height_(height) {}
+
+Texture::~Texture() {
+    if (texture_) SDL_DestroyTexture(texture_);
+}
+
+struct Canvas::Batch {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    const Texture* texture = nullptr;
+    BlendMode blend = BlendMode::Blend;
+};
+
+Canvas::Canvas(SDL_Renderer* renderer) : batch_(std::make_unique<Batch>()) { Reset(renderer); }
+
+Canvas::~Canvas() = default;
+
+void Canvas::Reset(SDL_Renderer* renderer) {
+    batch_->vertices.clear();
+    batch_->indices.clear();
+    cache_.clear();
+    failed_.clear();
+    clips_.clear();
+    renderer_ = renderer;
+    width_ = height_ = 0;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+}
+
+void Canvas::SetOutputSize(int w, int h) {
+    width_ = w;
+    height_ = h;
+}
+
+void Canvas::Flush() {
+    Batch& b = *batch_;
+    if (b.indices.empty() || !renderer_) {
+        b.vertices.clear();
+        b.indices.clear();
+        return;
+    }
+    SDL_Texture* tex = b.texture ? b.texture->Native() : nullptr;
+    if (tex) {
+        SDL_SetTextureBlendMode(tex, ToSdl(b.blend));
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, ToSdl(b.blend));
+    }
+    SDL_RenderGeometry(renderer_, tex, b.vertices.data(), static_cast<int>(b.vertices.size()), b.indices.data(),
+                       static_cast<int>(b.indices.size()));
+    b.vertices.clear();
+    b.indices.clear();
+}
+
+void Canvas::DrawTriangles(const Vertex* v, int n, const int* idx, int ni, const Texture* texture, BlendMode blend) {
+    if (!renderer_ || n <= 0 || ni <= 0) return;
+    Batch& b = *batch_;
+    if (!b.indices.empty() && (b.texture != texture || b.blend != blend)) Flush();
+    b.texture = texture;
+    b.blend = blend;
+    int base = static_cast<int>(b.vertices.size());
+    for (int i = 0; i < n; ++i) b.vertices.push_back({{v[i].pos.x, v[i].pos.y}, ToSdl(v[i].color), {v[i].uv.x, v[i].uv.y}});
+    for (int i = 0; i < ni; ++i) {
+        if (idx[i] < 0 || idx[i] >= n) continue;  // a bad index would read past the batch
+        b.indices.push_back(base + idx[i]);
+    }
+    if (b.indices.size() % 3 != 0) b.indices.resize(b.indices.size() - b.indices.size() % 3);
+}
+
+void Canvas::FillRect(const Rect& r, Color c) {
+    Vertex v[4] = {{{r.x, r.y}, c, {}}, {{r.x + r.w, r.y}, c, {}}, {{r.x + r.w, r.y + r.h}, c, {}}, {{r.x, r.y + r.h}, c, {}}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    DrawTriangles(v, 4, idx, 6);
+}
+
+void Canvas::DrawRect(const Rect& r, Color c, float t) {
+    FillRect({r.x, r.y, r.w, t}, c);
+    FillRect({r.x, r.y + r.h - t, r.w, t}, c);
+    FillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
+    FillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+void Canvas::FillRoundedRect(const Rect& r, float radius, Color c) {
+    radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
+    if (radius < 0.5f) return FillRect(r, c);
+    const int seg = std::clamp(static_cast<int>(radius * 0.5f), 3, 16);
+    std::vector<Vec2> pts;
+    const Vec2 centres[4] = {{r.x + r.w - radius, r.y + radius},
+                             {r.x + radius, r.y + radius},
+                             {r.x + radius, r.y + r.h - radius},
+                             {r.x + r.w - radius, r.y + r.h - radius}};
+    for (int corner = 0; corner < 4; ++corner)
+        for (int i = 0; i <= seg; ++i) {
+            float a = (corner * 90.0f + 90.0f * i / seg) * kDegToRad;
+            pts.push_back(centres[corner] + Vec2{std::cos(a), -std::sin(a)} * radius);
+        }
+    FillConvexPolygon(pts, c);
+}
+
+void Canvas::FillConvexPolygon(const std::vector<Vec2>& pts, Color c) {
+    if (pts.size() < 3) return;
+    std::vector<Vertex> v;
+    v.reserve(pts.size());
+    for (auto& p : pts) v.push_back({p, c, {}});
+    std::vector<int> idx;
+    for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+    DrawTriangles(v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+void Canvas::FillCircle(Vec2 centre, float radius, Color c) {
+    if (radius <= 0) return;
+    int seg = CircleSegments(radius);
+    std::vector<Vec2> pts;
+    pts.reserve(seg);
+    for (int i = 0; i < seg; ++i) {
+        float a = 2 * kPi * i / seg;
+        pts.push_back(centre + Vec2{std::cos(a), std::sin(a)} * radius);
+    }
+    FillConvexPolygon(pts, c);
+}
+
+void Canvas::DrawCircle(Vec2 centre, float radius, Color c, float thickness) {
+    if (radius <= 0) return;
+    int seg = CircleSegments(radius);
+    std::vector<Vec2> pts;
+    for (int i = 0; i < seg; ++i) {
+        float a = 2 * kPi * i / seg;
+        pts.push_back(centre + Vec2{std::cos(a), std::sin(a)} * radius);
+    }
+    DrawPolyline(pts, c, thickness, true);
+}
+
+void Canvas::DrawLine(Vec2 a, Vec2 b, Color c, float width) {
+    Vec2 d = (b - a).Normalized();
+    if (d.SqrLength() == 0) return;
+    Vec2 n = Vec2{-d.y, d.x} * (width * 0.5f);
+    Vertex v[4] = {{a + n, c, {}}, {b + n, c, {}}, {b - n, c, {}}, {a - n, c, {}}};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    DrawTriangles(v, 4, idx, 6);
+}
+
+void Canvas::DrawPolyline(const std::vector<Vec2>& pts, Color c, float width, bool closed) {
+    for (size_t i = 0; i + 1 < pts.size(); ++i) DrawLine(pts[i], pts[i + 1], c, width);
+    if (closed && pts.size() > 2) DrawLine(pts.back(), pts.front(), c, width);
+}
+
+void Canvas::DrawTexture(const Texture& texture, const Rect* source, const Rect& dest, Color tint, float angleDeg,
+                         bool flipX, bool flipY) {
+    if (!renderer_ || !texture.Native()) return;
+    Flush();
+    SDL_Texture* t = texture.Native();
+    SDL_Color col = ToSdl(tint);
+    SDL_SetTextureColorMod(t, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(t, col.a);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_Rect src;
+    if (source) src = {static_cast<int>(source->x), static_cast<int>(source->y), static_cast<int>(source->w), static_cast<int>(source->h)};
+    SDL_FRect dst{dest.x, dest.y, dest.w, dest.h};
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, t, source ? &src : nullptr, &dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Canvas::DrawNativeTexture(SDL_Texture* texture, const Rect* source, const Rect& dest, Color tint) {
+    if (!renderer_ || !texture) return;
+    Flush();
+    SDL_Color col = ToSdl(tint);
+    SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(texture, col.a);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_Rect src;
+    if (source) src = {static_cast<int>(source->x), static_cast<int>(source->y), static_cast<int>(source->w), static_cast<int>(source->h)};
+    SDL_FRect dst{dest.x, dest.y, dest.w, dest.h};
+    SDL_RenderCopyF(renderer_, texture, source ? &src : nullptr, &dst);
+}
+
+std::shared_ptr<Texture> Canvas::LoadTexture(const std::string& file) {
+    if (auto it = cache_.find(file); it != cache_.end()) return it->second;
+    if (!renderer_ || failed_.count(file)) return nullptr;
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s) {
+        Log::Error("Cannot load the image '{}': {}", file, IMG_GetError());
+        failed_.insert(file);
+        return nullptr;
+    }
+    auto tex = CreateTexture(s);
+    SDL_FreeSurface(s);
+    if (tex) cache_[file] = tex;
+    return tex;
+}
+
+std::shared_ptr<Texture> Canvas::CreateTexture(SDL_Surface* surface) {
+    if (!renderer_ || !surface) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!t) {
+        Log::Error("Cannot make a texture: {}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return std::make_shared<Texture>(t, surface->w, surface->h);
+}
+
+void Canvas::PushClip(const Rect& r) {
+    Rect c = r;
+    if (!clips_.empty()) {
+        const Rect& p = clips_.back();
+        float x0 = std::max(c.x, p.x), y0 = std::max(c.y, p.y);
+        float x1 = std::min(c.x + c.w, p.x + p.w), y1 = std::min(c.y + c.h, p.y + p.h);
+        c = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    clips_.push_back(c);
+    ApplyClip();
+}
+
+void Canvas::PopClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    ApplyClip();
+}
+
+void Canvas::ClearClips() {
+    clips_.clear();
+    ApplyClip();
+}
+
+void Canvas::ApplyClip() {
+    Flush();
+    if (!renderer_) return;
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const Rect& c = clips_.back();
+    // SDL treats an empty clip rectangle as no clipping; a 0-size clip must hide everything.
+    SDL_Rect r{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
+               static_cast<int>(std::lround(c.w)), static_cast<int>(std::lround(c.h))};
+    if (r.w <= 0 || r.h <= 0) r = {-10, -10, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+}  // namespace engine

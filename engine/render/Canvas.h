@@ -1,0 +1,112 @@
+#pragma once
+// Screen-space 2D drawing over the active renderer: the world pass, the debug overlay and the UI
+// canvas all draw through this. Coordinates are pixels, origin at the top left, y down.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace engine {
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    constexpr bool operator==(const Rect&) const = default;
+    bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+};
+
+// An 8-bit colour as read back from a frame.
+struct Color32 {
+    uint8_t r = 0, g = 0, b = 0, a = 0;
+    constexpr bool operator==(const Color32&) const = default;
+};
+
+struct Vertex {
+    Vec2 pos;
+    Color color;
+    Vec2 uv;
+};
+
+enum class BlendMode { Blend, Add, Multiply, None };
+
+// A texture owned by the renderer that made it (PNG files, text, render targets).
+class Texture {
+public:
+    Texture(SDL_Texture* texture, int width, int height);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    SDL_Texture* Native() const { return texture_; }
+
+private:
+    SDL_Texture* texture_;
+    int width_, height_;
+};
+
+class Canvas {
+public:
+    explicit Canvas(SDL_Renderer* renderer = nullptr);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    bool Valid() const { return renderer_ != nullptr; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Triangles with per-vertex colours and, with a texture, texture coordinates in 0..1.
+    // Consecutive calls with the same texture and blend mode are batched into one draw.
+    void DrawTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                       const Texture* texture = nullptr, BlendMode blend = BlendMode::Blend);
+    void FillRect(const Rect& r, Color c);
+    void DrawRect(const Rect& r, Color c, float thickness = 1);
+    void FillRoundedRect(const Rect& r, float radius, Color c);
+    void FillCircle(Vec2 centre, float radius, Color c);
+    void DrawCircle(Vec2 centre, float radius, Color c, float thickness = 1);
+    void FillConvexPolygon(const std::vector<Vec2>& points, Color c);
+    void DrawLine(Vec2 a, Vec2 b, Color c, float width = 1);
+    void DrawPolyline(const std::vector<Vec2>& points, Color c, float width = 1, bool closed = false);
+    // `source` in texture pixels (null: the whole texture); `flipX` mirrors it.
+    void DrawTexture(const Texture& texture, const Rect* source, const Rect& dest, Color tint = Color::White(),
+                     float angleDeg = 0, bool flipX = false, bool flipY = false);
+    // A texture made elsewhere on this renderer (text from SDL2_ttf, for instance).
+    void DrawNativeTexture(SDL_Texture* texture, const Rect* source, const Rect& dest, Color tint = Color::White());
+
+    // Textures on this canvas's renderer. PNG loads are cached by path; null (with an error logged
+    // once per path) when the file is missing or unreadable.
+    std::shared_ptr<Texture> LoadTexture(const std::string& file);
+    std::shared_ptr<Texture> CreateTexture(SDL_Surface* surface);  // the surface stays the caller's
+
+    // Clip rectangles nest: each push intersects with the one below.
+    void PushClip(const Rect& r);
+    void PopClip();
+    void ClearClips();
+
+    // Sends what is batched to the renderer; anything that talks to SDL directly calls this first.
+    void Flush();
+    SDL_Renderer* Native() const { return renderer_; }
+
+    // Engine use: a new renderer or output size; the clip again after switching render targets.
+    void Reset(SDL_Renderer* renderer);
+    void SetOutputSize(int w, int h);
+    void ApplyClip();
+
+private:
+    SDL_Renderer* renderer_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::vector<Rect> clips_;
+    struct Batch;
+    std::unique_ptr<Batch> batch_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> cache_;
+    std::unordered_set<std::string> failed_;
+};
+
+}  // namespace engine

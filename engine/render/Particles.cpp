@@ -1,0 +1,144 @@
+#include "engine/render/Particles.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/render/RenderCodecs.h"
+
+namespace engine {
+
+template <>
+struct EnumNames<ParticleShape> {
+    static const std::vector<std::pair<const char*, ParticleShape>>& Table() {
+        static const std::vector<std::pair<const char*, ParticleShape>> t = {{"Square", ParticleShape::Square},
+                                                                              {"Circle", ParticleShape::Circle}};
+        return t;
+    }
+};
+
+SHAQI_REGISTER_COMPONENT(ParticleEmitter, [](auto& r) {
+    r.Field("playOnStart", &ParticleEmitter::playOnStart);
+    r.Field("looping", &ParticleEmitter::looping);
+    r.Field("duration", &ParticleEmitter::duration);
+    r.Field("burstCount", &ParticleEmitter::burstCount);
+    r.Field("rateOverTime", &ParticleEmitter::rateOverTime);
+    r.Field("startLifetime", &ParticleEmitter::startLifetime);
+    r.Field("startSpeed", &ParticleEmitter::startSpeed);
+    r.Field("startSize", &ParticleEmitter::startSize);
+    r.Field("startColor", &ParticleEmitter::startColor);
+    r.Field("spreadAngle", &ParticleEmitter::spreadAngle);
+    r.Field("yaw", &ParticleEmitter::yaw);
+    r.Field("gravity", &ParticleEmitter::gravity);
+    r.Field("sizeOverLifetime", &ParticleEmitter::sizeOverLifetime);
+    r.Field("colorOverLifetime", &ParticleEmitter::colorOverLifetime);
+    r.Field("maxParticles", &ParticleEmitter::maxParticles);
+    r.Field("particleShape", &ParticleEmitter::particleShape);
+    DrawableFields(r);
+});
+
+float ParticleEmitter::NextRandom() {
+    // splitmix64: effects keep their own stream so that they never shift the game's random numbers.
+    if (rng_ == 0) rng_ = 0x9E3779B97F4A7C15ull ^ (InstanceId() * 0xBF58476D1CE4E5B9ull);
+    uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
+}
+
+float ParticleEmitter::RangeOf(Vec2 r) { return r.x == r.y ? r.x : Lerp(std::min(r.x, r.y), std::max(r.x, r.y), NextRandom()); }
+
+void ParticleEmitter::Play() {
+    playing_ = true;
+    elapsed_ = 0;
+    rateDebt_ = 0;
+    Emit(burstCount);
+}
+
+void ParticleEmitter::Stop(bool clear) {
+    playing_ = false;
+    if (clear) particles_.clear();
+}
+
+void ParticleEmitter::Emit(int count) {
+    if (count <= 0) return;
+    Node& n = GetNode();
+    Vec3 origin = n.WorldPosition();
+    float rot = n.WorldRotation() * kDegToRad;
+    float yawRad = yaw * kDegToRad;
+    // Cone axis: yaw about the vertical axis from "into the screen" (+z), then the node's roll.
+    Vec3 axis{std::sin(yawRad), 0, std::cos(yawRad)};
+    Vec3 u{std::cos(yawRad), 0, -std::sin(yawRad)};  // perpendicular to the axis in the ground plane
+    Vec3 v{0, 1, 0};
+    float half = Clamp(spreadAngle, 0, 360) * 0.5f * kDegToRad;
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
+        // Uniform over the cone's cap: cos θ uniform in [cos half, 1].
+        float cosT = 1 - NextRandom() * (1 - std::cos(half));
+        float sinT = std::sqrt(std::max(0.0f, 1 - cosT * cosT));
+        float phi = NextRandom() * 2 * kPi;
+        Vec3 d = axis * cosT + u * (sinT * std::cos(phi)) + v * (sinT * std::sin(phi));
+        Vec3 dr{d.x * std::cos(rot) - d.y * std::sin(rot), d.x * std::sin(rot) + d.y * std::cos(rot), d.z};
+        Particle p;
+        p.pos = origin;
+        p.vel = dr * RangeOf(startSpeed);
+        p.life = std::max(1e-3f, RangeOf(startLifetime));
+        p.size = RangeOf(startSize);
+        particles_.push_back(p);
+    }
+}
+
+void ParticleEmitter::Simulate(float dt) {
+    if (dt <= 0) return;
+    if (playing_) {
+        elapsed_ += dt;
+        rateDebt_ += rateOverTime * dt;
+        int n = static_cast<int>(rateDebt_);
+        rateDebt_ -= n;
+        Emit(n);
+        if (elapsed_ >= duration) {
+            if (looping && duration > 0) {
+                elapsed_ = std::fmod(elapsed_, duration);
+                Emit(burstCount);
+            } else {
+                playing_ = false;
+            }
+        }
+    }
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.vel.y -= gravity * dt;
+        p.pos += p.vel * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+}
+
+void ParticleEmitter::OnStart() {
+    if (playOnStart) Play();
+}
+
+void ParticleEmitter::OnLateFrame() { Simulate(Engine::Get().time.deltaTime); }
+
+void ParticleEmitter::Submit(DrawList& out) {
+    if (particles_.empty()) return;
+    out.vertices.reserve(particles_.size() * 4);
+    for (auto& p : particles_) {
+        float t = Clamp01(p.age / p.life);
+        float s = p.size * sizeOverLifetime.Evaluate(t) * 0.5f;
+        if (s <= 0) continue;
+        Color c = startColor * colorOverLifetime.Evaluate(t);
+        Vec2 q = p.pos.xy();
+        if (particleShape == ParticleShape::Circle) {
+            std::vector<Vec2> pts;
+            const int seg = 10;
+            for (int i = 0; i < seg; ++i) {
+                float a = 2 * kPi * i / seg;
+                pts.push_back(q + Vec2{std::cos(a), std::sin(a)} * s);
+            }
+            out.AddConvex(pts, c);
+        } else {
+            out.AddQuad(q + Vec2{-s, -s}, q + Vec2{s, -s}, q + Vec2{s, s}, q + Vec2{-s, s}, c);
+        }
+    }
+}
+
+}  // namespace engine

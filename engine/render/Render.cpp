@@ -1,0 +1,617 @@
+#include "engine/render/Render.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/Light2D.h"
+
+namespace engine {
+
+namespace {
+
+double ClockMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+SDL_Rect ToSdlRect(const Rect& r) {
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), static_cast<int>(std::ceil(r.w)),
+            static_cast<int>(std::ceil(r.h))};
+}
+
+// The pixel rectangle of a camera, snapped to whole pixels so bars and viewports meet exactly.
+SDL_Rect SnapRect(const Rect& r) {
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// One drawable's triangles in screen space, kept while a run of lit drawables is gathered.
+struct ScreenBatch {
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    const Texture* texture = nullptr;
+};
+
+}  // namespace
+
+struct RenderSystem::Impl {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // the software backend's picture
+    // Full-screen targets of the lit-run composite, and the reduced light map.
+    SDL_Texture* litColor = nullptr;
+    SDL_Texture* litLight = nullptr;
+    SDL_Texture* lightMap = nullptr;
+    int targetW = 0, targetH = 0, lightW = 0, lightH = 0;
+    bool ttfInited = false;
+    TTF_Font* font = nullptr;
+    bool fontTried = false;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textCache;
+
+    // Per-frame scratch.
+    DrawList list;
+    std::vector<ScreenBatch> litRun;
+    SDL_Rect litBounds{0, 0, 0, 0};
+    bool lighting = false;
+
+    void DropTargets() {
+        for (SDL_Texture** t : {&litColor, &litLight, &lightMap})
+            if (*t) {
+                SDL_DestroyTexture(*t);
+                *t = nullptr;
+            }
+        targetW = targetH = lightW = lightH = 0;
+    }
+    void Destroy() {
+        textCache.clear();
+        DropTargets();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        if (surface) SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
+    bool EnsureTargets(int w, int h, float lightScale) {
+        if (litColor && targetW == w && targetH == h) return true;
+        DropTargets();
+        auto make = [&](int tw, int th) {
+            SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+            return t;
+        };
+        litColor = make(w, h);
+        litLight = make(w, h);
+        lightW = std::max(1, static_cast<int>(std::ceil(w * lightScale)));
+        lightH = std::max(1, static_cast<int>(std::ceil(h * lightScale)));
+        lightMap = make(lightW, lightH);
+        if (!litColor || !litLight || !lightMap) {
+            Log::Error("Renderer: cannot make the lighting targets: {}", SDL_GetError());
+            DropTargets();
+            return false;
+        }
+        SDL_SetTextureScaleMode(lightMap, SDL_ScaleModeLinear);
+        targetW = w;
+        targetH = h;
+        return true;
+    }
+};
+
+RenderSystem::RenderSystem(RenderOptions options, Platform* platform)
+    : impl_(std::make_unique<Impl>()),
+      options_(std::move(options)),
+      platform_(platform),
+      backend_(RenderBackend::None),
+      canvas_(std::make_unique<Canvas>()) {
+    options_.lightMapScale = Clamp(options_.lightMapScale, 0.05f, 1.0f);
+}
+
+RenderSystem::~RenderSystem() { OnShutdown(); }
+
+RenderSystem* RenderSystem::Current() {
+    Engine* e = Engine::Current();
+    return e ? e->GetSystem<RenderSystem>() : nullptr;
+}
+
+bool RenderSystem::Init(std::string& error) {
+    backend_ = RenderBackend::None;
+    if (options_.backend == RenderBackend::None) return true;
+    if (!TTF_WasInit()) {
+        if (TTF_Init() == 0) impl_->ttfInited = true;
+        else Log::Warning("Renderer: no text in the debug overlay: {}", TTF_GetError());
+    }
+    if (options_.backend == RenderBackend::Window) {
+        SDL_Window* window = platform_ ? platform_->Window() : nullptr;
+        if (!window) {
+            error = "the window backend needs an open window";
+            return false;
+        }
+        impl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!impl_->renderer) {
+            Log::Warning("Renderer: no accelerated renderer ({}); drawing in software", SDL_GetError());
+            impl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!impl_->renderer) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_GetRendererOutputSize(impl_->renderer, &width_, &height_);
+    } else {
+        width_ = std::max(1, options_.width);
+        height_ = std::max(1, options_.height);
+        impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (impl_->surface) impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
+        if (!impl_->renderer) {
+            error = SDL_GetError();
+            impl_->Destroy();
+            return false;
+        }
+    }
+    backend_ = options_.backend;
+    canvas_->Reset(impl_->renderer);
+    canvas_->SetOutputSize(width_, height_);
+    if (platform_) {
+        eventHandler_ = platform_->AddEventHandler([this](const SDL_Event& ev) {
+            if (ev.type != SDL_KEYDOWN || ev.key.repeat) return;
+            if (ev.key.keysym.sym == SDLK_F3) debugOverlay_ = !debugOverlay_;
+            else if (ev.key.keysym.sym == SDLK_F4 && debugOverlay_) showNodeNames_ = !showNodeNames_;
+        });
+        if (backend_ == RenderBackend::Software)
+            platform_->AddResizeHandler([this](int w, int h) {
+                if (backend_ == RenderBackend::Software) Resize(w, h);
+            });
+    }
+    return true;
+}
+
+void RenderSystem::Resize(int w, int h) {
+    if (backend_ != RenderBackend::Software || w <= 0 || h <= 0 || (w == width_ && h == height_)) return;
+    canvas_->Reset(nullptr);
+    impl_->Destroy();
+    options_.width = w;
+    options_.height = h;
+    std::string error;
+    if (!Init(error)) Log::Error("Renderer: cannot resize to {}x{}: {}", w, h, error);
+    pixelsValid_ = false;
+}
+
+void RenderSystem::OnShutdown() {
+    if (platform_ && eventHandler_) platform_->RemoveEventHandler(eventHandler_);
+    eventHandler_ = 0;
+    canvas_->Reset(nullptr);
+    impl_->Destroy();
+    if (impl_->font) TTF_CloseFont(impl_->font);
+    impl_->font = nullptr;
+    if (impl_->ttfInited) TTF_Quit();
+    impl_->ttfInited = false;
+    backend_ = RenderBackend::None;
+}
+
+std::string RenderSystem::ResolveAsset(const std::string& path) const {
+    std::filesystem::path p(path);
+    if (!p.has_extension()) p += ".png";
+    if (options_.assetRoot.empty() || p.is_absolute()) return p.string();
+    return (std::filesystem::path(options_.assetRoot) / p).string();
+}
+
+int RenderSystem::AddOverlayDrawer(int order, std::function<void(Canvas&)> drawer) {
+    int id = nextOverlay_++;
+    auto at = std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                               [](int ord, const Overlay& x) { return ord < x.order; });
+    overlays_.insert(at, Overlay{id, order, std::move(drawer)});
+    return id;
+}
+
+void RenderSystem::RemoveOverlayDrawer(int id) {
+    std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
+}
+
+void RenderSystem::CaptureAt(uint64_t frame, std::string file) { captures_.push_back({frame, std::move(file)}); }
+
+void RenderSystem::OnDraw() {
+    if (!Drawing()) return;
+    double now = ClockMs();
+    if (lastDrawClock_ >= 0) frameMs_ = static_cast<float>(now - lastDrawClock_);
+    lastDrawClock_ = now;
+    uint64_t frame = Engine::Get().time.frameCount;
+    bool due = std::any_of(captures_.begin(), captures_.end(), [frame](const Capture& c) { return c.frame == frame; });
+    if (!options_.drawEveryFrame && !due) return;
+    DrawFrame(!due);
+    if (!due) return;
+    // In the window the picture is read back before it is shown.
+    for (auto it = captures_.begin(); it != captures_.end();) {
+        if (it->frame == frame) {
+            std::string error;
+            if (!WritePng(it->file, &error)) Log::Error("Screenshot of frame {} failed: {}", frame, error);
+            it = captures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (backend_ == RenderBackend::Window) {
+        SDL_RenderPresent(impl_->renderer);
+        presented_ = true;
+    }
+}
+
+void RenderSystem::DrawFrame(bool present) {
+    if (!Drawing()) return;
+    double start = ClockMs();
+    SDL_Renderer* r = impl_->renderer;
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_GetRendererOutputSize(r, &width_, &height_);
+    canvas_->SetOutputSize(width_, height_);
+    canvas_->ClearClips();  // a drawer that forgot to pop its clip must not hide the next frame
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+
+    DrawWorld();
+    for (auto& o : std::vector<Overlay>(overlays_))  // a drawer may add or remove drawers
+        if (o.fn) {
+            o.fn(*canvas_);
+            canvas_->Flush();
+        }
+    if (debugOverlay_) DrawDebugOverlay();
+    canvas_->Flush();
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderFlush(r);
+    pixelsValid_ = false;
+    drawnOnce_ = true;
+    if (Engine* e = Engine::Current()) lastDrawnFrame_ = e->time.frameCount;
+    drawMs_ = static_cast<float>(ClockMs() - start);
+    presented_ = present && backend_ == RenderBackend::Window;
+    if (presented_) SDL_RenderPresent(r);
+}
+
+void RenderSystem::DrawWorld() {
+    Engine* engine = Engine::Current();
+    drawnCount_ = 0;
+    if (!engine) return;
+    Impl& m = *impl_;
+    SDL_Renderer* r = m.renderer;
+
+    std::vector<Camera*> cameras;
+    for (Camera* c : engine->FindAll<Camera>())
+        if (c->IsActiveAndEnabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (cameras.empty()) return;
+
+    struct Item {
+        Drawable* d;
+        int layer, order;
+    };
+    std::vector<Item> items;
+    for (Drawable* d : engine->FindAll<Drawable>())
+        if (d->IsActiveAndEnabled()) items.push_back({d, d->SortingIndex(), d->orderInLayer});
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+    });
+
+    std::vector<Light2D*> lights;
+    for (Light2D* l : engine->FindAll<Light2D>())
+        if (l->IsActiveAndEnabled()) lights.push_back(l);
+
+    m.list.loadTexture = [this](const std::string& path) -> const Texture* {
+        return canvas_->LoadTexture(ResolveAsset(path)).get();
+    };
+
+    for (Camera* cam : cameras) {
+        Rect pr = cam->PixelRect(width_, height_);
+        SDL_Rect vp = SnapRect(pr);
+        if (vp.w <= 0 || vp.h <= 0) continue;
+        Rect vpf{float(vp.x), float(vp.y), float(vp.w), float(vp.h)};
+        canvas_->PushClip(vpf);
+        const Color& bg = cam->backgroundColor;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+        SDL_RenderFillRect(r, &vp);
+
+        float ppu = cam->PixelsPerUnit(width_, height_);
+        Vec3 cpos = cam->GetNode().WorldPosition();
+        float ox = pr.x + pr.w * 0.5f - cpos.x * ppu, oy = pr.y + pr.h * 0.5f + cpos.y * ppu;
+        auto toScreen = [&](Vec2 w) { return Vec2{ox + w.x * ppu, oy - w.y * ppu}; };
+        m.list.pixelsPerUnit = ppu;
+
+        // Light map: ambient from the global lights, point lights added on top.
+        m.lighting = !lights.empty() && m.EnsureTargets(width_, height_, options_.lightMapScale);
+        if (m.lighting) {
+            Color ambient{0, 0, 0, 1};
+            for (Light2D* l : lights)
+                if (l->type == LightType::Global) {
+                    Color e = l->Emitted();
+                    ambient = {ambient.r + e.r, ambient.g + e.g, ambient.b + e.b, 1};
+                }
+            SDL_SetRenderTarget(r, m.lightMap);
+            SDL_RenderSetClipRect(r, nullptr);
+            SDL_SetRenderDrawColor(r, Channel(ambient.r), Channel(ambient.g), Channel(ambient.b), 255);
+            SDL_RenderClear(r);
+            float ls = float(m.lightW) / float(width_);
+            std::vector<Vertex> v;
+            std::vector<int> idx;
+            for (Light2D* l : lights) {
+                if (l->type != LightType::Point || l->radius <= 0) continue;
+                Color e = l->Emitted();
+                if (e.r <= 0 && e.g <= 0 && e.b <= 0) continue;
+                Vec2 sc = l->GetNode().WorldScale();
+                Vec2 c = toScreen(l->GetNode().WorldPosition().xy()) * ls;
+                float rx = l->radius * std::fabs(sc.x) * ppu * ls, ry = l->radius * std::fabs(sc.y) * ppu * ls;
+                if (rx < 0.5f || ry < 0.5f) continue;
+                float inner = Clamp01(l->radius > 0 ? l->innerRadius / l->radius : 0);
+                const int seg = 32, rings = 4;
+                v.clear();
+                idx.clear();
+                auto bright = [&](float f) {  // f: 0 centre .. 1 rim
+                    float k = f <= inner ? 1.0f : 1.0f - (f - inner) / std::max(1e-4f, 1.0f - inner);
+                    k = std::pow(Clamp01(k), std::max(0.01f, l->falloff));
+                    return Color{e.r * k, e.g * k, e.b * k, 1};
+                };
+                v.push_back({c, bright(0), {}});
+                for (int ring = 1; ring <= rings; ++ring) {
+                    float f = float(ring) / rings;
+                    Color col = bright(f);
+                    for (int s = 0; s < seg; ++s) {
+                        float a = 2 * kPi * s / seg;
+                        v.push_back({c + Vec2{std::cos(a) * rx * f, std::sin(a) * ry * f}, col, {}});
+                    }
+                }
+                for (int s = 0; s < seg; ++s) idx.insert(idx.end(), {0, 1 + s, 1 + (s + 1) % seg});
+                for (int ring = 1; ring < rings; ++ring) {
+                    int a0 = 1 + (ring - 1) * seg, b0 = 1 + ring * seg;
+                    for (int s = 0; s < seg; ++s) {
+                        int s1 = (s + 1) % seg;
+                        idx.insert(idx.end(), {a0 + s, b0 + s, b0 + s1, a0 + s, b0 + s1, a0 + s1});
+                    }
+                }
+                canvas_->DrawTriangles(v.data(), int(v.size()), idx.data(), int(idx.size()), nullptr, BlendMode::Add);
+            }
+            canvas_->Flush();
+            SDL_SetRenderTarget(r, nullptr);
+            canvas_->ApplyClip();
+        }
+
+        // A run of lit drawables is drawn apart, multiplied by the light map, then laid over what is
+        // beneath with its own coverage (premultiplied), so unlit backdrops stay as they are.
+        auto flushLit = [&]() {
+            if (m.litRun.empty()) return;
+            SDL_Rect b = m.litBounds;
+            SDL_Rect clipped;
+            if (!SDL_IntersectRect(&b, &vp, &clipped)) {
+                m.litRun.clear();
+                return;
+            }
+            b = clipped;
+            canvas_->Flush();
+            SDL_SetRenderTarget(r, m.litColor);
+            SDL_RenderSetClipRect(r, &b);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+            SDL_RenderFillRect(r, &b);
+            for (auto& sb : m.litRun)
+                canvas_->DrawTriangles(sb.vertices.data(), int(sb.vertices.size()), sb.indices.data(),
+                                       int(sb.indices.size()), sb.texture);
+            canvas_->Flush();
+            SDL_SetRenderTarget(r, m.litLight);
+            SDL_RenderSetClipRect(r, &b);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+            SDL_RenderFillRect(r, &b);
+            SDL_SetTextureColorMod(m.litColor, 255, 255, 255);
+            SDL_SetTextureAlphaMod(m.litColor, 255);
+            SDL_SetTextureBlendMode(m.litColor, SDL_BLENDMODE_MOD);
+            SDL_RenderCopy(r, m.litColor, &b, &b);
+            float ls = float(m.lightW) / float(width_);
+            SDL_FRect lsrc{b.x * ls, b.y * ls, b.w * ls, b.h * ls};
+            SDL_Rect lsrcI{int(std::floor(lsrc.x)), int(std::floor(lsrc.y)), std::max(1, int(std::ceil(lsrc.w))),
+                           std::max(1, int(std::ceil(lsrc.h)))};
+            SDL_SetTextureBlendMode(m.lightMap, SDL_BLENDMODE_MOD);
+            // The light map is copied whole-pixel aligned: stretch the covering region to match.
+            SDL_FRect ldst{lsrcI.x / ls, lsrcI.y / ls, lsrcI.w / ls, lsrcI.h / ls};
+            SDL_RenderCopyF(r, m.lightMap, &lsrcI, &ldst);
+            SDL_SetRenderTarget(r, nullptr);
+            SDL_RenderSetClipRect(r, &b);
+            SDL_SetTextureBlendMode(m.litColor, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(m.litColor, 0, 0, 0);
+            SDL_RenderCopy(r, m.litColor, &b, &b);  // darken beneath by the run's coverage
+            SDL_SetTextureColorMod(m.litColor, 255, 255, 255);
+            SDL_SetTextureBlendMode(m.litLight, SDL_BLENDMODE_ADD);
+            SDL_RenderCopy(r, m.litLight, &b, &b);  // add the lit colour
+            canvas_->ApplyClip();
+            m.litRun.clear();
+        };
+
+        for (const Item& it : items) {
+            Drawable* d = it.d;
+            m.list.Clear();
+            d->Submit(m.list);
+            if (m.list.indices.empty()) continue;
+            ScreenBatch sb;
+            sb.texture = m.list.texture;
+            sb.indices = m.list.indices;
+            sb.vertices.reserve(m.list.vertices.size());
+            float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+            for (auto& v : m.list.vertices) {
+                Vec2 s = toScreen(v.pos);
+                minX = std::min(minX, s.x), maxX = std::max(maxX, s.x);
+                minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
+                sb.vertices.push_back({s, v.color, v.uv});
+            }
+            // Blur: faded copies offset along x by up to amount × viewport width; the scale boost
+            // draws them larger about the node.
+            ScreenBatch ghosts;
+            float blur = d->GetFloat("_BlurAmount") + d->GetFloat("_Blur");
+            float boost = d->GetFloat("_ScaleBoost");
+            if (blur > 0 || boost > 0) {
+                Vec2 centre = toScreen(d->GetNode().WorldPosition().xy());
+                float scale = 1 + std::max(0.0f, boost);
+                float spread = std::max(0.0f, blur) * pr.w;
+                const int copies = spread > 0 ? 3 : 1;
+                ghosts.texture = sb.texture;
+                for (int i = copies; i >= 1; --i)
+                    for (int side : {-1, 1}) {
+                        if (spread <= 0 && side > 0) continue;
+                        float dx = spread * side * float(i) / copies;
+                        float fade = 0.45f * (1.0f - float(i - 1) / (copies + 1));
+                        int base = int(ghosts.vertices.size());
+                        for (auto& v : sb.vertices) {
+                            Vec2 p = centre + (v.pos - centre) * scale + Vec2{dx, 0};
+                            Color c = v.color;
+                            c.a *= fade;
+                            ghosts.vertices.push_back({p, c, v.uv});
+                            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+                        }
+                        for (int k : sb.indices) ghosts.indices.push_back(base + k);
+                    }
+            }
+            if (maxX < vp.x || maxY < vp.y || minX > vp.x + vp.w || minY > vp.y + vp.h) continue;
+            ++drawnCount_;
+            if (m.lighting && d->Lit()) {
+                SDL_Rect bb = ToSdlRect({minX - 1, minY - 1, maxX - minX + 3, maxY - minY + 3});
+                if (m.litRun.empty()) m.litBounds = bb;
+                else SDL_UnionRect(&m.litBounds, &bb, &m.litBounds);
+                if (!ghosts.indices.empty()) m.litRun.push_back(std::move(ghosts));
+                m.litRun.push_back(std::move(sb));
+            } else {
+                flushLit();
+                for (ScreenBatch* b : {&ghosts, &sb})
+                    if (!b->indices.empty())
+                        canvas_->DrawTriangles(b->vertices.data(), int(b->vertices.size()), b->indices.data(),
+                                               int(b->indices.size()), b->texture);
+            }
+        }
+        flushLit();
+        canvas_->Flush();
+
+        if (debugOverlay_) {
+            DebugCanvas dc(*canvas_, *cam, width_, height_);
+            dc.drawText = [this](Vec2 at, std::string_view text, Color c) { DrawText(at, text, c); };
+            DebugDraw::DrawAll(dc);
+            canvas_->Flush();
+        }
+        canvas_->PopClip();
+    }
+}
+
+void RenderSystem::DrawText(Vec2 at, std::string_view text, Color c) {
+    Impl& m = *impl_;
+    if (text.empty()) return;
+    if (!m.fontTried) {
+        m.fontTried = true;
+        std::string path = options_.assetRoot.empty() ? "Fonts/wqy-microhei.ttc"
+                                                      : options_.assetRoot + "/Fonts/wqy-microhei.ttc";
+        if (TTF_WasInit()) m.font = TTF_OpenFont(path.c_str(), 14);
+        if (!m.font) Log::Warning("Debug overlay: no font at '{}'; texts are left out", path);
+    }
+    if (!m.font) return;
+    std::string key(text);
+    auto it = m.textCache.find(key);
+    if (it == m.textCache.end()) {
+        if (m.textCache.size() > 512) m.textCache.clear();  // texts change every frame (timings)
+        SDL_Surface* s = TTF_RenderUTF8_Blended(m.font, key.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) return;
+        it = m.textCache.emplace(key, canvas_->CreateTexture(s)).first;
+        SDL_FreeSurface(s);
+    }
+    if (!it->second) return;
+    const Texture& t = *it->second;
+    Rect dst{std::round(at.x), std::round(at.y), float(t.Width()), float(t.Height())};
+    canvas_->DrawTexture(t, nullptr, {dst.x + 1, dst.y + 1, dst.w, dst.h}, Color{0, 0, 0, c.a * 0.8f});
+    canvas_->DrawTexture(t, nullptr, dst, c);
+}
+
+void RenderSystem::DrawDebugOverlay() {
+    Engine* e = Engine::Current();
+    if (showNodeNames_ && e) {
+        if (Camera* cam = Camera::Main()) {
+            Color nameColor{1, 1, 0.6f, 0.9f};
+            auto visit = [&](Scene* s) {
+                if (!s) return;
+                for (auto& root : s->Roots())
+                    root->Visit([&](Node& n) {
+                        if (!n.ActiveInHierarchy()) return;
+                        Vec2 p = cam->WorldToScreen(n.WorldPosition(), width_, height_);
+                        if (p.x < 0 || p.y < 0 || p.x > width_ || p.y > height_) return;
+                        canvas_->FillRect({p.x - 2, p.y - 2, 4, 4}, nameColor);
+                        DrawText(p + Vec2{4, 2}, n.Name(), nameColor);
+                    });
+            };
+            for (auto& s : e->Scenes().Loaded()) visit(s.get());
+            visit(e->Scenes().Persistent());
+        }
+    }
+    std::string line = fmt::format("frame {:.2f} ms   draw {:.2f} ms   drawn {}", frameMs_, drawMs_, drawnCount_);
+    canvas_->FillRect({4, 4, 360, 22}, Color{0, 0, 0, 0.55f});
+    DrawText({10, 7}, line, Color{0.6f, 1, 0.6f, 1});
+    canvas_->Flush();
+}
+
+const std::vector<uint8_t>& RenderSystem::ReadPixels() {
+    if (!Drawing()) {
+        pixels_.clear();
+        return pixels_;
+    }
+    // The window's back buffer is gone once presented: draw the same state again to read it.
+    if (!drawnOnce_ || presented_) DrawFrame(false);
+    if (pixelsValid_) return pixels_;
+    pixels_.assign(size_t(width_) * height_ * 4, 0);
+    SDL_SetRenderTarget(impl_->renderer, nullptr);
+    if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4) != 0)
+        Log::Error("Renderer: cannot read the frame back: {}", SDL_GetError());
+    pixelsValid_ = true;
+    return pixels_;
+}
+
+Color32 RenderSystem::PixelAt(int x, int y) {
+    const auto& p = ReadPixels();
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || p.empty()) return {};
+    const uint8_t* q = &p[(size_t(y) * width_ + x) * 4];
+    return {q[0], q[1], q[2], q[3]};
+}
+
+bool RenderSystem::WritePng(const std::string& file, std::string* error) {
+    const auto& p = ReadPixels();
+    if (p.empty()) {
+        if (error) *error = "nothing is drawn (no renderer)";
+        return false;
+    }
+    std::error_code ec;
+    auto parent = std::filesystem::path(file).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p.data()), width_, height_, 32, width_ * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    int rc = IMG_SavePNG(s, file.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        if (error) *error = std::string("cannot write '") + file + "': " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& file, std::string* error) {
+    if (!Drawing()) {
+        if (error) *error = "nothing is drawn (no renderer)";
+        return false;
+    }
+    Engine* e = Engine::Current();
+    // Frames that were not drawn (headless runs draw only what they capture) are drawn now.
+    if (!drawnOnce_ || (e && lastDrawnFrame_ != e->time.frameCount)) DrawFrame(false);
+    return WritePng(file, error);
+}
+
+}  // namespace engine

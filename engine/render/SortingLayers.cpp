@@ -1,0 +1,25 @@
+#include "engine/render/SortingLayers.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+std::vector<std::string> DefaultNames() { return {"BackGround", "Default", "Character", "Effect", "ForeGround", "UI"}; }
+std::vector<std::string>& Table() {
+    static std::vector<std::string> names = DefaultNames();
+    return names;
+}
+}  // namespace
+
+const std::vector<std::string>& SortingLayers::Names() { return Table(); }
+void SortingLayers::Set(std::vector<std::string> names) { Table() = std::move(names); }
+void SortingLayers::Reset() { Table() = DefaultNames(); }
+
+int SortingLayers::IndexOf(const std::string& name) {
+    auto& t = Table();
+    auto it = std::find(t.begin(), t.end(), name);
+    return it == t.end() ? -1 : static_cast<int>(it - t.begin());
+}
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include "engine/render/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/RenderCodecs.h"
+
+namespace engine {
+
+template <>
+struct EnumNames<SpriteShape> {
+    static const std::vector<std::pair<const char*, SpriteShape>>& Table() {
+        static const std::vector<std::pair<const char*, SpriteShape>> t = {
+            {"Rectangle", SpriteShape::Rectangle}, {"RoundedRectangle", SpriteShape::RoundedRectangle},
+            {"Circle", SpriteShape::Circle},       {"Capsule", SpriteShape::Capsule},
+            {"Polygon", SpriteShape::Polygon}};
+        return t;
+    }
+};
+
+SHAQI_REGISTER_COMPONENT(Sprite, [](auto& r) {
+    r.Field("shape", &Sprite::shape);
+    r.Field("size", &Sprite::size);
+    r.Field("pivot", &Sprite::pivot);
+    r.Field("cornerRadius", &Sprite::cornerRadius);
+    r.Field("points", &Sprite::points);
+    r.Field("color", &Sprite::color);
+    r.Field("texture", &Sprite::texture);
+    r.Field("textureRect", &Sprite::textureRect);
+    r.Field("flipX", &Sprite::flipX);
+    r.Field("flipY", &Sprite::flipY);
+    DrawableFields(r);
+});
+
+namespace {
+
+int Segments(float pixelRadius, float turn) {
+    return std::clamp(static_cast<int>(pixelRadius * 1.2f * turn), std::max(2, static_cast<int>(12 * turn)),
+                      std::max(2, static_cast<int>(64 * turn)));
+}
+
+void Arc(std::vector<Vec2>& out, Vec2 c, float rx, float ry, float fromDeg, float toDeg, int seg) {
+    for (int i = 0; i <= seg; ++i) {
+        float a = (fromDeg + (toDeg - fromDeg) * i / seg) * kDegToRad;
+        out.push_back(c + Vec2{std::cos(a) * rx, std::sin(a) * ry});
+    }
+}
+
+}  // namespace
+
+void Sprite::Submit(DrawList& out) {
+    const Affine2 m = GetNode().WorldMatrix();
+    Vec2 ws = GetNode().WorldScale();
+    float pixelScale = out.pixelsPerUnit * std::max(std::fabs(ws.x), std::fabs(ws.y));
+    float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y, x1 = x0 + size.x, y1 = y0 + size.y;
+
+    if (!texture.empty() && out.loadTexture) {
+        if (const Texture* tex = out.loadTexture(texture)) {
+            Rect reg = textureRect.w > 0 && textureRect.h > 0 ? textureRect : Rect{0, 0, float(tex->Width()), float(tex->Height())};
+            float u0 = reg.x / tex->Width(), v0 = reg.y / tex->Height();
+            float u1 = (reg.x + reg.w) / tex->Width(), v1 = (reg.y + reg.h) / tex->Height();
+            if (flipX) std::swap(u0, u1);
+            if (flipY) std::swap(v0, v1);
+            out.texture = tex;
+            // A fan about the centre: SDL draws a two-triangle rectangle as a plain copy, which
+            // loses a mirrored mapping.
+            out.vertices = {{m.Apply({x0, y1}), color, {u0, v0}},
+                            {m.Apply({x1, y1}), color, {u1, v0}},
+                            {m.Apply({x1, y0}), color, {u1, v1}},
+                            {m.Apply({x0, y0}), color, {u0, v1}},
+                            {m.Apply({(x0 + x1) * 0.5f, (y0 + y1) * 0.5f}), color, {(u0 + u1) * 0.5f, (v0 + v1) * 0.5f}}};
+            out.indices = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
+            return;
+        }
+    }
+
+    std::vector<Vec2> pts;
+    float w = size.x, h = size.y;
+    Vec2 mid{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
+    switch (shape) {
+        case SpriteShape::Rectangle: pts = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; break;
+        case SpriteShape::RoundedRectangle: {
+            float r = std::clamp(cornerRadius, 0.0f, std::min(std::fabs(w), std::fabs(h)) * 0.5f);
+            if (r <= 0) {
+                pts = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+                break;
+            }
+            int seg = Segments(r * pixelScale, 0.25f);
+            Arc(pts, {x1 - r, y0 + r}, r, r, -90, 0, seg);
+            Arc(pts, {x1 - r, y1 - r}, r, r, 0, 90, seg);
+            Arc(pts, {x0 + r, y1 - r}, r, r, 90, 180, seg);
+            Arc(pts, {x0 + r, y0 + r}, r, r, 180, 270, seg);
+            break;
+        }
+        case SpriteShape::Circle: {
+            int seg = Segments(std::max(std::fabs(w), std::fabs(h)) * 0.5f * pixelScale, 1);
+            for (int i = 0; i < seg; ++i) {
+                float a = 2 * kPi * i / seg;
+                pts.push_back(mid + Vec2{std::cos(a) * w * 0.5f, std::sin(a) * h * 0.5f});
+            }
+            break;
+        }
+        case SpriteShape::Capsule: {
+            bool horizontal = std::fabs(w) >= std::fabs(h);
+            float r = (horizontal ? std::fabs(h) : std::fabs(w)) * 0.5f;
+            int seg = Segments(r * pixelScale, 0.5f);
+            if (horizontal) {
+                Arc(pts, {x1 - r, mid.y}, r, r, -90, 90, seg);
+                Arc(pts, {x0 + r, mid.y}, r, r, 90, 270, seg);
+            } else {
+                Arc(pts, {mid.x, y1 - r}, r, r, 0, 180, seg);
+                Arc(pts, {mid.x, y0 + r}, r, r, 180, 360, seg);
+            }
+            break;
+        }
+        case SpriteShape::Polygon: pts = points; break;
+    }
+    for (auto& p : pts) p = m.Apply(p);
+    out.AddConvex(pts, color);
+}
+
+}  // namespace engine

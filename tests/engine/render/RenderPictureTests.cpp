@@ -1,0 +1,365 @@
+// Pictures drawn by the software backend, checked pixel by pixel.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "engine/render/Material.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/DebugDraw.h"
+#include "RenderTestSupport.h"
+
+using namespace rendertest;
+
+TEST_F(Render, RedSquareAtCameraCentreLandsAtScreenCentre) {
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{320, 180}, Case{200, 300}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        render->Resize(c.w, c.h);
+        Camera* cam = MakeCamera({10, -3}, 5, {0, 0, 1, 1});
+        Sprite* red = MakeSprite("Red", {10, -3}, {1, 1}, {1, 0, 0, 1});
+        Sprite* off = MakeSprite("Green", {12, -2}, {0.5f, 0.5f}, {0, 1, 0, 1});
+        Frame();
+        float ppu = c.h / 10.0f;
+        EXPECT_TRUE(Near(Px(c.w / 2, c.h / 2), 255, 0, 0));
+        EXPECT_TRUE(Near(Px(c.w / 2 + int(ppu * 0.5f) + 2, c.h / 2), 0, 0, 255));  // just past the square's edge
+        // World x grows to the right, world y upwards.
+        Vec2 g = cam->WorldToScreen({12, -2, 0});
+        EXPECT_NEAR(g.x, c.w / 2 + 2 * ppu, 0.01f);
+        EXPECT_NEAR(g.y, c.h / 2 - 1 * ppu, 0.01f);
+        EXPECT_TRUE(Near(Px(int(g.x), int(g.y)), 0, 255, 0));
+        Vec3 back = cam->ScreenToWorld(g);
+        EXPECT_NEAR(back.x, 12, 1e-4f);
+        EXPECT_NEAR(back.y, -2, 1e-4f);
+        Object::Destroy(&cam->GetNode());
+        Object::Destroy(&red->GetNode());
+        Object::Destroy(&off->GetNode());
+        Frame();
+    }
+}
+
+TEST_F(Render, NarrowViewportLeavesBlackBarsAtTheSides) {
+    Camera* cam = MakeCamera({0, 0}, 5, {0, 0, 1, 1});
+    // A 4:3 picture on a 16:9 screen: 1/8 of the width is bar on each side.
+    cam->rect = {0.125f, 0, 0.75f, 1};
+    MakeSprite("Red", {0, 0}, {1, 1}, {1, 0, 0, 1});
+    Frame();
+    EXPECT_TRUE(Near(Px(160, 90), 255, 0, 0));
+    EXPECT_TRUE(Near(Px(38, 90), 0, 0, 0, 0));
+    EXPECT_TRUE(Near(Px(42, 90), 0, 0, 255, 0));
+    EXPECT_TRUE(Near(Px(277, 90), 0, 0, 255, 0));
+    EXPECT_TRUE(Near(Px(281, 90), 0, 0, 0, 0));
+    // The same sprite wide enough to reach the bars is cut at the viewport's edge.
+    MakeSprite("Wide", {0, 3}, {30, 1}, {0, 1, 0, 1});
+    Frame();
+    EXPECT_TRUE(Near(Px(42, 36), 0, 255, 0, 0));
+    EXPECT_TRUE(Near(Px(38, 36), 0, 0, 0, 0));
+    EXPECT_EQ(cam->PixelRect(), (Rect{40, 0, 240, 180}));
+}
+
+TEST_F(Render, SortingLayerThenOrderDecideWhichSpriteShows) {
+    struct Case {
+        const char* redLayer;
+        int redOrder;
+        const char* blueLayer;
+        int blueOrder;
+        bool redShows;
+    };
+    const Case cases[] = {
+        {"Default", 1, "Default", 0, true},
+        {"Default", 0, "Default", 0, false},  // a tie keeps scene order: the later one is on top
+        {"ForeGround", -5, "Default", 10, true},
+        {"BackGround", 100, "Character", 0, false},
+        {"Effect", 0, "Character", 3, true},
+    };
+    MakeCamera();
+    Sprite* red = MakeSprite("Red", {0, 0}, {2, 2}, {1, 0, 0, 1});
+    Sprite* blue = MakeSprite("Blue", {0.5f, 0}, {2, 2}, {0, 0, 1, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.redLayer << "/" << c.redOrder << " vs " << c.blueLayer << "/" << c.blueOrder);
+        red->sortingLayer = c.redLayer;
+        red->orderInLayer = c.redOrder;
+        blue->sortingLayer = c.blueLayer;
+        blue->orderInLayer = c.blueOrder;
+        Frame();
+        if (c.redShows) EXPECT_TRUE(Near(Px(165, 90), 255, 0, 0));
+        else EXPECT_TRUE(Near(Px(165, 90), 0, 0, 255));
+    }
+    // An unknown layer sorts as "Default" and says so once.
+    Log::ClearCaptured();
+    red->sortingLayer = "Nowhere";
+    blue->sortingLayer = "BackGround";
+    Frame(2);
+    EXPECT_TRUE(Near(Px(165, 90), 255, 0, 0));
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Drawable on 'Red': there is no sorting layer named 'Nowhere'"));
+    EXPECT_EQ(Log::Captured().size(), 1u);
+}
+
+TEST_F(Render, HalfAlphaBlendsWithWhatIsBeneath) {
+    MakeCamera({0, 0}, 5, {1, 1, 1, 1});
+    MakeSprite("Red", {0, 0}, {2, 2}, {1, 0, 0, 0.5f});
+    Sprite* over = MakeSprite("BlueOverRed", {1, 0}, {2, 2}, {0, 0, 1, 0.5f});
+    Frame();
+    EXPECT_TRUE(Near(Px(150, 90), 255, 128, 128));  // red alone over white
+    EXPECT_TRUE(Near(Px(170, 90), 128, 64, 191));   // blue over (red over white)
+    over->color.a = 0;
+    Frame();
+    EXPECT_TRUE(Near(Px(190, 90), 255, 255, 255));
+}
+
+TEST_F(Render, GlobalLightZeroIsBlackExceptAroundAPointLight) {
+    MakeCamera({0, 0}, 5, {0, 0, 0, 1});
+    // An unlit backdrop over the whole view, a lit white wall over its left half.
+    Sprite* backdrop = MakeSprite("Backdrop", {0, 0}, {20, 10}, {0, 0, 1, 1});
+    backdrop->sortingLayer = "BackGround";
+    backdrop->unlit = true;
+    MakeSprite("Wall", {-4.5f, 0}, {9, 10}, {1, 1, 1, 1});
+    Node* g = engine.CreateNode("Global");
+    auto* global = g->AddComponent<Light2D>();
+    global->type = LightType::Global;
+    global->intensity = 0;
+    Node* p = engine.CreateNode("Lamp");
+    p->SetLocalPosition({-4, 0, 0});
+    auto* lamp = p->AddComponent<Light2D>();
+    lamp->radius = 2;
+    lamp->color = {1, 0.5f, 0, 1};
+    Frame();
+    Vec2 at = Camera::Main()->WorldToScreen({-4, 0, 0});
+    Color32 centre = Px(int(at.x), int(at.y));
+    EXPECT_GT(centre.r, 200);
+    EXPECT_NEAR(centre.g, centre.r / 2, 12);
+    EXPECT_LT(centre.b, 10);
+    Color32 edge = Px(int(at.x + 18 * 1.0f), int(at.y));  // half the radius out: dimmer, still lit
+    EXPECT_GT(edge.r, 60);
+    EXPECT_LT(edge.r, centre.r - 40);
+    EXPECT_TRUE(Near(Px(int(at.x), int(at.y - 18 * 3)), 0, 0, 0, 4));  // 3 units away: dark
+    EXPECT_TRUE(Near(Px(20, 20), 0, 0, 0, 4));
+    EXPECT_TRUE(Near(Px(250, 90), 0, 0, 255, 0));  // the unlit backdrop keeps its colour
+    // Global light at full white gives the plain colours back.
+    global->intensity = 1;
+    Frame();
+    EXPECT_TRUE(Near(Px(20, 20), 255, 255, 255));
+    // A light whose colour alpha is 0 adds nothing (a warning light at rest).
+    global->intensity = 0;
+    lamp->color.a = 0;
+    Frame();
+    EXPECT_TRUE(Near(Px(int(at.x), int(at.y)), 0, 0, 0, 4));
+}
+
+TEST_F(Render, MirroredSpriteIsMirrored) {
+    MakeCamera();
+    Node* fighter = engine.CreateNode("Fighter");
+    MakeSprite("Fist", {2, 0}, {1, 1}, {1, 0, 0, 1}, fighter);
+    // A 2x1 picture, red on the left and blue on the right.
+    auto file = std::filesystem::temp_directory_path() / "shaqi_render_mirror.png";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    auto* px = static_cast<Uint32*>(s->pixels);
+    px[0] = SDL_MapRGBA(s->format, 255, 0, 0, 255);
+    px[1] = SDL_MapRGBA(s->format, 0, 0, 255, 255);
+    ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
+    SDL_FreeSurface(s);
+    Sprite* pic = MakeSprite("Picture", {0, 2}, {2, 1}, Color::White(), fighter);
+    pic->texture = file.string();
+
+    Frame();
+    EXPECT_TRUE(Near(Px(160 + 36, 90), 255, 0, 0));
+    EXPECT_TRUE(Near(Px(160 - 36, 90), 0, 0, 0));
+    EXPECT_TRUE(Near(Px(160 - 9, 90 - 36), 255, 0, 0));
+    EXPECT_TRUE(Near(Px(160 + 9, 90 - 36), 0, 0, 255));
+    fighter->SetLocalScale({-1, 1, 1});
+    Frame();
+    EXPECT_TRUE(Near(Px(160 - 36, 90), 255, 0, 0));
+    EXPECT_TRUE(Near(Px(160 + 36, 90), 0, 0, 0));
+    EXPECT_TRUE(Near(Px(160 - 9, 90 - 36), 0, 0, 255));
+    EXPECT_TRUE(Near(Px(160 + 9, 90 - 36), 255, 0, 0));
+    std::filesystem::remove(file);
+}
+
+TEST_F(Render, LineStripAlphaGradientFadesAlongItsLength) {
+    MakeCamera();
+    auto* line = engine.CreateNode("Line")->AddComponent<LineStrip>();
+    line->positions = {{-4, 0, 0}, {0, 0, 0}, {4, 0, 0}};
+    line->startWidth = 1;
+    line->endWidth = 0.5f;
+    line->colorGradient = Gradient({{0, {1, 1, 1, 1}}}, {{0, 1}, {1, 0}});
+    Frame();
+    int prev = 256;
+    for (float x : {-3.5f, -2.0f, 0.0f, 2.0f, 3.5f}) {
+        Color32 c = Px(160 + int(x * 18), 90);
+        EXPECT_LT(c.r, prev) << "at x " << x;
+        prev = c.r;
+    }
+    EXPECT_GT(Px(160 - 63, 90).r, 200);
+    EXPECT_LT(Px(160 + 63, 90).r, 40);
+    // Widths narrow from start to end: 1 unit (18 px) tall at the start, half that at the end.
+    EXPECT_GT(Px(160 - 63, 90 - 7).r, 0);
+    EXPECT_EQ(Px(160 + 40, 90 - 7).r, 0);
+}
+
+TEST_F(Render, BlurPropertiesDrawFadedCopiesAlongX) {
+    struct Case {
+        const char* what;
+        bool onMaterial;
+        const char* property;
+        float value;
+        int dx, dy;  // probe beside the sprite (18 px square at the centre)
+        bool coloured;
+    };
+    const Case cases[] = {
+        {"no blur", false, "_Blur", 0, 14, 0, false},
+        {"material blur reaches right", true, "_BlurAmount", 0.03f, 14, 0, true},
+        {"material blur reaches left", true, "_BlurAmount", 0.03f, -14, 0, true},
+        {"blur stays on its line", true, "_BlurAmount", 0.03f, 0, 14, false},
+        {"renderer blur", false, "_Blur", 0.03f, 14, 0, true},
+        {"scale boost grows the copy", false, "_ScaleBoost", 0.8f, 0, 14, true},
+    };
+    MakeCamera();
+    auto mat = Materials::Register("Test/Blur", "Sprites/Lit");
+    Sprite* s = MakeSprite("Blade", {0, 0}, {1, 1}, {1, 1, 1, 1});
+    s->material = "Test/Blur";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s->ClearFloats();
+        mat->SetFloat("_BlurAmount", 0);
+        if (c.onMaterial) mat->SetFloat(c.property, c.value);
+        else s->SetFloat(c.property, c.value);
+        Frame();
+        EXPECT_TRUE(Near(Px(160, 90), 255, 255, 255));
+        Color32 p = Px(160 + c.dx, 90 + c.dy);
+        if (c.coloured) {
+            EXPECT_GT(p.r, 20);
+            EXPECT_LT(p.r, 200);  // faded, not a second solid copy
+        } else {
+            EXPECT_EQ(p.r, 0);
+        }
+    }
+    // A renderer's own value wins over the material's.
+    s->ClearFloats();
+    mat->SetFloat("_BlurAmount", 0.03f);
+    s->SetFloat("_BlurAmount", 0);
+    Frame();
+    EXPECT_EQ(Px(174, 90).r, 0);
+    Materials::ResetAll();
+}
+
+TEST_F(Render, TrailFollowsItsNodeAndFadesAway) {
+    MakeCamera();
+    Node* n = engine.CreateNode("Blade");
+    n->SetLocalPosition({-4, 0, 0});
+    auto* trail = n->AddComponent<Trail>();
+    trail->time = 0.25f;
+    trail->widthMultiplier = 0.5f;
+    trail->colorGradient = Gradient::Solid({0, 1, 0, 1});
+    for (int i = 0; i < 12; ++i) {  // 0.1 s moving right at 60 units per second
+        n->SetLocalPosition({-4 + 0.5f * i, 0, 0});
+        Frame();
+    }
+    EXPECT_GT(trail->PointCount(), 5);
+    EXPECT_GT(Px(160 - 36, 90).g, 200);  // at x −2, behind the node
+    EXPECT_EQ(Px(160 + 36, 90).g, 0);    // ahead of it
+    trail->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(Px(160 - 36, 90).g, 0);
+    trail->SetEnabled(true);
+    Frame(40);  // standing still for longer than the lifetime: one point at most, nothing drawn
+    EXPECT_LE(trail->PointCount(), 1);
+    EXPECT_EQ(Px(160 - 36, 90).g, 0);
+}
+
+TEST_F(Render, ParticlesFlyAlongTheYawAndDieAtTheirLifetime) {
+    struct Case {
+        float yaw;
+        float sign;
+    };
+    MakeCamera();
+    for (Case c : {Case{90, 1}, Case{-90, -1}}) {
+        SCOPED_TRACE(c.yaw);
+        auto* e = engine.CreateNode("Burst")->AddComponent<ParticleEmitter>();
+        e->burstCount = 40;
+        e->duration = 0.05f;
+        e->startSpeed = {20, 30};
+        e->startLifetime = {0.2f, 0.2f};
+        e->spreadAngle = 20;
+        e->yaw = c.yaw;
+        e->gravity = 50;
+        e->startColor = {1, 1, 0, 1};
+        e->startSize = {0.3f, 0.3f};
+        e->Play();
+        EXPECT_EQ(e->ParticleCount(), 40);
+        Frame(12);  // 0.1 s
+        ASSERT_EQ(e->ParticleCount(), 40);
+        for (auto& p : e->Particles()) {
+            EXPECT_GT(p.pos.x * c.sign, 1.5f);
+            EXPECT_LT(p.vel.y, 0.5f * 30 * std::sin(10 * kDegToRad) + 1e-3f);  // gravity pulls down
+        }
+        // Some of them are on screen on their side of the emitter.
+        int lit = 0;
+        for (int x = 0; x < 320; x += 2)
+            for (int y = 60; y < 120; y += 2)
+                if (Px(x, y).r > 100 && (x - 160) * c.sign > 0) ++lit;
+        EXPECT_GT(lit, 5);
+        Frame(14);
+        EXPECT_EQ(e->ParticleCount(), 0);
+        EXPECT_FALSE(e->IsPlaying());
+        Object::Destroy(&e->GetNode());
+    }
+}
+
+TEST_F(Render, OverlayDrawersRunAfterTheWorldInOrderAndClip) {
+    MakeCamera({0, 0}, 5, {0, 0, 1, 1});
+    MakeSprite("Red", {0, 0}, {20, 20}, {1, 0, 0, 1});
+    std::vector<int> order;
+    render->AddOverlayDrawer(10, [&](Canvas& c) {
+        order.push_back(10);
+        c.FillRect({0, 0, 100, 100}, {0, 1, 0, 1});
+    });
+    int top = render->AddOverlayDrawer(-5, [&](Canvas& c) {
+        order.push_back(-5);
+        c.FillRect({0, 0, 50, 50}, {1, 1, 1, 1});
+    });
+    render->AddOverlayDrawer(10, [&](Canvas& c) {
+        order.push_back(11);
+        c.PushClip({200, 0, 20, 20});
+        c.FillRoundedRect({0, 0, 320, 180}, 8, {1, 1, 0, 1});
+        c.PopClip();
+        c.FillCircle({300, 160}, 10, {1, 0, 1, 1});
+    });
+    Frame();
+    EXPECT_EQ(order, (std::vector<int>{-5, 10, 11}));
+    EXPECT_TRUE(Near(Px(25, 25), 0, 255, 0));  // the later drawer covers the earlier one
+    EXPECT_TRUE(Near(Px(150, 150), 255, 0, 0));
+    EXPECT_TRUE(Near(Px(210, 10), 255, 255, 0));
+    EXPECT_TRUE(Near(Px(230, 10), 255, 0, 0));  // outside the clip
+    EXPECT_TRUE(Near(Px(300, 160), 255, 0, 255));
+    render->RemoveOverlayDrawer(top);
+    order.clear();
+    Frame();
+    EXPECT_EQ(order, (std::vector<int>{10, 11}));
+}
+
+TEST_F(Render, DebugOverlayDrawsTheSourcesOnlyWhenOn) {
+    MakeCamera();
+    auto greenNear = [this](int x, int y) {  // a thin line: look a pixel or two around
+        int best = 0;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) best = std::max(best, int(Px(x + dx, y + dy).g));
+        return best;
+    };
+    int id = DebugDraw::AddSource("test shapes", [](DebugCanvas& dc) {
+        dc.Polyline({{-2, -2}, {2, -2}, {2, 2}, {-2, 2}}, {0, 1, 0, 1}, true);
+        dc.Text({0, 0}, "shape", {1, 1, 1, 1});
+    });
+    Frame();
+    EXPECT_EQ(greenNear(160 + 36, 90), 0);
+    render->SetDebugOverlay(true);
+    render->SetShowNodeNames(true);
+    Frame();
+    EXPECT_GT(greenNear(160 + 36, 90), 200);  // the box's right side at x = 2
+    EXPECT_GT(greenNear(160, 90 + 36), 200);
+    DebugDraw::RemoveSource(id);
+    Frame();
+    EXPECT_EQ(greenNear(160 + 36, 90), 0);
+}
