@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -76,6 +77,9 @@ int Run(const AppOptions& o) {
             return 2;
         }
     }
+
+    engine::Audio::SetResourceRoot(assets);
+    engine.AddSystem(engine::AudioSystem::Create(o.headless));
 
     uint64_t seed = o.seed ? *o.seed
                     : o.headless
