@@ -9,7 +9,11 @@ std::string& Root() {
 }
 }  // namespace
 
-void SetResourceRoot(std::string dir) { Root() = std::move(dir); }
-const std::string& ResourceRoot() { return Root(); }
+void SetResourceRoot(std::string dir) {
+    Root() = std::move(dir);
+}
+const std::string& ResourceRoot() {
+    return Root();
+}
 
 }  // namespace engine::Audio

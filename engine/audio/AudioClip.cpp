@@ -13,8 +13,12 @@ namespace engine {
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t Le16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 std::map<std::string, AudioClipPtr>& Cache() {
     static std::map<std::string, AudioClipPtr> cache;
@@ -34,7 +38,8 @@ bool SafeResourcePath(const std::string& path) {
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples)
     : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {}
 
-std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& bytes, std::string name, std::string& error) {
+std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& bytes, std::string name,
+                                              std::string& error) {
     const uint8_t* d = bytes.data();
     const size_t n = bytes.size();
     if (n < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0) {
@@ -53,7 +58,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(const std::vector<uint8_t>& bytes,
         if (size > n - body) {
             // A truncated data chunk still plays what is there; any other cut chunk is broken.
             if (std::memcmp(chunk, "data", 4) != 0) {
-                error = "chunk '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' runs past the end";
+                error =
+                    "chunk '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' runs past the end";
                 return nullptr;
             }
             size = n - body;
@@ -143,7 +149,11 @@ AudioClipPtr AudioClips::Load(const std::string& path) {
     return clip;
 }
 
-void AudioClips::Clear() { Cache().clear(); }
-size_t AudioClips::Count() { return Cache().size(); }
+void AudioClips::Clear() {
+    Cache().clear();
+}
+size_t AudioClips::Count() {
+    return Cache().size();
+}
 
 }  // namespace engine

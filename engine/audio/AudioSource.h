@@ -11,7 +11,7 @@ namespace engine {
 class AudioSystem;
 
 class AudioSource : public Component {
-public:
+  public:
     ~AudioSource() override;
 
     // Changing the clip stops the source.
@@ -37,7 +37,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class AudioSystem;
     // Real seconds of one frame; the frame in which the source started does not count.
     void Advance(double seconds);

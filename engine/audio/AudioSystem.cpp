@@ -10,7 +10,9 @@ namespace engine {
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend)
     : backend_(backend ? std::move(backend) : std::make_unique<SilentAudioBackend>()) {}
 
-AudioSystem::~AudioSystem() { OnShutdown(); }
+AudioSystem::~AudioSystem() {
+    OnShutdown();
+}
 
 std::unique_ptr<AudioSystem> AudioSystem::Create(bool headless) {
     if (headless) return std::make_unique<AudioSystem>(std::make_unique<SilentAudioBackend>());

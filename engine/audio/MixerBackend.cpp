@@ -27,8 +27,9 @@ void SDLCALL ChannelFinished(int channel) {
 }
 
 class MixerBackend : public AudioBackend {
-public:
-    MixerBackend(int rate, Uint16 format, int channels) : rate_(rate), format_(format), deviceChannels_(channels) {
+  public:
+    MixerBackend(int rate, Uint16 format, int channels)
+        : rate_(rate), format_(format), deviceChannels_(channels) {
         channels_ = Mix_AllocateChannels(kFirstChannels);
         Mix_ChannelFinished(ChannelFinished);
     }
@@ -47,7 +48,8 @@ public:
         }
         if (ch < 0 || ch >= kMaxChannels) {
             if (ch >= kMaxChannels) Mix_HaltChannel(ch);
-            if (!warnedFull_) Log::Warning("Audio: all {} mixer channels are busy; some sounds are not heard", channels_);
+            if (!warnedFull_)
+                Log::Warning("Audio: all {} mixer channels are busy; some sounds are not heard", channels_);
             warnedFull_ = true;
             return kNoVoice;
         }
@@ -78,14 +80,16 @@ public:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-private:
+  private:
     struct Entry {
         AudioClipPtr clip;  // kept alive while its chunk may play
         std::vector<Uint8> data;
         Mix_Chunk* chunk = nullptr;
     };
 
-    static int ToMixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+    static int ToMixVolume(float v) {
+        return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+    }
 
     int Live(Voice v) const {
         if (!open_ || v < 0) return -1;
@@ -100,8 +104,8 @@ private:
         auto it = chunks_.find(clip.get());
         if (it != chunks_.end()) return it->second.chunk;
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->Channels()), clip->SampleRate(), format_,
-                              static_cast<Uint8>(deviceChannels_), rate_) < 0) {
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->Channels()), clip->SampleRate(),
+                              format_, static_cast<Uint8>(deviceChannels_), rate_) < 0) {
             Log::Error("Audio: cannot convert clip '{}' for the device: {}", clip->Name(), SDL_GetError());
             return nullptr;
         }
