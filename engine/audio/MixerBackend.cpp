@@ -38,7 +38,7 @@ class MixerBackend : public AudioBackend {
     std::string Name() const override { return "SDL2_mixer"; }
 
     Voice Start(const AudioClipPtr& clip, bool loop, float volume) override {
-        if (!open_ || !clip) return kNoVoice;
+        if (!open_ || !clip || clip->Frames() == 0) return kNoVoice;
         Mix_Chunk* chunk = ChunkFor(clip);
         if (!chunk) return kNoVoice;
         int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
