@@ -1,6 +1,7 @@
 #pragma once
 // A sound player on a node. The engine keeps its state (playing, paused, position) on its own clock
 // and mirrors it to the output, so what a source reports does not depend on the sound card.
+// Sources advance only in an engine with an AudioSystem; the app always adds one.
 #include <cstdint>
 
 #include "engine/audio/AudioClip.h"
