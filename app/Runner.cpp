@@ -7,6 +7,7 @@
 #include "app/Automation.h"
 #include "engine/animation/ClipLibrary.h"
 #include "engine/automation/Trace.h"
+#include "engine/audio/Audio.h"
 #include "engine/input/InputSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -23,6 +24,8 @@ namespace app {
 namespace {
 
 int CheckAssets(engine::Engine& engine, const std::string& assets) {
+    engine::Audio::SetResourceRoot(assets);
+    engine::ClipLibrary::SetRoot(assets);
     game::GameOptions go;
     go.assetsDir = assets;
     go.headless = true;
@@ -108,6 +111,9 @@ int Run(const AppOptions& o) {
             canvas.Polyline(s.outline, c, true);
         });
     });
+
+    engine::Audio::SetResourceRoot(assets);
+    engine.AddSystem(engine::AudioSystem::Create(o.headless));
 
     uint64_t seed = automation.Seed() ? *automation.Seed()
                     : o.seed          ? *o.seed

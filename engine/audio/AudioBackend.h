@@ -1,0 +1,43 @@
+#pragma once
+// Where the engine's audio state is heard. The audio system tells the backend what to play; a backend
+// never reports back, so playback state is the same with or without a sound card.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+class AudioBackend {
+  public:
+    using Voice = int64_t;
+    static constexpr Voice kNoVoice = -1;
+
+    virtual ~AudioBackend() = default;
+    virtual std::string Name() const = 0;
+    // Starts a clip from its beginning; kNoVoice when it cannot be heard (the source plays on silently).
+    virtual Voice Start(const AudioClipPtr& clip, bool loop, float volume) = 0;
+    virtual void SetVolume(Voice voice, float volume) = 0;
+    virtual void SetPaused(Voice voice, bool paused) = 0;
+    virtual void Stop(Voice voice) = 0;
+    virtual void Shutdown() {}
+};
+
+// Headless runs, and windows without a sound device.
+class SilentAudioBackend : public AudioBackend {
+  public:
+    std::string Name() const override { return "silent"; }
+    Voice Start(const AudioClipPtr&, bool, float) override { return next_++; }
+    void SetVolume(Voice, float) override {}
+    void SetPaused(Voice, bool) override {}
+    void Stop(Voice) override {}
+
+  private:
+    Voice next_ = 1;
+};
+
+// SDL2_mixer on the default sound device; null with `error` set when no device opens.
+std::unique_ptr<AudioBackend> OpenMixerBackend(std::string& error);
+
+}  // namespace engine
