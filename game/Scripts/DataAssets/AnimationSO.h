@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflect.h"
 #include "game/Scripts/Utility/CombatTypes.h"
@@ -12,7 +13,6 @@
 
 namespace engine {
 class Clip;
-class AudioClip;
 }  // namespace engine
 
 namespace game {
@@ -26,7 +26,7 @@ enum class OverrideAnimTag : int32_t {
 };
 
 struct AudioInfo {
-    std::shared_ptr<engine::AudioClip> audioClip;
+    engine::AudioClipPtr audioClip;
     float audioTriggerTime = 0;
     bool operator==(const AudioInfo& o) const {
         return audioClip == o.audioClip && audioTriggerTime == o.audioTriggerTime;
@@ -55,7 +55,7 @@ struct TriggerWindow {
 
 class AnimationSO {
 public:
-    std::shared_ptr<engine::Clip> animationClip;
+    std::shared_ptr<const engine::Clip> animationClip;
     std::string clipName;  // the clip's name: also the animation state that plays it
     bool canTransition = false;
     AnimationType animationType = AnimationType::Motion;

@@ -1,0 +1,56 @@
+#pragma once
+// A fighter's animation player: plays animation records by cross-fade, keeps a once-per-frame
+// snapshot of what the engine's player shows, and remembers which timed sounds and pushes of the
+// current record have fired.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/animation/AnimationPlayer.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/Scripts/DataAssets/AnimationSO.h"
+
+namespace engine {
+class Body;
+}
+
+namespace game {
+
+class AnimationManagement : public engine::Component {
+public:
+    engine::AnimationPlayer* anim = nullptr;
+    std::shared_ptr<AnimationSO> currentAnimationSO;
+    engine::AnimationStateInfo stateInfo;
+    std::vector<AudioInfo> triggeredAudio;
+    std::vector<ShiftTrigger> triggeredShifts;
+
+    // How timed sounds are played (the audio service installs itself here).
+    static inline std::function<void(const engine::AudioClipPtr&)> playSound;
+
+    void OnCreate() override;
+    void OnFrame() override;
+
+    void ChangeAnimation(const std::shared_ptr<AnimationSO>& newAnimationSO, float crossFadeDuration = 0,
+                         float startTimeNormalized = 0);
+    const engine::AnimationStateInfo& GetCurrentAnimation();
+    void StopAnimation();
+    bool IsTransition() const;
+
+    // The clip test: the snapshot shows the current record's clip.
+    bool IsCurrentClip() const;
+    // Seconds played in the current clip, not wrapped.
+    float PlayedSeconds() const { return stateInfo.normalizedTime * stateInfo.length; }
+
+    struct PassParts {
+        bool sounds = false, pushes = false, windows = false, marks = false;
+    };
+    // The timed-entry pass for the current record. Returns false when a sound or push entry met a
+    // clip that is not current yet: the caller's frame step ends there.
+    bool RunTimedEntries(PassParts parts, engine::Body* body, float faceDir);
+};
+
+class PlayerAnimation : public AnimationManagement {};
+class MinionAnimation : public AnimationManagement {};
+
+}  // namespace game
