@@ -43,58 +43,6 @@ const char* PhaseName(engine::TouchPhase p) {
     }
 }
 
-const char* PadButtonName(int b) {
-    switch (b) {
-        case SDL_CONTROLLER_BUTTON_A:
-            return "buttonSouth";
-        case SDL_CONTROLLER_BUTTON_B:
-            return "buttonEast";
-        case SDL_CONTROLLER_BUTTON_X:
-            return "buttonWest";
-        case SDL_CONTROLLER_BUTTON_Y:
-            return "buttonNorth";
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            return "leftShoulder";
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            return "rightShoulder";
-        case SDL_CONTROLLER_BUTTON_START:
-            return "start";
-        case SDL_CONTROLLER_BUTTON_BACK:
-            return "select";
-        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
-            return "leftStickPress";
-        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
-            return "rightStickPress";
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return "dpad/up";
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return "dpad/down";
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return "dpad/left";
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return "dpad/right";
-        default:
-            return nullptr;
-    }
-}
-
-const char* MouseButtonName(int b) {
-    switch (b) {
-        case SDL_BUTTON_LEFT:
-            return "leftButton";
-        case SDL_BUTTON_RIGHT:
-            return "rightButton";
-        case SDL_BUTTON_MIDDLE:
-            return "middleButton";
-        case SDL_BUTTON_X1:
-            return "backButton";
-        case SDL_BUTTON_X2:
-            return "forwardButton";
-        default:
-            return nullptr;
-    }
-}
-
 void Note(engine::ScriptEvent e) {
     if (auto* r = engine::Recorder::Active()) r->Note(std::move(e));
 }
@@ -249,7 +197,7 @@ bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint
                     }
                     case SDL_MOUSEBUTTONDOWN:
                     case SDL_MOUSEBUTTONUP: {
-                        const char* name = MouseButtonName(ev.button.button);
+                        const char* name = engine::InputSystem::SdlMouseButtonName(ev.button.button);
                         if (!name || ev.button.which == SDL_TOUCH_MOUSEID) return;
                         e.kind = engine::ScriptEventKind::MouseButton;
                         e.control = name;
@@ -266,7 +214,7 @@ bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint
                         break;
                     case SDL_CONTROLLERBUTTONDOWN:
                     case SDL_CONTROLLERBUTTONUP: {
-                        const char* name = PadButtonName(ev.cbutton.button);
+                        const char* name = engine::InputSystem::SdlPadButtonName(ev.cbutton.button);
                         if (!name) return;
                         e.kind = engine::ScriptEventKind::PadButton;
                         e.control = name;

@@ -31,7 +31,9 @@ float Axis(Sint16 v) {
     return std::max(-1.0f, static_cast<float>(v) / 32767.0f);
 }
 
-const char* PadButtonName(Uint8 button) {
+}  // namespace
+
+const char* InputSystem::SdlPadButtonName(int button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A:
             return "buttonSouth";
@@ -66,7 +68,7 @@ const char* PadButtonName(Uint8 button) {
     }
 }
 
-const char* MouseButtonName(Uint8 button) {
+const char* InputSystem::SdlMouseButtonName(int button) {
     switch (button) {
         case SDL_BUTTON_LEFT:
             return "leftButton";
@@ -82,8 +84,6 @@ const char* MouseButtonName(Uint8 button) {
             return nullptr;
     }
 }
-
-}  // namespace
 
 InputSystem::InputSystem() {
     virtualGamepad_.Unplug();
@@ -218,7 +218,7 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             mouse_.SetPosition(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-            if (const char* name = MouseButtonName(e.button.button))
+            if (const char* name = SdlMouseButtonName(e.button.button))
                 mouse_.SetButton(name, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEWHEEL:
@@ -281,7 +281,7 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONUP: {
             for (auto& p : sdlPads_) {
                 if (p->id != e.cbutton.which) continue;
-                if (const char* name = PadButtonName(e.cbutton.button))
+                if (const char* name = SdlPadButtonName(e.cbutton.button))
                     p->device.SetButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
             }
             break;

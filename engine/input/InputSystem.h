@@ -60,6 +60,9 @@ public:
         touchObserver_ = std::move(observer);
     }
     void HandleSdlEvent(const SDL_Event& event);
+    // Binding names of SDL's controller and mouse buttons; null for buttons without one.
+    static const char* SdlPadButtonName(int button);
+    static const char* SdlMouseButtonName(int button);
 
     void OnPlatformEvents() override;
     void OnShutdown() override;
