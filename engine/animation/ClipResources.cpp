@@ -31,26 +31,28 @@ void FollowRoot(const Resources& r) {
 }
 
 const bool registered = [] {
-    Resources::RegisterResolver("clip", [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
-        Resources& r = Resources::Get();
-        // Through the resources first: they refuse files that lead out of the root, and say "absent".
-        if (r.FileFor(path, ".json", error).empty()) return nullptr;
-        FollowRoot(r);
-        return std::const_pointer_cast<Clip>(ClipLibrary::Load(path, error));
-    });
-    Resources::RegisterFileKind("clip", IsClipFileJson,
-                                [](const std::string& path, const Json& doc, std::vector<std::string>& problems) {
-                                    FollowRoot(Resources::Get());
-                                    std::string error;
-                                    if (!LoadClipFromJson(doc, Resources::FileName(path), error))
-                                        problems.push_back(error);
+    Resources::RegisterResolver("clip",
+                                [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
+                                    Resources& r = Resources::Get();
+                                    // Through the resources first: they refuse files that lead out of the
+                                    // root, and say "absent".
+                                    if (r.FileFor(path, ".json", error).empty()) return nullptr;
+                                    FollowRoot(r);
+                                    return std::const_pointer_cast<Clip>(ClipLibrary::Load(path, error));
                                 });
-    Resources::RegisterFileKind("poses", IsPoseFileJson,
-                                [](const std::string& path, const Json& doc, std::vector<std::string>& problems) {
-                                    std::string error;
-                                    if (!LoadPoseLibraryFromJson(doc, Resources::FileName(path), error))
-                                        problems.push_back(error);
-                                });
+    Resources::RegisterFileKind(
+        "clip", IsClipFileJson,
+        [](const std::string& path, const Json& doc, std::vector<std::string>& problems) {
+            FollowRoot(Resources::Get());
+            std::string error;
+            if (!LoadClipFromJson(doc, Resources::FileName(path), error)) problems.push_back(error);
+        });
+    Resources::RegisterFileKind(
+        "poses", IsPoseFileJson,
+        [](const std::string& path, const Json& doc, std::vector<std::string>& problems) {
+            std::string error;
+            if (!LoadPoseLibraryFromJson(doc, Resources::FileName(path), error)) problems.push_back(error);
+        });
     return true;
 }();
 

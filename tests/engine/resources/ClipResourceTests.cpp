@@ -26,27 +26,33 @@ bool HasError(const std::string& text) {
 }
 
 class ResourcesClips : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("shaqi_clipres_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root =
+            fs::temp_directory_path() /
+            ("shaqi_clipres_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
-        Write("Character/Poses/Fighter",
-              R"({"poses": {"Ready": {"Body/Arm": {"rotation": 10}}, "Strike": {"Body/Arm": {"rotation": 90}}}})");
-        Write("Character/Clips/Idle",
-              R"({"length": 1, "loop": true, "poses": "Character/Poses/Fighter", "keys": [{"t": 0, "pose": "Ready"}]})");
+        Write(
+            "Character/Poses/Fighter",
+            R"({"poses": {"Ready": {"Body/Arm": {"rotation": 10}}, "Strike": {"Body/Arm": {"rotation": 90}}}})");
+        Write(
+            "Character/Clips/Idle",
+            R"({"length": 1, "loop": true, "poses": "Character/Poses/Fighter", "keys": [{"t": 0, "pose": "Ready"}]})");
         Write("Character/Clips/Swing", R"({"length": 0.5, "poses": "Character/Poses/Fighter",
               "keys": [{"t": 0, "pose": "Ready"}, {"t": 0.5, "pose": "Strike"}],
               "tracks": [{"bone": "Body/Arm/Blade", "active": [[0.1, true], [0.3, false]]}]})");
-        Write("Character/Fighter", Skeleton("Fighter", R"(["Character/Clips/Idle", "Character/Clips/Swing"])"));
-        Write("Moves/Swing", R"({"record": "TestMoveSO", "fields": {"animationClip": "Character/Clips/Swing"}})");
+        Write("Character/Fighter",
+              Skeleton("Fighter", R"(["Character/Clips/Idle", "Character/Clips/Swing"])"));
+        Write("Moves/Swing",
+              R"({"record": "TestMoveSO", "fields": {"animationClip": "Character/Clips/Swing"}})");
         Log::ClearCaptured();
     }
     void TearDown() override { fs::remove_all(root); }
 
     static std::string Skeleton(const std::string& name, const std::string& clips) {
-        return R"({"name": ")" + name + R"(", "components": [{"type": "AnimationPlayer", "fields": {"clips": )" +
-               clips + R"(}}], "children": [{"name": "Body", "children": [{"name": "Arm",
+        return R"({"name": ")" + name +
+               R"(", "components": [{"type": "AnimationPlayer", "fields": {"clips": )" + clips +
+               R"(}}], "children": [{"name": "Body", "children": [{"name": "Arm",
                "children": [{"name": "Blade", "active": false}]}]}]})";
     }
     void Write(const std::string& path, const std::string& text) {
@@ -90,17 +96,21 @@ TEST_F(ResourcesClips, AClipThatDoesNotFitTheTemplateFailsItsLoadNamingBothFiles
           "fields": {"clips": ["Character/Clips/Swing"]}}], "children": [{"name": "Body", "children": [{"name": "Arm"}]}]})");
     Write("Character/NoClip", Skeleton("NoClip", R"(["Character/Clips/Missing"])"));
     Write("Character/Outside", Skeleton("Outside", R"(["../Clips/Swing"])"));
-    Write("Moves/Broken", R"({"record": "TestMoveSO", "fields": {"animationClip": "Character/Clips/Missing"}})");
+    Write("Moves/Broken",
+          R"({"record": "TestMoveSO", "fields": {"animationClip": "Character/Clips/Missing"}})");
 
     EXPECT_EQ(Res().Instantiate("Character/NoBlade"), nullptr);
-    EXPECT_TRUE(HasError("Character/NoBlade.json: node 'NoBlade': component 'AnimationPlayer': field 'clips': "
-                         "Character/Clips/Swing.json: track bone 'Body/Arm/Blade' is not below 'NoBlade'"));
+    EXPECT_TRUE(
+        HasError("Character/NoBlade.json: node 'NoBlade': component 'AnimationPlayer': field 'clips': "
+                 "Character/Clips/Swing.json: track bone 'Body/Arm/Blade' is not below 'NoBlade'"));
     EXPECT_EQ(Res().Instantiate("Character/NoClip"), nullptr);
-    EXPECT_TRUE(HasError("Character/NoClip.json: node 'NoClip': component 'AnimationPlayer': field 'clips': [0] "
-                         "'Character/Clips/Missing': no clip at 'Character/Clips/Missing'"));
+    EXPECT_TRUE(
+        HasError("Character/NoClip.json: node 'NoClip': component 'AnimationPlayer': field 'clips': [0] "
+                 "'Character/Clips/Missing': no clip at 'Character/Clips/Missing'"));
     EXPECT_EQ(Res().Instantiate("Character/Outside"), nullptr);
-    EXPECT_TRUE(HasError("Character/Outside.json: node 'Outside': component 'AnimationPlayer': field 'clips': [0] "
-                         "'../Clips/Swing': resource path '../Clips/Swing' contains '..'"));
+    EXPECT_TRUE(
+        HasError("Character/Outside.json: node 'Outside': component 'AnimationPlayer': field 'clips': [0] "
+                 "'../Clips/Swing': resource path '../Clips/Swing' contains '..'"));
     EXPECT_EQ(Res().LoadRecord<TestMoveSO>("Moves/Broken"), nullptr);
     EXPECT_TRUE(HasError("Moves/Broken.json: field 'animationClip': no clip at 'Character/Clips/Missing'"));
     engine.FlushDestroyed();
@@ -111,7 +121,8 @@ TEST_F(ResourcesClips, ANewRootForgetsTheClipsOfTheOldOne) {
     auto* first = Res().Load<AnimationPlayer>("Character/Fighter");
     ASSERT_TRUE(first);
     const float oldLength = first->GetClip("Swing")->length;
-    Write("Character/Clips/Swing", R"({"length": 2, "tracks": [{"bone": "Body/Arm", "rotation": [[0, 5]]}]})");
+    Write("Character/Clips/Swing",
+          R"({"length": 2, "tracks": [{"bone": "Body/Arm", "rotation": [[0, 5]]}]})");
     Resources::Install(engine, root);  // the same root, set again
     auto* second = Res().Load<AnimationPlayer>("Character/Fighter");
     ASSERT_TRUE(second);
@@ -120,9 +131,11 @@ TEST_F(ResourcesClips, ANewRootForgetsTheClipsOfTheOldOne) {
 }
 
 TEST_F(ResourcesClips, CheckAssetsReportsClipAndPoseFilesByFileAndKey) {
-    Write("Character/Clips/Late", R"({"length": 1, "tracks": [{"bone": "Body", "rotation": [[0.5, 1], [0.2, 2]]}]})");
+    Write("Character/Clips/Late",
+          R"({"length": 1, "tracks": [{"bone": "Body", "rotation": [[0.5, 1], [0.2, 2]]}]})");
     Write("Character/Clips/NoLength", R"({"tracks": []})");
-    Write("Character/Clips/BadPose", R"({"length": 1, "poses": "Character/Poses/Fighter", "keys": [{"t": 0, "pose": "Lunge"}]})");
+    Write("Character/Clips/BadPose",
+          R"({"length": 1, "poses": "Character/Poses/Fighter", "keys": [{"t": 0, "pose": "Lunge"}]})");
     Write("Character/Poses/Broken", R"({"poses": {"Ready": {"Body": {"spin": 3}}}})");
     size_t files = 0;
     auto problems = Res().CheckAll(&files);
