@@ -36,7 +36,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
     cli.add_option("--dt", o.dt, "Headless frame time in seconds (default 1/120)")->check(CLI::Range(1e-4, 1.0));
     auto* seedOpt = cli.add_option("--seed", "Seed of the random generator");
     cli.add_option("--scene", o.scene, "First scene (default MainMenuScene)");
-    cli.add_option("--size", size, "Window or headless screen size WxH (default 1280x720)");
+    auto* sizeOpt = cli.add_option("--size", size, "Window or headless screen size WxH (default 1280x720)");
     cli.add_option("--assets", o.assets, "Resource root (default: the assets beside the binary)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
     cli.add_flag("--check-assets", o.checkAssets,
@@ -52,12 +52,20 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
     cli.add_option("--screenshot-at", shotsAt, "Write a PNG of frame FRAME (from 1) to FILE; FRAME:FILE, repeatable")
         ->take_all()
         ->allow_extra_args(false);
+    cli.add_option("--clip-sheet", o.clipSheet,
+                   "Draw every clip of the animated template TEMPLATE as a contact sheet (with --out)");
+    cli.add_option("--out", o.out, "The PNG file --clip-sheet writes");
 
     ParseResult r;
     try {
         cli.parse(argc, argv);
         if (!ParseSize(size, o.width, o.height))
             throw CLI::ValidationError("--size", "expects WxH, for example 1280x720, got '" + size + "'");
+        o.sizeGiven = sizeOpt->count() > 0;
+        if (!o.clipSheet.empty() && o.out.empty())
+            throw CLI::ValidationError("--clip-sheet", "needs --out FILE.png");
+        if (!o.out.empty() && o.clipSheet.empty())
+            throw CLI::ValidationError("--out", "names the file of --clip-sheet, which is missing");
         for (auto& text : shotsAt) {
             uint64_t frame;
             std::string file;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/Automation.h"
+#include "app/ClipSheet.h"
 #include "engine/animation/ClipLibrary.h"
 #include "engine/automation/Trace.h"
 #include "engine/audio/Audio.h"
@@ -39,6 +40,23 @@ int CheckAssets(engine::Engine& engine, const std::string& assets) {
     return problems.empty() ? 0 : 1;
 }
 
+int ClipSheet(engine::Engine& engine, const AppOptions& o, const std::string& assets) {
+    ClipSheetOptions so;
+    so.templatePath = o.clipSheet;
+    so.out = o.out;
+    so.assets = assets;
+    so.width = o.width;
+    so.height = o.sizeGiven ? o.height : 0;
+    ClipSheetResult r = WriteClipSheet(engine, so);
+    if (r.exitCode != 0) {
+        std::fprintf(stderr, "shaqi: %s\n", r.error.c_str());
+        return r.exitCode;
+    }
+    std::printf("clip-sheet: %s: %zu clips, %dx%d\n", o.out.c_str(), r.rows.size(), r.width, r.height);
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 std::string DefaultAssetsDir() {
@@ -57,6 +75,7 @@ int Run(const AppOptions& o) {
 
     engine::Engine engine;
     if (o.checkAssets) return CheckAssets(engine, assets);
+    if (!o.clipSheet.empty()) return ClipSheet(engine, o, assets);
     Automation automation;
     {
         std::string error;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/resources/Record.h"
 
 namespace engine {
 
@@ -65,5 +66,14 @@ public:
     // The windows in which each activation track has its bone on, in track order.
     std::vector<ActivationWindow> ActivationWindows() const;
 };
+
+// Templates and records name clips by resource path ("Character/Clips/Player/Light1"); the loader
+// finds them through the "clip" resolver (ClipResources.cpp).
+template <>
+struct ResourceKindOf<Clip> {
+    static std::string Name() { return "clip"; }
+};
+template <>
+struct ResourceKindOf<const Clip> : ResourceKindOf<Clip> {};
 
 }  // namespace engine

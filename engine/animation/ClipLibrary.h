@@ -9,6 +9,10 @@
 //               {"bone": "Body", "scaleX": [[0.2, 1], [0.25, 1.3], [0.4, 1, "easeInOut"]]}]}
 // A pose file ("Character/Poses/Player.json"):
 //   {"poses": {"Ready": {"Body": {"position": [0, 20], "rotation": 0}, "Body/ArmR": {"rotation": -20}}}}
+//
+// Either may lie anywhere below the resource root; the loader and --check-assets tell them apart by
+// content: a JSON object with "length", "tracks" or "keys" is a clip, one with "poses" and none of
+// those is a pose file. Templates, records and scenes use none of these keys.
 #include <functional>
 #include <map>
 #include <memory>
@@ -54,6 +58,9 @@ std::shared_ptr<Clip> LoadClipFromJson(const nlohmann::json& json, const std::st
                                        std::string& error, const PoseResolver& poses = {});
 std::shared_ptr<PoseLibrary> LoadPoseLibraryFromJson(const nlohmann::json& json, const std::string& file,
                                                      std::string& error);
+
+bool IsClipFileJson(const nlohmann::json& doc);
+bool IsPoseFileJson(const nlohmann::json& doc);
 
 // Loads clips and pose libraries by resource path (no extension, below the root). Every load of one
 // path returns the same shared instance.

@@ -51,6 +51,9 @@ class Resources : public System {
 
     const std::filesystem::path& Root() const { return root_; }
     void SetRoot(std::filesystem::path root);  // drops everything loaded from the old root
+    // Changes whenever any Resources sets its root; areas that cache what their resolvers load
+    // drop it when this moves on.
+    uint64_t Generation() const { return generation_; }
 
     // --- paths ---
     // False with a reason for paths that are empty or could leave the root ("..", absolute, "\").
@@ -160,6 +163,7 @@ class Resources : public System {
         }
     }
     std::filesystem::path root_;
+    uint64_t generation_ = 0;
     std::unique_ptr<Impl> impl_;
 };
 
