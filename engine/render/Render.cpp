@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <set>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -201,7 +202,15 @@ void RenderSystem::OnShutdown() {
 std::string RenderSystem::ResolveAsset(const std::string& path) const {
     std::filesystem::path p(path);
     if (!p.has_extension()) p += ".png";
-    if (options_.assetRoot.empty() || p.is_absolute()) return p.string();
+    if (options_.assetRoot.empty()) return p.string();
+    // Data names textures below the resource root and never outside it.
+    bool escapes = p.is_absolute() || path.find('\\') != std::string::npos;
+    for (auto& part : p) escapes = escapes || part == "..";
+    if (escapes) {
+        static std::set<std::string> reported;
+        if (reported.insert(path).second) Log::Error("Texture path '{}' leaves the resource root", path);
+        return std::string();
+    }
     return (std::filesystem::path(options_.assetRoot) / p).string();
 }
 
