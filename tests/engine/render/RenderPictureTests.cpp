@@ -153,7 +153,10 @@ TEST_F(Render, MirroredSpriteIsMirrored) {
     Node* fighter = engine.CreateNode("Fighter");
     MakeSprite("Fist", {2, 0}, {1, 1}, {1, 0, 0, 1}, fighter);
     // A 2x1 picture, red on the left and blue on the right.
-    auto file = std::filesystem::temp_directory_path() / "shaqi_render_mirror.png";
+    // Textures are named below the resource root.
+    auto dir = std::filesystem::path(SHAQI_TEST_ASSETS) / "Textures" / ("test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto file = dir / "mirror.png";
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(s, nullptr);
     auto* px = static_cast<Uint32*>(s->pixels);
@@ -162,7 +165,7 @@ TEST_F(Render, MirroredSpriteIsMirrored) {
     ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0);
     SDL_FreeSurface(s);
     Sprite* pic = MakeSprite("Picture", {0, 2}, {2, 1}, Color::White(), fighter);
-    pic->texture = file.string();
+    pic->texture = "Textures/" + dir.filename().string() + "/mirror";
 
     Frame();
     EXPECT_TRUE(Near(Px(160 + 36, 90), 255, 0, 0));
@@ -175,7 +178,12 @@ TEST_F(Render, MirroredSpriteIsMirrored) {
     EXPECT_TRUE(Near(Px(160 + 36, 90), 0, 0, 0));
     EXPECT_TRUE(Near(Px(160 - 9, 90 - 36), 0, 0, 255));
     EXPECT_TRUE(Near(Px(160 + 9, 90 - 36), 255, 0, 0));
-    std::filesystem::remove(file);
+    // A path out of the resource root loads nothing, even though the file is there.
+    pic->texture = (dir / "mirror.png").string();
+    Log::ClearCaptured();
+    Frame();
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "Texture path '" + pic->texture + "' leaves the resource root"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Render, LineStripAlphaGradientFadesAlongItsLength) {
