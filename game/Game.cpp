@@ -3,6 +3,9 @@
 #include "engine/resources/Resources.h"
 #include "game/Scripts/Manager/AudioManager.h"
 #include "game/Scripts/Manager/GameManager.h"
+#include "game/Scripts/Manager/SettingManager.h"
+#include "game/Scripts/Manager/UIManager.h"
+#include "engine/automation/Trace.h"
 #include "game/Scripts/Utility/AnimationManagement.h"
 
 namespace game {
@@ -15,6 +18,25 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     engine::Resources::Install(engine, options.assetsDir);
     // Sounds carried by animation records play as effects.
     AnimationManagement::playSound = [](const engine::AudioClipPtr& clip) { AudioManager::Instance().PlayFX(clip); };
+    // Traces list the live panels every frame (empty until the panel manager is first used).
+    static int panelsSection = 0;
+    if (panelsSection) engine::Trace::RemoveSection(panelsSection);
+    panelsSection = engine::Trace::AddSection("panels", [] {
+        nlohmann::json names = nlohmann::json::array();
+        if (UIManager::Exists())
+            for (auto& n : UIManager::Instance().LivePanels()) names.push_back(n);
+        return names;
+    });
+    static int settingsSection = 0;
+    if (settingsSection) engine::Trace::RemoveSection(settingsSection);
+    settingsSection = engine::Trace::AddSection("settings", [] {
+        return nlohmann::json{{"openStickEffect", SettingManager::openStickEffect},
+                              {"openBlurEffect", SettingManager::openBlurEffect},
+                              {"openTrailEffect", SettingManager::openTrailEffect},
+                              {"fxValue", SettingManager::fxValue},
+                              {"bgmValue", SettingManager::bgmValue},
+                              {"haveBeenTaught", SettingManager::haveBeenTaught}};
+    });
     return true;
 }
 

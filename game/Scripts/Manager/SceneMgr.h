@@ -15,6 +15,15 @@ class SceneMgr : public Singleton<SceneMgr> {
     // frame after the one in which the load completed.
     void LoadSceneAsync(const std::string& sceneName, std::function<void()> callback = {},
                         bool isOverride = true);
+
+    // The faded scene change: cover the screen, swap the scenes' panels and the scene behind it,
+    // uncover, then show the new scene's panels. Does nothing when either name is empty.
+    void TransitionToScene(const std::string& sceneFrom, const std::string& sceneToGo);
+
+private:
+    void StartFade(const std::string& sceneFrom, const std::string& sceneToGo);
+    void HidePanelInScene(const std::string& sceneFrom);
+    void ShowPanelInScene(const std::string& sceneToGo);
 };
 
 }  // namespace game

@@ -1,0 +1,31 @@
+#include "game/Scripts/UI/Panel/FadePanel.h"
+
+#include "engine/core/Reflect.h"
+#include "game/Scripts/Manager/UIManager.h"
+#include "game/Scripts/UI/Panel/PanelFade.h"
+
+namespace game {
+
+SHAQI_REGISTER_COMPONENT(FadePanel, [](auto& r) {
+    r.Field("fadeDuration", &FadePanel::fadeDuration);
+    r.Field("loadingDuration", &FadePanel::loadingDuration);
+});
+
+void FadePanel::OnEnable() { canvasGroup = GetNode().Find<engine::UIGroup>(); }
+
+void FadePanel::StartFade(std::function<void()> fadeInCallBack, std::function<void()> fadeOutCallBack) {
+    StartRoutine(Run(std::move(fadeInCallBack), std::move(fadeOutCallBack)));
+}
+
+engine::Routine FadePanel::Run(std::function<void()> fadeInCallBack, std::function<void()> fadeOutCallBack) {
+    co_await FadeGroupIn(canvasGroup, fadeDuration);
+    if (fadeInCallBack) fadeInCallBack();
+    co_await engine::Seconds(loadingDuration);
+    // The new scene's controls work while the cover clears.
+    if (canvasGroup) canvasGroup->blocksPointer = false;
+    co_await FadeGroupOut(canvasGroup, fadeDuration);
+    if (fadeOutCallBack) fadeOutCallBack();
+    UIManager::Instance().HidePanel("FadePanel");
+}
+
+}  // namespace game
