@@ -79,7 +79,7 @@ Polygon ClipHalfPlane(const Polygon& in, Vec2 origin, Vec2 normal) {
 Polygon Outline(UIImageShape shape, const Rect& r, float radius, float px) {
     Polygon p;
     if (shape == UIImageShape::Ellipse) {
-        int n = std::clamp(static_cast<int>(std::max(r.w, r.h) * px * 0.25f), 16, 96);
+        int n = uilayout::SafeCount(std::max(r.w, r.h) * px * 0.25f, 16, 96);
         Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
         for (int i = 0; i < n; ++i) {
             float a = 2 * kPi * i / n;
@@ -90,7 +90,7 @@ Polygon Outline(UIImageShape shape, const Rect& r, float radius, float px) {
     float rad = std::clamp(radius, 0.0f, std::min(std::fabs(r.w), std::fabs(r.h)) / 2);
     if (shape == UIImageShape::Rectangle || rad * px < 0.5f)
         return {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
-    int seg = std::clamp(static_cast<int>(rad * px * 0.6f), 3, 16);
+    int seg = uilayout::SafeCount(rad * px * 0.6f, 3, 16);
     const Vec2 centres[4] = {{r.x + r.w - rad, r.y + rad},
                              {r.x + r.w - rad, r.y + r.h - rad},
                              {r.x + rad, r.y + r.h - rad},
@@ -123,9 +123,10 @@ float OriginAngle(UIFillOrigin o) {
 
 std::vector<std::vector<Vec2>> UIImage::FilledPolygons(const Rect& r, float px) const {
     std::vector<Polygon> out;
-    if (r.w == 0 || r.h == 0) return out;
+    if (!(std::fabs(r.w) > 0) || !(std::fabs(r.h) > 0) || !std::isfinite(r.w) || !std::isfinite(r.h))
+        return out;
     Polygon whole = Outline(shape, r, cornerRadius, px);
-    float f = Clamp01(fillAmount);
+    float f = std::isfinite(fillAmount) ? Clamp01(fillAmount) : 0.0f;
     if (fillMethod == UIFillMethod::None || f >= 1) {
         out.push_back(std::move(whole));
         return out;

@@ -39,9 +39,9 @@ SHAQI_REGISTER_COMPONENT(UILabel, [](auto& r) {
 void UILabel::Draw(Canvas& canvas, const uilayout::Frame& frame, float alpha, UISystem& ui) {
     const Rect& r = frame.local;
     float ps = uilayout::PixelScale(frame.toScreen);
-    if (ps <= 0) return;
-    int px = std::clamp(static_cast<int>(std::lround(fontSize * ps)), 1, 512);
-    int wrapPx = wrap ? std::max(1, static_cast<int>(std::floor(r.w * ps))) : 0;
+    if (!(ps > 0) || !std::isfinite(ps)) return;
+    int px = uilayout::SafeCount(std::round(fontSize * ps), 1, 512);
+    int wrapPx = wrap ? uilayout::SafeCount(std::floor(r.w * ps), 1, 1 << 16) : 0;
     const Texture* tex = text.empty() ? nullptr : ui.TextTexture(canvas, font, px, wrapPx, alignment, text);
     float tw = tex ? tex->Width() / ps : 0, th = tex ? tex->Height() / ps : fontSize;
     float x = r.x;

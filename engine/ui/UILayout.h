@@ -27,6 +27,12 @@ bool FrameOf(const Node& node, int screenW, int screenH, Frame& out);
 bool FrameOf(const Node& node, Frame& out);  // on the current screen
 // Screen pixels per local unit.
 float PixelScale(const Affine2& m);
+// A count from authored numbers, kept in [lo, hi] even for NaN or huge values.
+inline int SafeCount(float v, int lo, int hi) {
+    if (!(v >= float(lo))) return lo;
+    if (v >= float(hi)) return hi;
+    return static_cast<int>(v);
+}
 
 }  // namespace uilayout
 }  // namespace engine

@@ -35,6 +35,7 @@ UISelectableState UISelectable::State() const {
 }
 
 void UISelectable::RefreshVisuals() {
+    if (!targetGraphic) targetGraphic = Find<UIGraphic>();  // the image may have been added after
     UIGraphic* g = targetGraphic.Get();
     if (!g) return;
     UISelectableState s = State();

@@ -5,6 +5,7 @@
 #include "UITestSupport.h"
 #include "engine/automation/InputScript.h"
 #include "engine/input/Actions.h"
+#include "engine/render/Camera.h"
 
 using namespace uitest;
 
@@ -307,4 +308,30 @@ TEST_F(UI, CanvasScalesWithTheScreenAndKeepsAnchoredCorners) {
         EXPECT_FALSE(r->ContainsScreenPoint({c.w - side - 2, side / 2}));
         EXPECT_FALSE(r->ContainsScreenPoint({c.w / 2.0f, c.h / 2.0f}));
     }
+}
+
+TEST_F(UI, WorldCanvasFollowsTheCamera) {
+    Node* camNode = engine.CreateNode("Camera");
+    camNode->SetLocalPosition({1, 0, -10});
+    camNode->AddComponent<Camera>()->orthographicSize = 5;  // 54 pixels per world unit
+    Node* bar = engine.CreateNode("OverheadBar");
+    bar->SetLocalPosition({3, 2, 0});
+    bar->SetLocalScale({0.01f, 0.01f, 1});  // 100 canvas units per world unit
+    auto* wc = bar->AddComponent<UICanvas>();
+    wc->renderMode = UICanvasMode::World;
+    wc->referenceResolution = {200, 40};
+    Node* fill = Box(bar, "Fill", {0, 0}, {200, 40});
+    fill->Find<UIRect>()->anchorMin = {0, 0};
+    fill->Find<UIRect>()->anchorMax = {1, 1};
+    fill->Find<UIRect>()->sizeDelta = {0, 0};
+    fill->AddComponent<UIImage>()->color = {0, 1, 0, 1};
+    Frame();
+    Vec2 centre = camNode->Find<Camera>()->WorldToScreen(Vec3{3, 2, 0});
+    EXPECT_NEAR(centre.x, kW / 2 + 2 * 54, 0.5f);
+    EXPECT_GT(Px(centre).g, 200);
+    EXPECT_GT(Px({centre.x + 52, centre.y}).g, 200) << "two world units wide: 108 pixels";
+    EXPECT_LT(Px({centre.x + 56, centre.y}).g, 50);
+    EXPECT_TRUE(fill->Find<UIRect>()->ContainsScreenPoint({centre.x - 50, centre.y + 9}));
+    EXPECT_FALSE(fill->Find<UIRect>()->ContainsScreenPoint({centre.x, centre.y + 12}));
+    EXPECT_EQ(wc->PointerCamera(), camNode->Find<Camera>());
 }
