@@ -48,6 +48,7 @@ Canvas::Canvas(SDL_Renderer* renderer) : batch_(std::make_unique<Batch>()) { Res
 Canvas::~Canvas() = default;
 
 void Canvas::Reset(SDL_Renderer* renderer) {
+    for (auto& listener : std::vector(resetListeners_)) listener.second();
     batch_->vertices.clear();
     batch_->indices.clear();
     cache_.clear();
@@ -56,6 +57,15 @@ void Canvas::Reset(SDL_Renderer* renderer) {
     renderer_ = renderer;
     width_ = height_ = 0;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+}
+
+int Canvas::AddResetListener(std::function<void()> listener) {
+    resetListeners_.emplace_back(nextResetListener_, std::move(listener));
+    return nextResetListener_++;
+}
+
+void Canvas::RemoveResetListener(int id) {
+    std::erase_if(resetListeners_, [id](const auto& l) { return l.first == id; });
 }
 
 void Canvas::SetOutputSize(int w, int h) {

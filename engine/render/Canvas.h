@@ -1,6 +1,7 @@
 #pragma once
 // Screen-space 2D drawing over the active renderer: the world pass, the debug overlay and the UI
 // canvas all draw through this. Coordinates are pixels, origin at the top left, y down.
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -94,6 +95,11 @@ public:
     void Flush();
     SDL_Renderer* Native() const { return renderer_; }
 
+    // Told at every Reset, before the renderer changes, so that whoever keeps textures of the old
+    // renderer can free them while it still exists.
+    int AddResetListener(std::function<void()> listener);
+    void RemoveResetListener(int id);
+
     // Engine use: a new renderer or output size; the clip again after switching render targets.
     void Reset(SDL_Renderer* renderer);
     void SetOutputSize(int w, int h);
@@ -107,6 +113,8 @@ private:
     std::unique_ptr<Batch> batch_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> cache_;
     std::unordered_set<std::string> failed_;
+    std::vector<std::pair<int, std::function<void()>>> resetListeners_;
+    int nextResetListener_ = 1;
 };
 
 }  // namespace engine

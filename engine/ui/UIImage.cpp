@@ -1,0 +1,205 @@
+#include "engine/ui/UIImage.h"
+
+#include <cmath>
+
+#include "engine/core/Reflect.h"
+#include "engine/render/RenderCodecs.h"
+#include "engine/ui/UILayout.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine {
+
+template <>
+struct EnumNames<UIImageShape> {
+    static const std::vector<std::pair<const char*, UIImageShape>>& Table() {
+        static const std::vector<std::pair<const char*, UIImageShape>> t = {
+            {"Rectangle", UIImageShape::Rectangle},
+            {"RoundedRectangle", UIImageShape::RoundedRectangle},
+            {"Ellipse", UIImageShape::Ellipse}};
+        return t;
+    }
+};
+template <>
+struct EnumNames<UIFillMethod> {
+    static const std::vector<std::pair<const char*, UIFillMethod>>& Table() {
+        static const std::vector<std::pair<const char*, UIFillMethod>> t = {
+            {"None", UIFillMethod::None},
+            {"Horizontal", UIFillMethod::Horizontal},
+            {"Vertical", UIFillMethod::Vertical},
+            {"Radial", UIFillMethod::Radial}};
+        return t;
+    }
+};
+template <>
+struct EnumNames<UIFillOrigin> {
+    static const std::vector<std::pair<const char*, UIFillOrigin>>& Table() {
+        static const std::vector<std::pair<const char*, UIFillOrigin>> t = {{"Left", UIFillOrigin::Left},
+                                                                            {"Right", UIFillOrigin::Right},
+                                                                            {"Bottom", UIFillOrigin::Bottom},
+                                                                            {"Top", UIFillOrigin::Top}};
+        return t;
+    }
+};
+
+SHAQI_REGISTER_COMPONENT(UIImage, [](auto& r) {
+    r.template Field<Color>("color", &UIImage::color);
+    r.template Field<bool>("raycastTarget", &UIImage::raycastTarget);
+    r.Field("shape", &UIImage::shape);
+    r.Field("cornerRadius", &UIImage::cornerRadius);
+    r.Field("texture", &UIImage::texture);
+    r.Field("textureRect", &UIImage::textureRect);
+    r.Field("fillMethod", &UIImage::fillMethod);
+    r.Field("fillOrigin", &UIImage::fillOrigin);
+    r.Field("fillClockwise", &UIImage::fillClockwise);
+    r.Custom("fillAmount", [](UIImage& img, const Json& j, LoadContext& ctx, std::string& err) {
+        float v = 0;
+        if (!FieldCodec<float>::Read(j, v, ctx, err)) return false;
+        img.SetFillAmount(v);
+        return true;
+    });
+});
+
+namespace {
+
+using Polygon = std::vector<Vec2>;
+
+// Keeps the part of a convex polygon where dot(p - origin, normal) >= 0.
+Polygon ClipHalfPlane(const Polygon& in, Vec2 origin, Vec2 normal) {
+    Polygon out;
+    size_t n = in.size();
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 a = in[i], b = in[(i + 1) % n];
+        float da = Vec2::Dot(a - origin, normal), db = Vec2::Dot(b - origin, normal);
+        if (da >= 0) out.push_back(a);
+        if ((da >= 0) != (db >= 0)) out.push_back(a + (b - a) * (da / (da - db)));
+    }
+    return out;
+}
+
+Polygon Outline(UIImageShape shape, const Rect& r, float radius, float px) {
+    Polygon p;
+    if (shape == UIImageShape::Ellipse) {
+        int n = uilayout::SafeCount(std::max(r.w, r.h) * px * 0.25f, 16, 96);
+        Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+        for (int i = 0; i < n; ++i) {
+            float a = 2 * kPi * i / n;
+            p.push_back({c.x + std::cos(a) * r.w / 2, c.y + std::sin(a) * r.h / 2});
+        }
+        return p;
+    }
+    float rad = std::clamp(radius, 0.0f, std::min(std::fabs(r.w), std::fabs(r.h)) / 2);
+    if (shape == UIImageShape::Rectangle || rad * px < 0.5f)
+        return {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    int seg = uilayout::SafeCount(rad * px * 0.6f, 3, 16);
+    const Vec2 centres[4] = {{r.x + r.w - rad, r.y + rad},
+                             {r.x + r.w - rad, r.y + r.h - rad},
+                             {r.x + rad, r.y + r.h - rad},
+                             {r.x + rad, r.y + rad}};
+    for (int k = 0; k < 4; ++k) {
+        float a0 = -kPi / 2 + k * kPi / 2;
+        for (int i = 0; i <= seg; ++i) {
+            float a = a0 + (kPi / 2) * i / seg;
+            p.push_back({centres[k].x + std::cos(a) * rad, centres[k].y + std::sin(a) * rad});
+        }
+    }
+    return p;
+}
+
+float OriginAngle(UIFillOrigin o) {
+    switch (o) {
+        case UIFillOrigin::Right:
+            return 0;
+        case UIFillOrigin::Top:
+            return 90;
+        case UIFillOrigin::Left:
+            return 180;
+        case UIFillOrigin::Bottom:
+            return -90;
+    }
+    return -90;
+}
+
+}  // namespace
+
+std::vector<std::vector<Vec2>> UIImage::FilledPolygons(const Rect& r, float px) const {
+    std::vector<Polygon> out;
+    if (!(std::fabs(r.w) > 0) || !(std::fabs(r.h) > 0) || !std::isfinite(r.w) || !std::isfinite(r.h))
+        return out;
+    Polygon whole = Outline(shape, r, cornerRadius, px);
+    float f = std::isfinite(fillAmount) ? Clamp01(fillAmount) : 0.0f;
+    if (fillMethod == UIFillMethod::None || f >= 1) {
+        out.push_back(std::move(whole));
+        return out;
+    }
+    if (f <= 0) return out;
+    Polygon part;
+    switch (fillMethod) {
+        case UIFillMethod::Horizontal:
+            if (fillOrigin == UIFillOrigin::Right)
+                part = ClipHalfPlane(whole, {r.x + r.w * (1 - f), 0}, {1, 0});
+            else
+                part = ClipHalfPlane(whole, {r.x + r.w * f, 0}, {-1, 0});
+            break;
+        case UIFillMethod::Vertical:
+            if (fillOrigin == UIFillOrigin::Top)
+                part = ClipHalfPlane(whole, {0, r.y + r.h * (1 - f)}, {0, 1});
+            else
+                part = ClipHalfPlane(whole, {0, r.y + r.h * f}, {0, -1});
+            break;
+        default: {
+            // Angles are measured on the rectangle squeezed to a square, so a quarter fill is a
+            // quadrant whatever the aspect; the sweep is cut into convex cones of at most 90°.
+            Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+            Vec2 inv{2 / r.w, 2 / r.h};
+            float sweep = f * 360, start = OriginAngle(fillOrigin), dir = fillClockwise ? -1.0f : 1.0f;
+            int pieces = static_cast<int>(std::ceil(sweep / 90 - 1e-4f));
+            float step = sweep / pieces;
+            for (int i = 0; i < pieces; ++i) {
+                float a0 = (start + dir * step * i) * kDegToRad,
+                      a1 = (start + dir * step * (i + 1)) * kDegToRad;
+                float lo = std::min(a0, a1), hi = std::max(a0, a1);
+                Vec2 ulo{std::cos(lo), std::sin(lo)}, uhi{std::cos(hi), std::sin(hi)};
+                Polygon p = ClipHalfPlane(whole, c, {-ulo.y * inv.x, ulo.x * inv.y});
+                p = ClipHalfPlane(p, c, {uhi.y * inv.x, -uhi.x * inv.y});
+                if (p.size() >= 3) out.push_back(std::move(p));
+            }
+            return out;
+        }
+    }
+    if (part.size() >= 3) out.push_back(std::move(part));
+    return out;
+}
+
+void UIImage::Draw(Canvas& canvas, const uilayout::Frame& frame, float alpha, UISystem& ui) {
+    Color c = FinalColor(alpha);
+    if (c.a <= 0) return;
+    const Rect& r = frame.local;
+    const std::string& texPath = stateTexture.empty() ? texture : stateTexture;
+    const Texture* tex = texPath.empty() ? nullptr : ui.LoadTexture(canvas, texPath);
+    Rect region{0, 0, 1, 1};
+    if (tex) {
+        if (textureRect.w > 0 && textureRect.h > 0)
+            region = {textureRect.x / tex->Width(), textureRect.y / tex->Height(),
+                      textureRect.w / tex->Width(), textureRect.h / tex->Height()};
+    }
+    float px = uilayout::PixelScale(frame.toScreen);
+    std::vector<Vertex> verts;
+    std::vector<int> idx;
+    for (auto& poly : FilledPolygons(r, px)) {
+        int base = static_cast<int>(verts.size());
+        for (Vec2 p : poly) {
+            Vec2 uv{region.x + region.w * (p.x - r.x) / r.w, region.y + region.h * (1 - (p.y - r.y) / r.h)};
+            verts.push_back({frame.toScreen.Apply(p), c, uv});
+        }
+        for (size_t i = 1; i + 1 < poly.size(); ++i) {
+            idx.push_back(base);
+            idx.push_back(base + static_cast<int>(i));
+            idx.push_back(base + static_cast<int>(i) + 1);
+        }
+    }
+    if (!idx.empty())
+        canvas.DrawTriangles(verts.data(), static_cast<int>(verts.size()), idx.data(),
+                             static_cast<int>(idx.size()), tex);
+}
+
+}  // namespace engine
