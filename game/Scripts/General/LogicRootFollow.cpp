@@ -14,6 +14,7 @@ void LogicRootFollow::OnEnable() {
 }
 
 void LogicRootFollow::OnDisable() {
+    if (!EventCenter::Exists()) return;
     EventCenter::Instance().RemoveEventListener(
         "玩家死亡", engine::Callback<void()>::Bind(this, &LogicRootFollow::FatherDie));
 }

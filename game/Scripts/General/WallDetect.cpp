@@ -22,6 +22,7 @@ void WallDetect::OnEnable() {
 }
 
 void WallDetect::OnDisable() {
+    if (!EventCenter::Exists()) return;
     EventCenter::Instance().RemoveEventListener("玩家死亡",
                                                 engine::Callback<void()>::Bind(this, &WallDetect::FatherDie));
 }

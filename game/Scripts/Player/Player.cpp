@@ -153,15 +153,19 @@ void Player::OnStart() {
 
 void Player::OnDisable() {
     if (auto* cam = CameraController::Instance()) cam->RemoveLookTarget(&GetNode());
-    EventCenter& events = EventCenter::Instance();
-    events.RemoveEventListener("敌人失衡", Bound(this, &Player::EnemyBreakShaQi));
-    events.RemoveEventListener("完成新手教学", Bound(this, &Player::TeachFinished));
-    events.RemoveEventListener("重置玩家数据", Bound(this, &Player::InitPlayerShaQi));
+    // At quit the services may be gone already; removing from them must not make new ones.
+    if (EventCenter::Exists()) {
+        EventCenter& events = EventCenter::Instance();
+        events.RemoveEventListener("敌人失衡", Bound(this, &Player::EnemyBreakShaQi));
+        events.RemoveEventListener("完成新手教学", Bound(this, &Player::TeachFinished));
+        events.RemoveEventListener("重置玩家数据", Bound(this, &Player::InitPlayerShaQi));
+    }
     DisablePlayerInputControl();
     if (currentStateMachine) currentStateMachine->OnExit();
 }
 
 void Player::DisablePlayerInputControl() {
+    if (!InputManager::Exists()) return;
     InputManager& input = InputManager::Instance();
     input.RemovePlayerInputListener("Dodge", DodgeHandler(this));
     input.RemovePlayerInputListener("Jump", JumpHandler(this));

@@ -19,7 +19,7 @@ void PlayerWeapon::OnStart() {
     if (weapon_2_SO) weapon_2_SO->InitShaQiValue();
 }
 
-void PlayerWeapon::SwitchWeaponSO(const std::shared_ptr<WeaponSO>& newWeaponSO) {
+void PlayerWeapon::SwitchWeaponSO(std::shared_ptr<WeaponSO> newWeaponSO) {
     if (!newWeaponSO) {
         engine::Log::Error("PlayerWeapon on '" + GetNode().Name() + "': no weapon set to switch to");
         return;

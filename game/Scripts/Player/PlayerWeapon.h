@@ -14,7 +14,7 @@ public:
     std::shared_ptr<WeaponSO> stand_SO, weapon_1_SO, weapon_2_SO;
 
     void OnStart() override;
-    void SwitchWeaponSO(const std::shared_ptr<WeaponSO>& newWeaponSO);
+    void SwitchWeaponSO(std::shared_ptr<WeaponSO> newWeaponSO);  // by value: callers pass lastWeaponSO
 };
 
 }  // namespace game
