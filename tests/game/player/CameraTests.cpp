@@ -106,7 +106,8 @@ TEST_F(Camera, LetterboxingKeepsSixteenByNine) {
     const float wide = 16.0f / 9.0f;
     EXPECT_TRUE(near(CameraController::LetterboxRect(4.0f / 3), {0, 0.125f, 1, 0.75f}));
     EXPECT_TRUE(near(CameraController::LetterboxRect(21.0f / 9), {0, 0, 1, 1}));
-    EXPECT_TRUE(near(FixedAspectRatioCamera::ViewportFor(21.0f / 9, wide), {(1 - wide / (21.0f / 9)) / 2, 0, wide / (21.0f / 9), 1}));
+    EXPECT_TRUE(near(FixedAspectRatioCamera::ViewportFor(21.0f / 9, wide),
+                     {(1 - wide / (21.0f / 9)) / 2, 0, wide / (21.0f / 9), 1}));
     EXPECT_TRUE(near(FixedAspectRatioCamera::ViewportFor(4.0f / 3, wide), {0, 0.125f, 1, 0.75f}));
     EXPECT_TRUE(near(FixedAspectRatioCamera::ViewportFor(1280.0f / 720, 1.7777778f), {0, 0, 1, 1}));
 }

@@ -15,7 +15,8 @@ TEST_F(Player, StartsIdleUnarmedOnTheGroundWithFullGauges) {
     EXPECT_EQ(player->idle_SO, weapon->stand_SO->idle_SO);
     EXPECT_EQ(animation->currentAnimationSO, weapon->stand_SO->idle_SO);  // recorded, not requested
     EXPECT_FLOAT_EQ(player->currentHP, 100);
-    for (auto& set : {weapon->stand_SO, weapon->weapon_1_SO, weapon->weapon_2_SO}) EXPECT_FLOAT_EQ(set->currentShaQi, 100);
+    for (auto& set : {weapon->stand_SO, weapon->weapon_1_SO, weapon->weapon_2_SO})
+        EXPECT_FLOAT_EQ(set->currentShaQi, 100);
     EXPECT_EQ(heard.icons, std::vector<WeaponState>{WeaponState::Stand});
     ASSERT_FALSE(camera->lookTargets.empty());
     EXPECT_EQ(camera->lookTargets[0], node);

@@ -178,14 +178,16 @@ protected:
 
     void Listen() {
         EventCenter& ev = EventCenter::Instance();
-        ev.AddEventListener<float>("玩家更新血量",
-                                   engine::Callback<void(float)>::Lambda([this](float v) { heard.health.push_back(v); }));
-        ev.AddEventListener<float>("玩家更新杀气",
-                                   engine::Callback<void(float)>::Lambda([this](float v) { heard.shaqi.push_back(v); }));
+        ev.AddEventListener<float>("玩家更新血量", engine::Callback<void(float)>::Lambda(
+                                                       [this](float v) { heard.health.push_back(v); }));
+        ev.AddEventListener<float>("玩家更新杀气", engine::Callback<void(float)>::Lambda(
+                                                       [this](float v) { heard.shaqi.push_back(v); }));
         ev.AddEventListener<WeaponState>(
-            "更新武器图标", engine::Callback<void(WeaponState)>::Lambda([this](WeaponState s) { heard.icons.push_back(s); }));
-        ev.AddEventListener<CharacterIndex>("停止格挡", engine::Callback<void(CharacterIndex)>::Lambda(
-                                                            [this](CharacterIndex i) { heard.guardDown.push_back(i); }));
+            "更新武器图标",
+            engine::Callback<void(WeaponState)>::Lambda([this](WeaponState s) { heard.icons.push_back(s); }));
+        ev.AddEventListener<CharacterIndex>("停止格挡",
+                                            engine::Callback<void(CharacterIndex)>::Lambda(
+                                                [this](CharacterIndex i) { heard.guardDown.push_back(i); }));
         ev.AddEventListener("玩家死亡", engine::Callback<void()>::Lambda([this] { ++heard.died; }));
         ev.AddEventListener<engine::Callback<void()>>(
             "使用药物", engine::Callback<void(engine::Callback<void()>)>::Lambda(
@@ -214,7 +216,9 @@ protected:
     }
     float ScaleX() const { return node->LocalScale().x; }
     PlayerState State() const { return player->currentPlayerState; }
-    std::string Clip() const { return animation->currentAnimationSO ? animation->currentAnimationSO->clipName : ""; }
+    std::string Clip() const {
+        return animation->currentAnimationSO ? animation->currentAnimationSO->clipName : "";
+    }
 
     // An enemy the player can take as target (no fighter code: the player is told directly).
     engine::Node* Enemy(float x) {
@@ -240,16 +244,23 @@ protected:
     Heard heard;
 
     static inline const std::vector<ClipSpec> kClips{
-        {"Idle", 1, true, OverrideAnimTag::Idle},          {"Walk", 1, true, OverrideAnimTag::FrontWalk},
-        {"WalkBack", 1, true, OverrideAnimTag::BackWalk},  {"Run", 0.8f, true, OverrideAnimTag::Run},
-        {"RunEnd", 0.6f, false, OverrideAnimTag::RunEnd},  {"RunTurn", 0.4f, false, OverrideAnimTag::RunTurn},
+        {"Idle", 1, true, OverrideAnimTag::Idle},
+        {"Walk", 1, true, OverrideAnimTag::FrontWalk},
+        {"WalkBack", 1, true, OverrideAnimTag::BackWalk},
+        {"Run", 0.8f, true, OverrideAnimTag::Run},
+        {"RunEnd", 0.6f, false, OverrideAnimTag::RunEnd},
+        {"RunTurn", 0.4f, false, OverrideAnimTag::RunTurn},
         {"DodgeFront", 0.5f, false, OverrideAnimTag::FrontDodge},
         {"DodgeBack", 0.5f, false, OverrideAnimTag::BackDodge},
-        {"Jump", 0.5f, false, OverrideAnimTag::Jump},      {"Fall", 0.5f, false, OverrideAnimTag::Fall},
-        {"Land", 0.3f, false, OverrideAnimTag::Land},      {"HurtBack", 0.5f, false, OverrideAnimTag::HurtBackDown},
+        {"Jump", 0.5f, false, OverrideAnimTag::Jump},
+        {"Fall", 0.5f, false, OverrideAnimTag::Fall},
+        {"Land", 0.3f, false, OverrideAnimTag::Land},
+        {"HurtBack", 0.5f, false, OverrideAnimTag::HurtBackDown},
         {"HurtFront", 0.5f, false, OverrideAnimTag::HurtFront},
-        {"Medicine", 1, false, OverrideAnimTag::Medicine}, {"Unequip", 0.4f, false, OverrideAnimTag::Unequip},
-        {"Equip", 0.4f, false, OverrideAnimTag::Equip},    {"Parry", 0.4f, false, OverrideAnimTag::ParryDuration},
+        {"Medicine", 1, false, OverrideAnimTag::Medicine},
+        {"Unequip", 0.4f, false, OverrideAnimTag::Unequip},
+        {"Equip", 0.4f, false, OverrideAnimTag::Equip},
+        {"Parry", 0.4f, false, OverrideAnimTag::ParryDuration},
     };
 };
 

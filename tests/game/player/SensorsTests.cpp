@@ -88,8 +88,10 @@ TEST_F(Sensors, OnlyAnEnemysBoxColliderPairsTheFighters) {
         e->SetLocalPosition({x, 0, 0});
         auto* body = e->AddComponent<engine::Body>();
         body->kinematic = true;
-        if (box) e->AddComponent<engine::BoxShape>()->size = {4, 10};
-        else e->AddComponent<engine::CapsuleShape>()->radius = 2;
+        if (box)
+            e->AddComponent<engine::BoxShape>()->size = {4, 10};
+        else
+            e->AddComponent<engine::CapsuleShape>()->radius = 2;
         return e->AddComponent<Listener>();
     };
     auto* boxed = enemy("Boxed", 200, true, "Enemy");
