@@ -47,6 +47,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
     cli.add_option("--record", o.record, "Record what the devices did as an input script");
     cli.add_option("--replay", o.replay, "Replay a recording with its seed and frame times");
     cli.add_flag("--touch", o.touch, "Show the touch controls even without a touch screen");
+    cli.add_flag("--debug", o.debug, "Debugging keys: F9 hits the player from the side it faces, F10 from behind");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to FILE");
     std::vector<std::string> shotsAt;
     cli.add_option("--screenshot-at", shotsAt, "Write a PNG of frame FRAME (from 1) to FILE; FRAME:FILE, repeatable")

@@ -20,6 +20,7 @@ struct AppOptions {
     bool fullscreen = false;
     bool checkAssets = false;
     bool touch = false;
+    bool debug = false;  // keys that help by eye
     std::string input;   // an input script to play
     std::string trace;   // a JSON-lines trace to write
     int traceEvery = 1;

@@ -154,6 +154,7 @@ int Run(const AppOptions& o) {
     engine::ClipLibrary::SetRoot(assets);
     go.headless = o.headless;
     go.touch = o.touch || platform->HasTouchScreen();
+    go.debug = o.debug;
     if (!game::Install(engine, go)) return 1;
 
     if (!engine.Scenes().Has(o.scene)) {

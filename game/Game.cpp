@@ -7,17 +7,34 @@
 #include "game/Scripts/Manager/UIManager.h"
 #include "engine/automation/Trace.h"
 #include "game/Scripts/Utility/AnimationManagement.h"
+#include "game/Scripts/Player/Player.h"
+#include "game/Scripts/Player/PlayerDebugKeys.h"
+#include "game/Scripts/Player/PlayerSounds.h"
 
 namespace game {
 
 bool Install(engine::Engine& engine, const GameOptions& options) {
     engine::Layers::SetName(8, "Player");
     engine::Layers::SetName(9, "Enemy");
+    // Sensors and hit volumes keep layers of their own, so the player/enemy switch only decides
+    // whether bodies push each other.
+    engine::Layers::SetName(10, "Ground");
+    engine::Layers::SetName(11, "Wall");
+    engine::Layers::SetName(12, "PlayerSensor");
+    engine::Layers::SetName(13, "EnemySensor");
+    engine::Layers::SetName(14, "PlayerHit");
+    engine::Layers::SetName(15, "EnemyHit");
     GameManager::touchControls = options.touch;
+    Player::AddTraceSection();
+    if (options.debug) engine.AddSystem(std::make_unique<PlayerDebugKeys>());
     // Every scene file under Scenes/ becomes loadable by its name.
     engine::Resources::Install(engine, options.assetsDir);
     // Sounds carried by animation records play as effects.
     AnimationManagement::playSound = [](const engine::AudioClipPtr& clip) { AudioManager::Instance().PlayFX(clip); };
+    PlayerSounds::playFX = [](const std::string& name, bool isRandom, PlayerSounds::SourceCallback callBack) {
+        AudioManager::Instance().PlayFX(name, isRandom, std::move(callBack));
+    };
+    PlayerSounds::stopFX = [](engine::AudioSource* source) { AudioManager::Instance().StopFX(source); };
     // Traces list the live panels every frame (empty until the panel manager is first used).
     static int panelsSection = 0;
     if (panelsSection) engine::Trace::RemoveSection(panelsSection);

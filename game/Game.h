@@ -10,6 +10,7 @@ struct GameOptions {
     std::string assetsDir;
     bool headless = false;
     bool touch = false;  // show the touch controls (a touch screen was found, or --touch)
+    bool debug = false;  // keys that help by eye (F9, F10 hit the player)
 };
 
 // False (with the reason logged) when the game cannot start.

@@ -527,6 +527,13 @@ Resources::Resources(fs::path root) : impl_(std::make_unique<Impl>()) {
 
 Resources::~Resources() = default;
 
+std::string Resources::RecordPath(const void* record) const {
+    if (!record) return {};
+    for (auto& [path, cached] : impl_->records)
+        if (cached.instance.get() == record) return path;
+    return {};
+}
+
 Resources& Resources::Get() {
     Engine& e = Engine::Get();
     if (auto* r = e.GetSystem<Resources>()) return *r;

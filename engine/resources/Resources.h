@@ -79,6 +79,9 @@ class Resources : public System {
         return std::static_pointer_cast<T>(r);
     }
 
+    // The path a loaded record was loaded from; empty for a record made in code (traces name records).
+    std::string RecordPath(const void* record) const;
+
     // --- templates ---
     // A new live copy of the template at `path`, under `parent` or as a root of the active scene;
     // null when absent or when the data has errors (logged, and nothing is left behind).

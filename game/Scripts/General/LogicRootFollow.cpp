@@ -1,0 +1,26 @@
+#include "game/Scripts/General/LogicRootFollow.h"
+
+#include "engine/core/Reflect.h"
+#include "game/Scripts/Manager/EventCenter.h"
+
+namespace game {
+
+SHAQI_REGISTER_COMPONENT(LogicRootFollow, [](auto& r) { r.Field("father", &LogicRootFollow::father); });
+
+void LogicRootFollow::OnEnable() {
+    EventCenter::Instance().AddEventListener(
+        "玩家死亡", engine::Callback<void()>::Bind(this, &LogicRootFollow::FatherDie));
+    fatherDie = false;
+}
+
+void LogicRootFollow::OnDisable() {
+    if (!EventCenter::Exists()) return;
+    EventCenter::Instance().RemoveEventListener(
+        "玩家死亡", engine::Callback<void()>::Bind(this, &LogicRootFollow::FatherDie));
+}
+
+void LogicRootFollow::Follow() {
+    if (father) GetNode().SetWorldPosition(father->WorldPosition());
+}
+
+}  // namespace game

@@ -1,0 +1,36 @@
+#include "game/Scripts/Player/PlayerDebugKeys.h"
+
+#include "engine/input/InputSystem.h"
+#include "game/Scripts/Player/Player.h"
+
+namespace game {
+
+AtkInfo PlayerDebugKeys::DebugHit(const Player& player, bool fromBehind) {
+    AtkInfo hit;
+    hit.attackType = AttackType::Light;
+    hit.hitWeaponType = HitWeaponType::Blade;
+    hit.damage = 10;
+    hit.impulse = 10;
+    hit.repel = 60;
+    hit.hitedDir = fromBehind ? -player.faceDir : player.faceDir;
+    hit.cameraShakeMagnitude = 0.7f;
+    hit.cameraShakeDirection = {static_cast<float>(-hit.hitedDir), 0};  // the attacker faces the player
+    return hit;
+}
+
+void PlayerDebugKeys::OnPlatformEvents() {
+    auto* input = engine::InputSystem::Find();
+    if (!input) return;
+    bool f9 = input->Keyboard().IsDown("f9");
+    bool f10 = input->Keyboard().IsDown("f10");
+    bool hitFront = f9 && !f9Down_, hitBack = f10 && !f10Down_;
+    f9Down_ = f9;
+    f10Down_ = f10;
+    if (!hitFront && !hitBack) return;
+    Player* player = engine::Engine::Get().FindFirst<Player>();
+    // Like a hit volume, the keys skip an invulnerable player.
+    if (!player || player->IsInvulnerable()) return;
+    player->TakeDamage(DebugHit(*player, hitBack));
+}
+
+}  // namespace game

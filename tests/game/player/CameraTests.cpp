@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "game/Scripts/Camera/CameraController.h"
+#include "game/Scripts/Camera/CameraShake.h"
+#include "game/Scripts/Camera/FixedAspectRatioCamera.h"
+#include "game/Scripts/Effect/AlphaController.h"
+
+using namespace game;
+
+namespace {
+
+constexpr float kDt = 1.0f / 120.0f;
+
+class Camera : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::Node* n = engine.CreateNode("Camera");
+        n->SetLocalPosition({0, 0, -10});
+        n->AddComponent<engine::Camera>();
+        cam = n->AddComponent<CameraController>();
+    }
+    engine::Node* At(float x, float y) {
+        engine::Node* n = engine.CreateNode("Target");
+        n->SetLocalPosition({x, y, 0});
+        return n;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
+    }
+    engine::Vec3 Position() const { return cam->GetNode().WorldPosition(); }
+    engine::Engine engine;
+    CameraController* cam = nullptr;
+};
+
+TEST_F(Camera, FollowsThePlayerWithItsLookAheadAndWeighsTheEnemiesAverage) {
+    engine::Node* player = At(100, 10);
+    cam->AddLookTarget(player);
+    cam->AddLookTarget(player);  // once only
+    cam->UpdateFollowOffset(-1);
+    Frames(600);
+    EXPECT_NEAR(Position().x, 100 - 20, 0.01f);
+    EXPECT_NEAR(Position().y, 10, 0.01f);
+    EXPECT_NEAR(Position().z, -10, 0.01f);
+    cam->AddLookTarget(At(200, 10));
+    cam->AddLookTarget(At(300, 50));
+    cam->UpdateFollowOffset(0);
+    Frames(600);
+    EXPECT_NEAR(Position().x, 0.8f * 100 + 0.2f * 250, 0.01f);
+    EXPECT_NEAR(Position().y, 0.8f * 10 + 0.2f * 30, 0.01f);
+    EXPECT_EQ(cam->followOffset, engine::Vec3(0, 0, 0));
+    cam->RemoveLookTarget(player);
+    EXPECT_EQ(cam->lookTargets.size(), 2u);
+}
+
+TEST_F(Camera, ShakeRequestsWithoutValuesTakeTheDefaultsAndKeepTheLastDirection) {
+    cam->StartShake(0, engine::Vec2{0, 3}, 0, false);
+    EXPECT_FLOAT_EQ(cam->shakeMagnitude, 0.4f);
+    EXPECT_FLOAT_EQ(cam->shakeDuration, 0.3f);
+    EXPECT_EQ(cam->shakeDirection, engine::Vec2(0, 1));
+    cam->StartShake(0.9f, engine::Vec2{0, 0}, 0.5f, false);
+    EXPECT_EQ(cam->shakeDirection, engine::Vec2(0, 1));
+    EXPECT_FLOAT_EQ(cam->shakeMagnitude, 0.9f);
+    EXPECT_FLOAT_EQ(cam->shakeDuration, 0.5f);
+    // Only while there is something to follow does the shake advance.
+    Frames(10);
+    EXPECT_TRUE(cam->isShaking);
+    cam->AddLookTarget(At(0, 0));
+    Frames(59);
+    EXPECT_TRUE(cam->isShaking);
+    EXPECT_LE(cam->currentShakeOffset.Length(), 0.9f + 1e-4f);
+    Frames(2);
+    EXPECT_FALSE(cam->isShaking);
+    EXPECT_EQ(cam->currentShakeOffset, engine::Vec2());
+}
+
+TEST_F(Camera, AHitStopFreezesTimeOnceAndRestoresTheScaleItFound) {
+    cam->AddLookTarget(At(0, 0));
+    engine::Node* player = cam->lookTargets[0].Get();
+    engine::Time::SetTimeScale(0.5f);
+    cam->StartShake(1, std::nullopt, 0, true);
+    EXPECT_EQ(engine::Time::TimeScale(), 0);
+    Frames(5);
+    player->SetLocalPosition({50, 0, 0});
+    cam->StartShake(1, std::nullopt, 0, true);  // does not prolong it
+    engine::Vec3 before = Position();
+    Frames(3);
+    // Frozen: the camera does not follow, but it shakes (each frame's offset adds to the last).
+    EXPECT_LE(std::fabs(Position().x - before.x), 3 * 1.0f + 1e-4f);
+    EXPECT_TRUE(cam->isShaking);
+    Frames(2);  // 10 frames: past 0.08 s of real time
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.5f);
+    EXPECT_FALSE(cam->isHitStopping);
+    Frames(30);
+    EXPECT_GT(Position().x, before.x + 5);
+}
+
+TEST_F(Camera, LetterboxingKeepsSixteenByNine) {
+    auto near = [](engine::Rect a, engine::Rect b) {
+        return std::fabs(a.x - b.x) < 1e-5f && std::fabs(a.y - b.y) < 1e-5f && std::fabs(a.w - b.w) < 1e-5f &&
+               std::fabs(a.h - b.h) < 1e-5f;
+    };
+    const float wide = 16.0f / 9.0f;
+    EXPECT_TRUE(near(CameraController::LetterboxRect(4.0f / 3), {0, 0.125f, 1, 0.75f}));
+    EXPECT_TRUE(near(CameraController::LetterboxRect(21.0f / 9), {0, 0, 1, 1}));
+    EXPECT_TRUE(near(FixedAspectRatioCamera::ViewportFor(21.0f / 9, wide),
+                     {(1 - wide / (21.0f / 9)) / 2, 0, wide / (21.0f / 9), 1}));
+    EXPECT_TRUE(near(FixedAspectRatioCamera::ViewportFor(4.0f / 3, wide), {0, 0.125f, 1, 0.75f}));
+    EXPECT_TRUE(near(FixedAspectRatioCamera::ViewportFor(1280.0f / 720, 1.7777778f), {0, 0, 1, 1}));
+}
+
+TEST_F(Camera, ThePositionalShakeStaysWithinItsMagnitudeAndReturnsHome) {
+    engine::Node* n = engine.CreateNode("Shaken");
+    n->SetLocalPosition({1, 2, 3});
+    auto* shake = n->AddComponent<CameraShake>();
+    Frames(1);
+    shake->StartShake(0.2f, 2.0f);
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        engine::Vec3 p = n->LocalPosition();
+        EXPECT_LE(std::fabs(p.x - 1), 2.0f);
+        EXPECT_EQ(p.z, 3);
+    }
+    Frames(10);
+    EXPECT_EQ(n->LocalPosition(), engine::Vec3(1, 2, 3));
+    EXPECT_FLOAT_EQ(shake->magnitude, 2);  // the replacement stays
+}
+
+class Fader : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::Node* n = engine.CreateNode("Fighter");
+        a = n->AddComponent<engine::Sprite>();
+        engine::Node* child = n->CreateChild("Arm");
+        child->SetActive(false);
+        b = child->AddComponent<engine::Sprite>();
+        b->color = {0.2f, 0.4f, 0.6f, 0.8f};
+        fader = n->AddComponent<AlphaController>();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
+    }
+    engine::Engine engine;
+    engine::Sprite *a = nullptr, *b = nullptr;
+    AlphaController* fader = nullptr;
+};
+
+TEST_F(Fader, AnInstantFadeAppliesAndCallsBackInTheCall) {
+    ASSERT_EQ(fader->sprites.size(), 2u);  // the inactive arm too
+    bool done = false;
+    fader->FadeOut(0, std::nullopt, 0, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(a->color.a, 0);
+    EXPECT_EQ(b->color, engine::Color(0.2f, 0.4f, 0.6f, 0));
+}
+
+TEST_F(Fader, InterruptingRestoresTheAlphasTheLatestFadeStartedFrom) {
+    fader->Interrupt();  // nothing running: nothing changes
+    EXPECT_EQ(a->color.a, 1);
+    fader->FadeOut(1);
+    Frames(60);
+    float mid = a->color.a;
+    EXPECT_NEAR(mid, 0.5f, 0.02f);
+    fader->FadeTo(1, 1);
+    Frames(30);
+    EXPECT_GT(a->color.a, mid);
+    fader->Interrupt();
+    EXPECT_FLOAT_EQ(a->color.a, mid);
+    EXPECT_FALSE(fader->IsFading());
+    Frames(10);
+    EXPECT_FLOAT_EQ(a->color.a, mid);
+}
+
+TEST_F(Fader, AnOvershootingCurveIsClampedBetweenStartAndTarget) {
+    fader->FadeOut(0.5f, engine::Curve({{0, 0}, {0.5f, 1.8f}, {1, -0.5f}}));
+    for (int i = 0; i < 70; ++i) {
+        Frames(1);
+        EXPECT_GE(a->color.a, 0);
+        EXPECT_LE(a->color.a, 1);
+    }
+    EXPECT_EQ(a->color.a, 0);
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "game/Scripts/General/LogicRootFollow.h"
+#include "game/Scripts/General/PhysicsCheck.h"
+#include "game/Scripts/General/TargetDetect.h"
+#include "game/Scripts/General/WallDetect.h"
+#include "game/Scripts/Manager/EventCenter.h"
+#include "game/Scripts/Utility/Interfaces.h"
+
+using namespace game;
+
+namespace {
+
+constexpr float kDt = 1.0f / 120.0f;
+
+// Writes down what a fighter is told.
+class Listener : public engine::Component, public ITargetDetect, public IWallDetect {
+public:
+    std::vector<std::string> calls;
+    void TargetDetected(engine::Node* n) override { calls.push_back("detected " + n->Name()); }
+    void TargetLost(engine::Node* n) override { calls.push_back("lost " + n->Name()); }
+    bool IsWallDetected() const override { return flag; }
+    void SetWallDetected(bool v) override { flag = v; }
+    void WallDetected(WallDir d) override { calls.push_back(d == WallDir::Left ? "left" : "right"); }
+    void WallUnDetected() override { calls.push_back("none"); }
+    bool flag = false;
+};
+
+class Sensors : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::ClearCaptured();
+        engine::Layers::SetName(10, "Ground");
+        engine::Layers::SetName(11, "Wall");
+        engine::Physics::SetGravity({0, 0, 0});
+    }
+    engine::Node* Box(const std::string& name, engine::Vec3 at, engine::Vec2 size, int layer) {
+        engine::Node* n = engine.CreateNode(name);
+        n->SetLayer(layer);
+        n->SetLocalPosition(at);
+        n->AddComponent<engine::BoxShape>()->size = size;
+        return n;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
+    }
+    engine::Engine engine;
+};
+
+TEST_F(Sensors, TheGroundCircleIsOffsetInWorldUnitsWhateverTheScale) {
+    Box("Ground", {0, -5, 0}, {100, 10}, 10);
+    engine::Node* fighter = engine.CreateNode("Fighter");
+    fighter->SetLocalPosition({0, 10, 0});
+    fighter->SetLocalScale({-1, 3, 1});
+    fighter->SetLocalRotation(90);
+    auto* check = fighter->AddComponent<PhysicsCheck>();
+    check->offset = {0, -10, 0};
+    check->radius = 0.5f;
+    check->targetLayers = engine::Layers::Mask({"Ground"});
+    bool grounded = false;
+    check->CheckGround(grounded);
+    EXPECT_TRUE(grounded);
+    check->targetLayers = engine::Layers::Mask({"Wall"});
+    check->CheckGround(grounded);
+    EXPECT_FALSE(grounded);
+}
+
+TEST_F(Sensors, OnlyAnEnemysBoxColliderPairsTheFighters) {
+    engine::Node* player = engine.CreateNode("Player");
+    auto* playerSide = player->AddComponent<Listener>();
+    player->AddComponent<engine::Body>();
+    engine::Node* range = player->CreateChild("Range");
+    auto* volume = range->AddComponent<engine::BoxShape>();
+    volume->size = {40, 20};
+    volume->sensor = true;
+    range->AddComponent<TargetDetect>()->player = player;
+
+    auto enemy = [&](const std::string& name, float x, bool box, const char* tag) {
+        engine::Node* e = engine.CreateNode(name);
+        e->SetTag(tag);
+        e->SetLocalPosition({x, 0, 0});
+        auto* body = e->AddComponent<engine::Body>();
+        body->kinematic = true;
+        if (box)
+            e->AddComponent<engine::BoxShape>()->size = {4, 10};
+        else
+            e->AddComponent<engine::CapsuleShape>()->radius = 2;
+        return e->AddComponent<Listener>();
+    };
+    auto* boxed = enemy("Boxed", 200, true, "Enemy");
+    auto* capsuled = enemy("Capsuled", 200, false, "Enemy");
+    auto* untagged = enemy("Untagged", 200, true, "Untagged");
+    Frames(1);
+    for (auto* l : {boxed, capsuled, untagged}) l->GetNode().SetLocalPosition({5, 0, 0});
+    Frames(2);
+    EXPECT_EQ(boxed->calls, std::vector<std::string>{"detected Player"});
+    EXPECT_TRUE(capsuled->calls.empty());
+    EXPECT_TRUE(untagged->calls.empty());
+    EXPECT_EQ(playerSide->calls, std::vector<std::string>{"detected Boxed"});
+    boxed->GetNode().SetLocalPosition({200, 0, 0});
+    Frames(2);
+    EXPECT_EQ(boxed->calls.back(), "lost Player");
+    EXPECT_EQ(playerSide->calls.back(), "lost Boxed");
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "移除新敌人"));
+}
+
+TEST_F(Sensors, WallsAreReportedOnChangeLeftFirstWithOneLossForBothSides) {
+    engine::Node* fighter = engine.CreateNode("Fighter");
+    auto* told = fighter->AddComponent<Listener>();
+    auto* walls = fighter->AddComponent<WallDetect>();
+    walls->father = fighter;
+    walls->targetLayers = engine::Layers::Mask({"Wall"});
+    walls->leftWallOffset = {-10, 0, 0};
+    walls->rightWallOffset = {10, 0, 0};
+    walls->radius = 1;
+    engine::Node* left = Box("LeftWall", {-10, 0, 0}, {2, 10}, 11);
+    engine::Node* right = Box("RightWall", {10, 0, 0}, {2, 10}, 11);
+    Frames(1);
+    EXPECT_EQ(told->calls, (std::vector<std::string>{"left", "right"}));
+    left->SetLocalPosition({-100, 0, 0});
+    Frames(2);
+    EXPECT_EQ(told->calls.back(), "none");  // although the right wall still touches
+    EXPECT_EQ(told->calls.size(), 3u);
+
+    EventCenter::Instance().EventTrigger("玩家死亡");
+    right->SetLocalPosition({100, 0, 0});
+    Frames(2);
+    EXPECT_EQ(told->calls.size(), 3u);
+}
+
+TEST_F(Sensors, TheFollowerCopiesOnlyThePositionAndStopsWhenThePlayerDies) {
+    engine::Node* father = engine.CreateNode("Player");
+    father->SetLocalPosition({3, 4, 0});
+    father->SetLocalScale({-1, 1, 1});
+    engine::Node* root = engine.CreateNode("LogicRoot");
+    root->AddComponent<LogicRootFollow>()->father = father;
+    Frames(1);
+    EXPECT_EQ(root->WorldPosition(), engine::Vec3(3, 4, 0));
+    EXPECT_EQ(root->LocalScale().x, 1);
+    father->SetLocalPosition({7, 4, 0});
+    Frames(1);
+    EXPECT_EQ(root->WorldPosition().x, 7);
+    EventCenter::Instance().EventTrigger("玩家死亡");
+    father->SetLocalPosition({20, 4, 0});
+    Frames(1);
+    EXPECT_EQ(root->WorldPosition().x, 7);
+}
+
+}  // namespace
