@@ -1,5 +1,7 @@
 #include "game/Scripts/Player/Player.h"
 
+#include "game/Scripts/Manager/UIManager.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -132,9 +134,9 @@ void Player::OnStart() {
         playerWeapon->lastWeaponSO = playerWeapon->weapon_1_SO;
         SetWeaponStateOverrideAnimationSO();
     }
-    // What the player panel calls back once it is shown; the panel manager is not in yet, so the
-    // gauges are filled here.
-    InitPlayerData();
+    // The gauges fill once the HUD is up, so its bars receive their starting values.
+    UIManager::Instance().ShowPanel<BasePanel>("PlayerPanel", UILayer::Middle,
+                                               engine::Callback<void()>::Bind(this, &Player::InitPlayerData));
     SwitchPlayerStateMachine(PlayerState::IdleState);
     speed = moveSpeed;
     if (auto* cam = CameraController::Instance()) cam->AddLookTarget(&GetNode());

@@ -12,6 +12,8 @@
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/animation/ClipLibrary.h"
 #include "engine/core/Engine.h"
+#include "engine/resources/Resources.h"
+#include "game/Scripts/Manager/UIManager.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
@@ -75,6 +77,8 @@ protected:
         };
         PlayerSounds::stopFX = [this](engine::AudioSource*) { ++footStepStops; };
         input = &engine::InputSystem::Get();
+        // The HUD (and the faded scene change) come from the real interface templates.
+        engine::Resources::Install(engine, SHAQI_TEST_ASSETS);
 
         engine::Node* hooks = engine.CreateNode("MonoController");
         hooks->AddComponent<MonoController>();
@@ -90,6 +94,10 @@ protected:
         camera = cam->AddComponent<CameraController>();
 
         Listen();
+        // The HUD is up before the player starts, so the player fills its gauges in its first frame.
+        UIManager::Instance().ShowPanel<BasePanel>("PlayerPanel", UILayer::Middle);
+        for (int i = 0; i < 4 && !UIManager::Instance().panelDict.count("PlayerPanel"); ++i)
+            engine.RunFrame(1.0f / 120.0f);
     }
 
     void TearDown() override {

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/resources/Resources.h"
+#include "game/Scripts/Manager/MonoController.h"
 #include "game/Scripts/Camera/CameraController.h"
 #include "game/Scripts/Effect/AlphaController.h"
 #include "game/Scripts/General/LogicRootFollow.h"
@@ -66,11 +67,16 @@ TEST(PlayerTemplate, BuildsWithEveryAuthoredField) {
         {"type": "CameraShake", "fields": {"duration": 0.4}},
         {"type": "FixedAspectRatioCamera", "fields": {"targetAspect": 1.6}},
         {"type": "LogicRootFollow"}]})");
+    // The player fills its gauges once its HUD is shown.
+    fs::create_directories(fs::path(root) / "UI/Panel");
+    for (const char* f : {"UI/Canvas.json", "UI/EventSystem.json", "UI/Panel/PlayerPanel.json"})
+        fs::copy_file(fs::path(SHAQI_TEST_ASSETS) / f, fs::path(root) / f);
     engine::Log::ClearCaptured();
     Player::AddTraceSection();
     {
         engine::Engine e;
         engine::Resources::Install(e, root);
+        e.CreateNode("Hooks")->AddComponent<MonoController>();  // loads run on it
         engine::Node* node = engine::Resources::Get().Instantiate("Character/Player");
         ASSERT_TRUE(node);
         ASSERT_TRUE(engine::Resources::Get().Instantiate("Camera/Rig"));
@@ -85,7 +91,7 @@ TEST(PlayerTemplate, BuildsWithEveryAuthoredField) {
         EXPECT_TRUE(p->rb && p->physicsCheck && p->alphaController && p->playerAnimation && p->playerWeapon);
         EXPECT_EQ(node->FindByPath("Range")->Find<TargetDetect>()->player, node);
         EXPECT_FLOAT_EQ(CameraController::Instance()->hitStopTimeScale, 0.1f);
-        e.RunFrame(1.0f / 120.0f);
+        for (int i = 0; i < 5; ++i) e.RunFrame(1.0f / 120.0f);
         EXPECT_EQ(p->currentHP, 120);
         EXPECT_EQ(p->playerWeapon->weapon_1_SO->currentShaQi, 80);
         EXPECT_EQ(p->idle_SO, engine::Resources::Get().LoadRecord<AnimationSO>("Moves/Idle"));

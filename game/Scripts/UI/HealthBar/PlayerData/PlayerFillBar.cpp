@@ -1,0 +1,64 @@
+#include "game/Scripts/UI/HealthBar/PlayerData/PlayerFillBar.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Reflect.h"
+#include "game/Scripts/Manager/EventCenter.h"
+
+namespace game {
+
+SHAQI_REGISTER_COMPONENT(PlayerHealthFillBar, [](auto& r) {
+    r.Field("changeHealthDuration", &PlayerHealthFillBar::changeHealthDuration);
+});
+SHAQI_REGISTER_COMPONENT(PlayerShaqiFillBar, [](auto& r) {
+    r.Field("changeShaqiDuration", &PlayerShaqiFillBar::changeShaqiDuration);
+});
+
+engine::Routine MoveFill(engine::Ref<engine::UIImage> image, float target, float duration) {
+    float elapsed = 0;
+    while (elapsed < duration) {
+        float dt = engine::Time::DeltaTime();
+        elapsed += dt;
+        // The step bound grows with the time spent, so any change settles within the duration.
+        // A paused frame moves nothing: the bars hold while the game stands still.
+        float t = duration > 0 ? elapsed / duration : 1;
+        if (image && dt > 0) {
+            float fill = image->fillAmount;
+            image->fillAmount = std::fabs(target - fill) <= t ? target : fill + (target > fill ? t : -t);
+        }
+        co_await engine::NextFrame{};
+    }
+    if (image) image->fillAmount = target;
+}
+
+namespace {
+template <class C>
+engine::Callback<void(float)> Listener(C* self, void (C::*method)(float)) {
+    return engine::Callback<void(float)>::Bind(self, method);
+}
+}  // namespace
+
+void PlayerHealthFillBar::OnCreate() { healthBar = GetNode().Find<engine::UIImage>(); }
+void PlayerHealthFillBar::OnEnable() {
+    EventCenter::Instance().AddEventListener<float>("玩家更新血量", Listener(this, &PlayerHealthFillBar::UpdateHealthBar));
+}
+void PlayerHealthFillBar::OnDisable() {
+    if (EventCenter::Exists())
+        EventCenter::Instance().RemoveEventListener<float>("玩家更新血量",
+                                                           Listener(this, &PlayerHealthFillBar::UpdateHealthBar));
+}
+void PlayerHealthFillBar::UpdateHealthBar(float healthPercent) { StartRoutine(HealthCange(healthPercent)); }
+
+void PlayerShaqiFillBar::OnCreate() { shaqiBar = GetNode().Find<engine::UIImage>(); }
+void PlayerShaqiFillBar::OnEnable() {
+    EventCenter::Instance().AddEventListener<float>("玩家更新杀气", Listener(this, &PlayerShaqiFillBar::UpdateShaqiBar));
+}
+void PlayerShaqiFillBar::OnDisable() {
+    if (EventCenter::Exists())
+        EventCenter::Instance().RemoveEventListener<float>("玩家更新杀气",
+                                                           Listener(this, &PlayerShaqiFillBar::UpdateShaqiBar));
+}
+void PlayerShaqiFillBar::UpdateShaqiBar(float shaqiPercent) { StartRoutine(ShaqiCange(shaqiPercent)); }
+
+}  // namespace game

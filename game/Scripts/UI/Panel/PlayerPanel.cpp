@@ -1,0 +1,15 @@
+#include "game/Scripts/UI/Panel/PlayerPanel.h"
+
+#include "engine/core/Reflect.h"
+#include "game/Scripts/UI/Panel/PanelFade.h"
+
+namespace game {
+
+SHAQI_REGISTER_COMPONENT(PlayerPanel, [](auto& r) { r.Field("fadeDuration", &PlayerPanel::fadeDuration); });
+
+void PlayerPanel::OnEnable() {
+    canvasGroup = GetNode().Find<engine::UIGroup>();
+    StartRoutine(FadeGroupIn(canvasGroup, fadeDuration));
+}
+
+}  // namespace game

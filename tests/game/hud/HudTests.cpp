@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/UIImage.h"
+#include "game/Scripts/Manager/EventCenter.h"
+#include "game/Scripts/Manager/MonoController.h"
+#include "game/Scripts/Manager/UIManager.h"
+#include "game/Scripts/UI/HealthBar/PlayerData/PlayerFillBar.h"
+#include "game/Scripts/UI/MedicineMask.h"
+#include "game/Scripts/UI/Panel/PlayerPanel.h"
+#include "game/Scripts/UI/WeaponIcon.h"
+
+using namespace game;
+
+namespace {
+
+// The real HUD template, shown through the panel manager.
+class Hud : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::Resources::Install(engine, SHAQI_TEST_ASSETS);
+        engine.CreateNode("Hooks")->AddComponent<MonoController>();
+        UIManager::Instance().ShowPanel<BasePanel>("PlayerPanel");
+        Frames(4, 1.0f / 60.0f);
+        panel = UIManager::Instance().GetPanel<PlayerPanel>("PlayerPanel");
+        ASSERT_NE(panel, nullptr);
+        health = panel->GetNode().FindInChildren<PlayerHealthFillBar>()->healthBar.Get();
+        mask = panel->GetNode().FindInChildren<MedicineMask>();
+        ASSERT_TRUE(health && mask);
+    }
+    void Frames(int n, float dt) {
+        for (int i = 0; i < n; ++i) engine.RunFrame(dt);
+    }
+    std::vector<engine::UIImage*> ShownIcons() {
+        std::vector<engine::UIImage*> shown;
+        for (auto* icon : panel->GetNode().FindAllInChildren<WeaponIcon>())
+            if (icon->weaponIcon->Enabled()) shown.push_back(icon->weaponIcon.Get());
+        return shown;
+    }
+    engine::Engine engine;
+    PlayerPanel* panel = nullptr;
+    engine::UIImage* health = nullptr;
+    MedicineMask* mask = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Hud, ABarSettlesOnItsTargetWithinItsDuration) {
+    ASSERT_FLOAT_EQ(health->fillAmount, 1);
+    EventCenter::Instance().EventTrigger<float>("玩家更新血量", 0.4f);
+    std::vector<float> fills;
+    for (int i = 0; i < 5; ++i) {
+        Frames(1, 1.0f / 60.0f);
+        fills.push_back(health->fillAmount);
+        EXPECT_GE(health->fillAmount, 0.4f);
+    }
+    // The first step comes with the event itself; the fourth lands on the target.
+    EXPECT_GT(fills[1], 0.4f);
+    EXPECT_FLOAT_EQ(fills[2], 0.4f);
+}
+
+TEST_F(Hud, OverlappingChangesEndOnTheLaterTarget) {
+    EventCenter::Instance().EventTrigger<float>("玩家更新血量", 0.7f);
+    Frames(6, 1.0f / 60.0f);
+    EventCenter::Instance().EventTrigger<float>("玩家更新血量", 0.2f);
+    Frames(30, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(health->fillAmount, 0.2f);
+}
+
+TEST_F(Hud, PausedGameHoldsBarsAndTheMedicineCoolDown) {
+    int calls = 0;
+    EventCenter::Instance().EventTrigger<engine::Callback<void()>>("使用药物",
+                                                                    engine::Callback<void()>::Lambda([&] { ++calls; }));
+    EventCenter::Instance().EventTrigger<float>("玩家更新血量", 0.5f);
+    Frames(1, 1.0f / 60.0f);
+    engine.SetTimeScale(0);
+    float fill = health->fillAmount, medicine = mask->mask->fillAmount;
+    Frames(600, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(health->fillAmount, fill);
+    EXPECT_FLOAT_EQ(mask->mask->fillAmount, medicine);
+    EXPECT_EQ(calls, 0);
+    engine.SetTimeScale(1);
+    Frames(static_cast<int>(mask->canNotMedicineDuration * 60) + 2, 1.0f / 60.0f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FLOAT_EQ(mask->mask->fillAmount, 1);
+}
+
+TEST_F(Hud, WeaponIconsShowOnlyTheSetInHand) {
+    EXPECT_TRUE(ShownIcons().empty());  // hidden until the first change
+    EventCenter::Instance().EventTrigger<WeaponState>("更新武器图标", WeaponState::Weapon2);
+    auto shown = ShownIcons();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->GetNode().Find<WeaponIcon>()->currentWeaponIcon, WeaponState::Weapon2);
+    EventCenter::Instance().EventTrigger<WeaponState>("更新武器图标", WeaponState::Stand);
+    EXPECT_TRUE(ShownIcons().empty());
+    EventCenter::Instance().EventTrigger<WeaponState>("更新武器图标", WeaponState::Weapon1);
+    auto* icon = ShownIcons().at(0)->GetNode().Find<WeaponIcon>();
+    icon->GetNode().SetActive(false);
+    icon->GetNode().SetActive(true);
+    EXPECT_TRUE(ShownIcons().empty());  // a re-enabled icon waits for the next change
+}
