@@ -297,7 +297,6 @@ def endless():
     cam = (start[0] + 20, start[1])
     bd = backdrop("DuskArena", 11, (-70, 90), (-5, 5))
     scene = {"scene": {}, "nodes": [
-        node("MonoController", comps=[{"type": "MonoController"}]),
         camera(*cam),
         global_light(),
         node("Backdrop", cam[:2], children=[{"instance": bd, "name": "Dusk"}]),
@@ -322,7 +321,6 @@ def teach():
     bd = backdrop("DuskCourse", 23, (-20, 620), (-60, 5))
     ledge_top, arena_floor = 10, -50
     scene = {"scene": {}, "nodes": [
-        node("MonoController", comps=[{"type": "MonoController"}]),
         camera(*cam),
         global_light(),
         node("Backdrop", cam[:2], children=[{"instance": bd, "name": "Dusk"}]),
