@@ -16,14 +16,14 @@ namespace game {
 bool Install(engine::Engine& engine, const GameOptions& options) {
     engine::Layers::SetName(8, "Player");
     engine::Layers::SetName(9, "Enemy");
-    // Sensors and hit volumes keep layers of their own, so the player/enemy switch only decides
-    // whether bodies push each other.
+    // Level geometry, and the trigger volumes on layers of their own so that the Player/Enemy
+    // switch only decides whether fighters' bodies push each other.
     engine::Layers::SetName(10, "Ground");
     engine::Layers::SetName(11, "Wall");
-    engine::Layers::SetName(12, "PlayerSensor");
-    engine::Layers::SetName(13, "EnemySensor");
-    engine::Layers::SetName(14, "PlayerHit");
-    engine::Layers::SetName(15, "EnemyHit");
+    engine::Layers::SetName(12, "Attack");
+    engine::Layers::SetName(13, "Parry");
+    engine::Layers::SetName(14, "PerfectDodge");
+    engine::Layers::SetName(15, "Sensor");
     GameManager::touchControls = options.touch;
     Player::AddTraceSection();
     if (options.debug) engine.AddSystem(std::make_unique<PlayerDebugKeys>());

@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""Writes the two fight levels ("TeachModeScene", "EndlessModeScene"), their dusk backdrops
+("Level/Backdrop/...") and the level props. Run: python3 tools/content/levels.py
+
+World units: the player is about 16.6 tall with its root 12 above the soles; the camera shows 60
+units of height. Solid level geometry is static BoxShapes on the "Ground" and "Wall" layers.
+"""
+import json
+import math
+import os
+import random
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
+PLAYER_LIFT = 12.0
+ORTHO = 30.0
+HALF_W = ORTHO * 16 / 9
+
+SKY = [(0.0, "#15142e"), (0.35, "#3b2a58"), (0.62, "#8e4868"), (0.82, "#e07f5a"), (1.0, "#f6c48a")]
+SUN = "#ffd7a1"
+FAR = "#7a4f72"
+MID = "#523656"
+NEAR = "#33233c"
+TREES = "#211828"
+GROUND = "#2a2031"
+GROUND_EDGE = "#4d394f"
+RIM = "#a3778c"
+GRASS = "#0d0a10"
+
+
+def write_json(rel, doc):
+    path = os.path.join(ROOT, rel + ".json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+
+def r2(v):
+    return round(v, 2)
+
+
+def sprite(shape, size, color, layer="BackGround", order=0, pivot=(0.5, 0.5), unlit=True, **extra):
+    f = {"shape": shape, "size": [r2(size[0]), r2(size[1])], "pivot": list(pivot), "color": color,
+         "sortingLayer": layer, "orderInLayer": order}
+    if unlit:
+        f["unlit"] = True
+    f.update(extra)
+    return {"type": "Sprite", "fields": f}
+
+
+def poly(points, color, layer="BackGround", order=0, unlit=True):
+    f = {"shape": "Polygon", "points": [[r2(x), r2(y)] for x, y in points], "color": color,
+         "sortingLayer": layer, "orderInLayer": order}
+    if unlit:
+        f["unlit"] = True
+    return {"type": "Sprite", "fields": f}
+
+
+def node(name, pos=(0, 0), comps=(), children=(), **extra):
+    n = {"name": name}
+    n.update(extra)
+    n["position"] = [r2(pos[0]), r2(pos[1])] + ([pos[2]] if len(pos) > 2 else [])
+    if comps:
+        n["components"] = list(comps)
+    if children:
+        n["children"] = list(children)
+    return n
+
+
+def parallax(name, factor, children):
+    return node(name, comps=[{"type": "ParallaxLayer", "fields": {"factor": list(factor)}}], children=children)
+
+
+# --- backdrop --------------------------------------------------------------------------------------
+
+def sky_layer(rng):
+    grad = {"colorKeys": [[t, c] for t, c in SKY], "alphaKeys": [[0, 1], [1, 1]]}
+    kids = [node("Gradient", comps=[{"type": "LineStrip", "fields": {
+        "positions": [[0, 48], [0, 20], [0, 4], [0, -8], [0, -22]], "useWorldSpace": False,
+        "startWidth": 400, "endWidth": 400, "colorGradient": grad, "sortingLayer": "BackGround",
+        "orderInLayer": 0, "unlit": True}}]),
+        # Below the horizon band the gradient holds its last colour.
+        node("Low", (0, -60), comps=[sprite("Rectangle", (400, 76), SKY[-1][1], order=0)])]
+    # The sun low over the mountains, with a soft glow.
+    for i, (size, alpha) in enumerate([(44, 0.08), (30, 0.14), (20, 0.25)]):
+        kids.append(node("Glow%d" % i, (18, -2), comps=[sprite("Circle", (size, size), SUN + "%02x" % int(alpha * 255),
+                                                               order=1 + i)]))
+    kids.append(node("Sun", (18, -2), comps=[sprite("Circle", (11, 11), SUN, order=5)]))
+    # A few stars where the sky is darkest.
+    for i in range(26):
+        x, y = rng.uniform(-70, 70), rng.uniform(18, 32)
+        s = rng.uniform(0.25, 0.5)
+        kids.append(node("Star%d" % i, (x, y), comps=[sprite("Circle", (s, s), "#fff2e0%02x" % rng.randint(90, 200),
+                                                             order=1)]))
+    return parallax("Sky", (1, 1), kids)
+
+
+def ridge(rng, name, x0, x1, base, height, step, color, order, jag=0.35):
+    """A mountain range as overlapping convex peaks standing on `base`."""
+    kids = []
+    x = x0
+    i = 0
+    while x < x1:
+        w = rng.uniform(step * 0.7, step * 1.4)
+        h = height * rng.uniform(0.55, 1.0)
+        cx = x + w / 2
+        lean = rng.uniform(-jag, jag) * w * 0.3
+        pts = [(x - w * 0.15, base - 120), (x + w * 1.15, base - 120), (x + w * 1.15, base), (cx + lean + w * 0.12, base + h * 0.92),
+               (cx + lean, base + h), (cx + lean - w * 0.1, base + h * 0.95), (x - w * 0.15, base)]
+        kids.append(node("%s%d" % (name, i), comps=[poly(pts, color, order=order)]))
+        x += w * rng.uniform(0.55, 0.85)
+        i += 1
+    return kids
+
+
+def pine(name, x, base, h, color, order, layer="BackGround", unlit=True):
+    w = h * 0.42
+    parts = [node("Trunk", comps=[poly([(-w * 0.06, 0), (w * 0.06, 0), (w * 0.05, h * 0.5), (-w * 0.05, h * 0.5)],
+                                       color, layer, order, unlit)])]
+    for k, (y0, y1, ww) in enumerate([(0.18, 0.55, 1.0), (0.4, 0.78, 0.75), (0.62, 1.0, 0.48)]):
+        parts.append(node("Tier%d" % k, comps=[poly([(-w * ww / 2, h * y0), (w * ww / 2, h * y0), (0.05 * w, h * y1),
+                                                      (-0.05 * w, h * y1)], color, layer, order, unlit)]))
+    return node(name, (x, base), children=parts)
+
+
+def pagoda(name, x, base, h, color, order):
+    """A tiered tower: walls and up-turned roofs, read as a silhouette."""
+    w = h * 0.45
+    kids = []
+    y = 0
+    tiers = 3
+    for k in range(tiers):
+        tw = w * (1 - 0.18 * k)
+        th = h / tiers * 0.55
+        kids.append(node("Wall%d" % k, comps=[poly([(-tw * 0.36, y), (tw * 0.36, y), (tw * 0.36, y + th), (-tw * 0.36, y + th)],
+                                                   color, order=order)]))
+        y += th
+        rh = h / tiers * 0.3
+        kids.append(node("Roof%d" % k, comps=[poly([(-tw * 0.75, y + rh * 0.25), (-tw * 0.62, y), (tw * 0.62, y),
+                                                    (tw * 0.75, y + rh * 0.25), (tw * 0.2, y + rh), (-tw * 0.2, y + rh)],
+                                                   color, order=order)]))
+        y += rh * 0.8
+    kids.append(node("Spire", comps=[poly([(-0.35, y), (0.35, y), (0.1, y + h * 0.16), (-0.1, y + h * 0.16)], color,
+                                          order=order)]))
+    return node(name, (x, base), children=kids)
+
+
+def house(name, x, base, w, h, color, order):
+    return node(name, (x, base), children=[
+        node("Wall", comps=[poly([(-w / 2, 0), (w / 2, 0), (w / 2, h), (-w / 2, h)], color, order=order)]),
+        node("Roof", comps=[poly([(-w * 0.68, h), (w * 0.68, h), (w * 0.5, h + h * 0.55), (-w * 0.5, h + h * 0.55)],
+                                 color, order=order)]),
+        node("Ridge", comps=[poly([(-w * 0.75, h + h * 0.62), (-w * 0.5, h + h * 0.5), (w * 0.5, h + h * 0.5),
+                                   (w * 0.75, h + h * 0.62)], color, order=order)]),
+    ])
+
+
+def backdrop(name, seed, span, vspan):
+    """`span`/`vspan`: how far the camera travels from where it starts, horizontally and vertically."""
+    rng = random.Random(seed)
+
+    def cover(f):
+        return (1 - f) * span[0] - HALF_W - 30, (1 - f) * span[1] + HALF_W + 30
+
+    layers = [sky_layer(rng)]
+    a, b = cover(0.93)
+    layers.append(parallax("FarMountains", (0.93, 0.97), ridge(rng, "Peak", a, b, -6, 26, 34, FAR, 10)))
+    a, b = cover(0.82)
+    mid = ridge(rng, "Peak", a, b, -10, 20, 26, MID, 20, jag=0.6)
+    mist = {"colorKeys": [[0, "#d08a86"], [1, "#d08a86"]], "alphaKeys": [[0, 0], [0.5, 0.28], [1, 0]]}
+    mid.append(node("Mist", comps=[{"type": "LineStrip", "fields": {
+        "positions": [[(a + b) / 2, -2], [(a + b) / 2, -9], [(a + b) / 2, -16]], "useWorldSpace": False,
+        "startWidth": b - a + 80, "endWidth": b - a + 80, "colorGradient": mist, "sortingLayer": "BackGround",
+        "orderInLayer": 21, "unlit": True}}]))
+    layers.append(parallax("MidMountains", (0.82, 0.94), mid))
+    a, b = cover(0.6)
+    near = [node("Hill", comps=[poly([(a - 40, -130), (b + 40, -130), (b + 40, -14), (a - 40, -14)], NEAR, order=30)])]
+    x = a
+    i = 0
+    while x < b:
+        kind = rng.random()
+        if kind < 0.12:
+            near.append(pagoda("Pagoda%d" % i, x, -14.5, rng.uniform(20, 26), NEAR, 30))
+            x += rng.uniform(22, 30)
+        elif kind < 0.45:
+            near.append(house("House%d" % i, x, -14.5, rng.uniform(7, 11), rng.uniform(3.5, 5), NEAR, 30))
+            x += rng.uniform(9, 14)
+        else:
+            near.append(pine("Pine%d" % i, x, -14.8, rng.uniform(8, 15), NEAR, 30))
+            x += rng.uniform(4, 9)
+        i += 1
+    layers.append(parallax("Village", (0.6, 0.9), near))
+    a, b = cover(0.32)
+    trees = [node("Bank", comps=[poly([(a - 40, -140), (b + 40, -140), (b + 40, -17), (a - 40, -17)], TREES, order=40)])]
+    x = a
+    i = 0
+    while x < b:
+        trees.append(pine("Pine%d" % i, x, -17.5, rng.uniform(12, 24), TREES, 40))
+        x += rng.uniform(6, 18)
+        i += 1
+    layers.append(parallax("TreeLine", (0.32, 0.85), trees))
+    # Drifting embers, slow and sparse: they live in the world, so they also tell the camera's motion.
+    emitters = []
+    for k in range(3):
+        emitters.append(node("Embers%d" % k, (-40 + 40 * k, -26), comps=[{"type": "ParticleEmitter", "fields": {
+            "playOnStart": True, "looping": True, "duration": 4, "rateOverTime": 1.2, "startLifetime": [6, 9],
+            "startSpeed": [1.5, 3.5], "startSize": [0.25, 0.5], "startColor": "#ffb36b", "spreadAngle": 70,
+            "yaw": 0, "gravity": -0.6, "sizeOverLifetime": [[0, 1], [1, 0.2]],
+            "colorOverLifetime": {"colorKeys": [[0, "#ffc27a"], [1, "#ff6a3a"]], "alphaKeys": [[0, 0], [0.2, 0.9], [1, 0]]},
+            "particleShape": "Circle", "sortingLayer": "Effect", "orderInLayer": 5, "unlit": True}}]))
+    layers.append(parallax("Embers", (1, 1), emitters))
+    write_json("Level/Backdrop/" + name, node(name, children=layers))
+    return "Level/Backdrop/" + name
+
+
+# --- level geometry --------------------------------------------------------------------------------
+
+def ground(name, x0, x1, top, bottom, rng, layer="Ground", grass=True):
+    w, h = x1 - x0, top - bottom
+    kids = [node("Edge", (0, h / 2 - 0.5), comps=[sprite("Rectangle", (w, 1.0), GROUND_EDGE, "Default", 1, unlit=False)]),
+            node("Rim", (0, h / 2 - 0.08), comps=[sprite("Rectangle", (w, 0.16), RIM, "Default", 2, unlit=False)])]
+    # Stones in the earth, a shade off the ground colour.
+    for i in range(int(w / 12)):
+        sx, sy = rng.uniform(-w / 2 + 2, w / 2 - 2), rng.uniform(h / 2 - 8, h / 2 - 2)
+        s = rng.uniform(1.2, 2.8)
+        kids.append(node("Stone%d" % i, (sx, sy), comps=[sprite("RoundedRectangle", (s * 1.6, s), "#34283b", "Default", 1,
+                                                                unlit=False, cornerRadius=s * 0.4)]))
+    if grass:
+        x = -w / 2 + 0.5
+        i = 0
+        while x < w / 2 - 0.5:
+            hgt = rng.uniform(0.7, 2.6)
+            lean = rng.uniform(-0.6, 0.6)
+            kids.append(node("Grass%d" % i, (x, h / 2 - 0.2), comps=[poly([(-0.35, 0), (0.35, 0), (lean, hgt)], GRASS,
+                                                                        "ForeGround", 0)]))
+            x += rng.uniform(0.8, 3.2)
+            i += 1
+    return node(name, ((x0 + x1) / 2, (top + bottom) / 2), layer=layer, comps=[
+        {"type": "BoxShape", "fields": {"size": [w, h], "friction": 0}},
+        sprite("Rectangle", (w, h), GROUND, "Default", 0, unlit=False)], children=kids)
+
+
+def wall(name, x0, x1, bottom, top, rng):
+    w, h = x1 - x0, top - bottom
+    kids = []
+    # Courses of stone and a crenellated top.
+    rows = int(h / 4)
+    for rr in range(rows):
+        y = -h / 2 + 2 + rr * 4
+        off = 0 if rr % 2 == 0 else 3
+        bx = -w / 2 + off
+        while bx < w / 2 - 1:
+            bw = min(6, w / 2 - bx)
+            kids.append(node("Block%d_%d" % (rr, int(bx * 10)), (bx + bw / 2, y), comps=[
+                sprite("Rectangle", (bw - 0.3, 3.7), "#33283a" if (rr + int(bx)) % 3 else "#3a2e42", "Default", 1,
+                       unlit=False)]))
+            bx += bw
+    for k in range(int(w / 5) + 1):
+        kids.append(node("Merlon%d" % k, (-w / 2 + 2 + k * 5, h / 2 + 1.5), comps=[
+            sprite("Rectangle", (3, 3), "#2b2131", "Default", 0, unlit=False)]))
+    return node(name, ((x0 + x1) / 2, (bottom + top) / 2), layer="Wall", comps=[
+        {"type": "BoxShape", "fields": {"size": [w, h], "friction": 0}},
+        sprite("Rectangle", (w, h), "#2b2131", "Default", 0, unlit=False)], children=kids)
+
+
+def lantern(name, x, base):
+    return node(name, (x, base), children=[
+        node("Post", (0, 2.5), comps=[sprite("Rectangle", (1.0, 5), "#100c13", "Default", 3, unlit=False)]),
+        node("Cap", (0, 7.6), comps=[poly([(-2.4, 0), (2.4, 0), (0.6, 1.6), (-0.6, 1.6)], "#100c13", "Default", 4, False)]),
+        node("Box", (0, 6.0), comps=[sprite("Rectangle", (2.6, 3.0), "#100c13", "Default", 3, unlit=False)]),
+        node("Flame", (0, 6.0), comps=[sprite("RoundedRectangle", (1.5, 1.9), "#ffb05a", "Default", 4, cornerRadius=0.5)]),
+        node("Light", (0, 6.0), comps=[{"type": "Light2D", "fields": {"type": "Point", "color": "#ffa24d",
+                                                                       "intensity": 0.9, "radius": 18, "innerRadius": 2,
+                                                                       "falloff": 1.5}}]),
+    ])
+
+
+def area(name, x0, x1, bottom, top):
+    # The tutorial's trigger volumes: a sensor box the area components will sit beside.
+    return node(name, ((x0 + x1) / 2, (bottom + top) / 2), layer="Sensor", comps=[
+        {"type": "BoxShape", "fields": {"size": [x1 - x0, top - bottom], "sensor": True}}])
+
+
+def camera(x, y):
+    return node("Main Camera", (x, y, -10), comps=[{"type": "Camera", "fields": {
+        "orthographicSize": ORTHO, "backgroundColor": SKY[0][1]}}])
+
+
+def global_light():
+    return node("Global Light", comps=[{"type": "Light2D", "fields": {"type": "Global", "color": "#a898c0",
+                                                                      "intensity": 0.72}}])
+
+
+def endless():
+    rng = random.Random(7)
+    start = (-50, PLAYER_LIFT)
+    cam = (start[0] + 20, start[1])
+    bd = backdrop("DuskArena", 11, (-70, 90), (-5, 5))
+    scene = {"scene": {}, "nodes": [
+        camera(*cam),
+        global_light(),
+        node("Backdrop", cam[:2], children=[{"instance": bd, "name": "Dusk"}]),
+        node("Level", children=[
+            ground("Ground", -150, 150, 0, -60, rng),
+            wall("LeftWall", -150, -128, -2, 70, rng),
+            wall("RightWall", 128, 150, -2, 70, rng),
+            lantern("LanternLeft", -105, 0),
+            lantern("LanternRight", 105, 0),
+        ]),
+        node("PlayerStart", start),
+        node("EnemySpawnPoint", (60, PLAYER_LIFT)),
+        {"instance": "Character/Player", "name": "Player", "position": list(start)},
+    ]}
+    write_json("Scenes/EndlessModeScene", scene)
+
+
+def teach():
+    rng = random.Random(5)
+    start = (-40, PLAYER_LIFT)
+    cam = (start[0] + 20, start[1])
+    bd = backdrop("DuskCourse", 23, (-20, 620), (-60, 5))
+    ledge_top, arena_floor = 10, -50
+    scene = {"scene": {}, "nodes": [
+        camera(*cam),
+        global_light(),
+        node("Backdrop", cam[:2], children=[{"instance": bd, "name": "Dusk"}]),
+        node("Level", children=[
+            # Start area and the long stretch to run on.
+            wall("StartWall", -112, -90, -2, 70, rng),
+            ground("Ground", -112, 330, 0, -110, rng),
+            # A ledge to jump onto; its far side is the high drop into the arena.
+            ground("Ledge", 330, 450, ledge_top, -110, rng),
+            ground("ArenaFloor", 450, 740, arena_floor, -110, rng),
+            wall("ArenaWall", 718, 740, arena_floor - 2, 40, rng),
+            lantern("LanternStart", -70, 0),
+            lantern("LanternLedge", 438, ledge_top),
+            lantern("LanternArena", 700, arena_floor),
+        ]),
+        node("Areas", children=[
+            area("RunTipArea", 20, 60, 0, 30),
+            area("JumpTipArea", 290, 325, 0, 30),
+            area("FormalTeachArea", 470, 710, arena_floor, arena_floor + 40),
+        ]),
+        node("PlayerStart", start),
+        node("EnemySpawnPoint", (640, arena_floor + PLAYER_LIFT)),
+        {"instance": "Character/Player", "name": "Player", "position": list(start)},
+    ]}
+    write_json("Scenes/TeachModeScene", scene)
+
+
+if __name__ == "__main__":
+    endless()
+    teach()
+    print("levels written")
