@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "engine/physics/Physics.h"
 #include "engine/resources/Resources.h"
 #include "game/Scripts/Manager/AudioManager.h"
 #include "game/Scripts/Manager/GameManager.h"
@@ -24,6 +25,8 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     engine::Layers::SetName(13, "Parry");
     engine::Layers::SetName(14, "PerfectDodge");
     engine::Layers::SetName(15, "Sensor");
+    // World units are roughly a tenth of a metre: fighters fall fast and land crisp.
+    engine::Physics::SetGravity({0, -100, 0});
     GameManager::touchControls = options.touch;
     Player::AddTraceSection();
     if (options.debug) engine.AddSystem(std::make_unique<PlayerDebugKeys>());

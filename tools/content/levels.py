@@ -282,8 +282,15 @@ def area(name, x0, x1, bottom, top):
 
 
 def camera(x, y):
-    return node("Main Camera", (x, y, -10), comps=[{"type": "Camera", "fields": {
-        "orthographicSize": ORTHO, "backgroundColor": SKY[0][1]}}])
+    return node("Main Camera", (x, y, -10), comps=[
+        {"type": "Camera", "fields": {"orthographicSize": ORTHO, "backgroundColor": SKY[0][1]}},
+        {"type": "FixedAspectRatioCamera", "fields": {"targetCamera": "Main Camera", "targetAspect": 1.7777778}},
+        {"type": "CameraController", "fields": {}}])
+
+
+def hooks():
+    # Frame hooks for the services; a duplicate goes away when the menu's persistent one exists.
+    return node("MonoController", comps=[{"type": "MonoController", "fields": {}}])
 
 
 def global_light():
@@ -297,6 +304,7 @@ def endless():
     cam = (start[0] + 20, start[1])
     bd = backdrop("DuskArena", 11, (-70, 90), (-5, 5))
     scene = {"scene": {}, "nodes": [
+        hooks(),
         camera(*cam),
         global_light(),
         node("Backdrop", cam[:2], children=[{"instance": bd, "name": "Dusk"}]),
@@ -321,6 +329,7 @@ def teach():
     bd = backdrop("DuskCourse", 23, (-20, 620), (-60, 5))
     ledge_top, arena_floor = 10, -50
     scene = {"scene": {}, "nodes": [
+        hooks(),
         camera(*cam),
         global_light(),
         node("Backdrop", cam[:2], children=[{"instance": bd, "name": "Dusk"}]),

@@ -202,6 +202,10 @@ def template(clip_paths):
                                                    cornerRadius=0.8)],
                 children=[torso, leg("LegR", False), leg("LegL", True)])
 
+    def with_component(n, comp):
+        n.setdefault("components", []).append(comp)
+        return n
+
     def volume(name, layer, size, center, enabled=True, active=True, tag=None):
         fields = {"size": list(size), "sensor": True}
         if not enabled:
@@ -222,6 +226,18 @@ def template(clip_paths):
             {"type": "BoxShape", "fields": {"offset": [0, 8.2 - LIFT], "size": [5.2, 16.0], "sensor": True}},
             {"type": "AnimationPlayer", "fields": {"clips": clip_paths, "defaultState": "Idle", "speed": 1}},
             {"type": "PlayerAnimation", "fields": {}},
+            # The player's logic comes after its animation player, so the clip snapshot is fresh
+            # in the player's frame step.
+            {"type": "PhysicsCheck", "fields": {"offset": [0, -LIFT + 0.2, 0], "radius": 1.2,
+                                                "targetLayers": ["Ground"]}},
+            {"type": "AlphaController", "fields": {}},
+            {"type": "PlayerWeapon", "fields": {"stand_SO": "Character/Player/Stand",
+                                                "weapon_1_SO": "Character/Player/Weapon1",
+                                                "weapon_2_SO": "Character/Player/Weapon2"}},
+            {"type": "Player", "fields": {
+                "maxHP": 100, "walkSpeed": 15, "moveSpeed": 26, "runSpeed": 70,
+                "acceleration": 400, "decceleration": 300, "normalGravityScale": 2, "jumpForce": 95,
+                "airSpeedMultiplier": 0.4}},
         ],
         "children": [
             body,
@@ -229,8 +245,11 @@ def template(clip_paths):
                 "type": "Point", "color": "#ffe2b8", "intensity": 0.85, "radius": 30, "innerRadius": 6,
                 "falloff": 1.6}}]),
             node("GroundCheck", (0, -LIFT)),
-            node("WallSensor", (0, 8 - LIFT)),
-            volume("TargetSensor", "Sensor", (90, 30), (0, 10 - LIFT)),
+            node("WallSensor", (0, 8 - LIFT), comps=[{"type": "WallDetect", "fields": {
+                "father": "", "targetLayers": ["Wall"], "leftWallOffset": [-3.5, 0, 0],
+                "rightWallOffset": [3.5, 0, 0], "radius": 1}}]),
+            with_component(volume("TargetSensor", "Sensor", (90, 30), (0, 10 - LIFT)),
+                           {"type": "TargetDetect", "fields": {"player": ""}}),
             volume("ParryBox", "Parry", (7, 15), (3.5, 8.5 - LIFT), enabled=False),
             volume("ParryReturnBox", "Parry", (14, 16), (6.5, 8.5 - LIFT), enabled=False),
             volume(DODGE_BOX, "PerfectDodge", (7, 15), (0, 8 - LIFT), active=False),

@@ -1,6 +1,7 @@
 #include "game/Scripts/UI/WeaponIcon.h"
 
 #include "engine/core/Reflect.h"
+#include "engine/ui/UIGraphic.h"
 #include "game/Scripts/Manager/EventCenter.h"
 
 namespace game {
@@ -8,6 +9,11 @@ namespace game {
 SHAQI_REGISTER_COMPONENT(WeaponIcon, [](auto& r) { r.Field("currentWeaponIcon", &WeaponIcon::currentWeaponIcon); });
 
 namespace {
+// The icon shows or hides as a whole: its image and whatever is drawn on it.
+void ShowIcon(engine::Node& node, bool show) {
+    for (auto* g : node.FindAllInChildren<engine::UIGraphic>(true)) g->SetEnabled(show);
+}
+
 engine::Callback<void(WeaponState)> Listener(WeaponIcon* self) {
     return engine::Callback<void(WeaponState)>::Bind(self, &WeaponIcon::ChangeWeaponIcon);
 }
@@ -17,7 +23,7 @@ void WeaponIcon::OnCreate() { weaponIcon = GetNode().Find<engine::UIImage>(); }
 
 void WeaponIcon::OnEnable() {
     // Hidden until the next change, even if its set is drawn.
-    if (weaponIcon) weaponIcon->SetEnabled(false);
+    ShowIcon(GetNode(), false);
     EventCenter::Instance().AddEventListener<WeaponState>("更新武器图标", Listener(this));
 }
 
@@ -26,7 +32,7 @@ void WeaponIcon::OnDisable() {
 }
 
 void WeaponIcon::ChangeWeaponIcon(WeaponState newWeaponIcon) {
-    if (weaponIcon) weaponIcon->SetEnabled(newWeaponIcon == currentWeaponIcon);
+    ShowIcon(GetNode(), newWeaponIcon == currentWeaponIcon);
 }
 
 }  // namespace game

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Whole runs of the real levels, driven by the input scripts under tests/scripts.
+namespace {
+
+struct Sample {
+    int frame;
+    std::string state, clip;
+    float x, y;
+    bool grounded;
+};
+
+std::vector<Sample> Play(const std::string& scene, const std::string& script, double seconds) {
+    std::string trace = testing::TempDir() + "shaqi_scenario_" + std::to_string(::getpid()) + ".jsonl";
+    std::string cmd = std::string(SHAQI_BINARY) + " --headless --scene " + scene + " --seconds " +
+                      std::to_string(seconds) + " --input " + SHAQI_SOURCE_DIR + "/tests/scripts/" + script +
+                      " --trace " + trace + " > /dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::vector<Sample> out;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line);
+        if (!j.contains("player")) continue;
+        auto& p = j["player"];
+        out.push_back({j["frame"].get<int>(), p["state"].get<std::string>(), p["clip"].get<std::string>(),
+                       p["x"].get<float>(), p["y"].get<float>(), p["grounded"].get<bool>()});
+    }
+    std::remove(trace.c_str());
+    return out;
+}
+
+int FirstFrame(const std::vector<Sample>& run, const std::string& state, int from = 0) {
+    for (auto& s : run)
+        if (s.frame >= from && s.state == state) return s.frame;
+    return -1;
+}
+
+}  // namespace
+
+TEST(Scenario, EndlessArenaWalkRunDodgeJump) {
+    auto run = Play("EndlessModeScene", "endless_locomotion.json", 5.5);
+    ASSERT_FALSE(run.empty());
+    EXPECT_EQ(run.front().state, "IdleState");
+    int move = FirstFrame(run, "MoveState");
+    int running = FirstFrame(run, "RunState");
+    ASSERT_GT(move, 0);
+    ASSERT_GT(running, move);
+    // Walking turns into running after about a second without a target.
+    EXPECT_NEAR((running - move) / 120.0, 1.0, 0.1);
+    int dodge = FirstFrame(run, "DodgeState");
+    EXPECT_NEAR(dodge / 120.0, 3.0, 0.1);  // Space
+    int air = FirstFrame(run, "FallState", dodge);
+    EXPECT_NEAR(air / 120.0, 4.0, 0.1);    // W jumps ...
+    EXPECT_EQ(run.back().state, "IdleState");  // ... and lands
+    EXPECT_TRUE(run.back().grounded);
+    float peak = 0;
+    for (auto& s : run)
+        if (s.frame >= air) peak = std::max(peak, s.y - run.front().y);
+    EXPECT_GT(peak, 8);
+}
+
+TEST(Scenario, TutorialDropEndsInAHeavyLanding) {
+    auto run = Play("TeachModeScene", "teach_heavy_landing.json", 11);
+    ASSERT_FALSE(run.empty());
+    bool onLedge = false, heavy = false;
+    for (auto& s : run) {
+        onLedge = onLedge || (s.grounded && s.x > 330 && s.x < 450 && s.y > run.front().y + 5);
+        heavy = heavy || (onLedge && s.clip == "Land" && s.y < run.front().y - 30);
+    }
+    EXPECT_TRUE(onLedge) << "the jump should reach the ledge";
+    EXPECT_TRUE(heavy) << "the drop into the arena should land with the heavy landing clip";
+}
