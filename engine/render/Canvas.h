@@ -1,6 +1,7 @@
 #pragma once
 // Screen-space 2D drawing over the active renderer: the world pass, the debug overlay and the UI
 // canvas all draw through this. Coordinates are pixels, origin at the top left, y down.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,17 @@ struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
     constexpr bool operator==(const Rect&) const = default;
     bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
+    // The axis-aligned bounds of a few points (n > 0).
+    static Rect Bounds(const Vec2* points, size_t n) {
+        float x0 = points[0].x, x1 = points[0].x, y0 = points[0].y, y1 = points[0].y;
+        for (size_t i = 1; i < n; ++i) {
+            x0 = std::min(x0, points[i].x);
+            x1 = std::max(x1, points[i].x);
+            y0 = std::min(y0, points[i].y);
+            y1 = std::max(y1, points[i].y);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
 };
 
 // An 8-bit colour as read back from a frame.
