@@ -21,7 +21,9 @@
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/UI/DialogBox/ConfirmCue.h"
 #include "game/Scripts/UI/Panel/SettingPanel.h"
+#include "game/Scripts/UI/SettingContent/BindingTable.h"
 #include "game/Scripts/UI/SettingContent/SettingContent.h"
+#include "game/Settings/InputControl/PlayerInputControl.h"
 
 namespace fs = std::filesystem;
 using namespace game;
@@ -459,4 +461,23 @@ TEST_F(Dialogs, TeachCueYesGoesToTheEndlessScene) {
     EXPECT_FALSE(Live("TeachCue"));
     EXPECT_TRUE(Live("EndlessPanel"));
     EXPECT_FALSE(SettingManager::haveBeenTaught);
+}
+
+TEST_F(Settings, ControlsPageListsTheActionSet) {
+    auto rows = BindingTable::Rows();
+    PlayerInputControl controls;
+    ASSERT_EQ(rows.size(), controls.Player().Get().Actions().size());
+    struct Case {
+        size_t row;
+        const char *action, *keyboard, *gamepad, *touch;
+    };
+    for (Case c : {Case{0, "Move", "A D / ← →", "Left stick", "◀ ▶ buttons"},
+                   Case{1, "Light attack", "J / Left click", "X", "Light button"},
+                   Case{5, "Jump", "W", "A", "Jump button"},  // its pad binding has no group
+                   Case{6, "Run", "—", "LB", "—"}}) {
+        EXPECT_EQ(rows[c.row].action, c.action);
+        EXPECT_EQ(rows[c.row].keyboard, c.keyboard);
+        EXPECT_EQ(rows[c.row].gamepad, c.gamepad);
+        EXPECT_EQ(rows[c.row].touch, c.touch);
+    }
 }
