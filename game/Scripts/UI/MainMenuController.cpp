@@ -7,6 +7,8 @@ namespace game {
 
 SHAQI_REGISTER_COMPONENT(MainMenuController, [](auto&) {});
 
-void MainMenuController::OnStart() { UIManager::Instance().ShowPanel<BasePanel>("MainMenuPanel", UILayer::Middle); }
+void MainMenuController::OnStart() {
+    UIManager::Instance().ShowPanel<BasePanel>("MainMenuPanel", UILayer::Middle);
+}
 
 }  // namespace game

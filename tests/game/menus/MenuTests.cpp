@@ -57,7 +57,8 @@ const fs::path& TestRoot() {
 class MenuFixture : public testing::Test {
 protected:
     void SetUp() override {
-        SettingManager::openStickEffect = SettingManager::openBlurEffect = SettingManager::openTrailEffect = true;
+        SettingManager::openStickEffect = SettingManager::openBlurEffect = SettingManager::openTrailEffect =
+            true;
         SettingManager::fxValue = 1;
         SettingManager::bgmValue = 0.5f;
         SettingManager::haveBeenTaught = false;
@@ -413,7 +414,7 @@ TEST_F(Dialogs, NoDuringTheFadeInFadesOutFromFullAlpha) {
         ASSERT_LT(Alpha(c.dialog), 0.6f);  // still fading in
         Click("No");
         EXPECT_GT(Alpha(c.dialog), 0.9f);  // one frame down from full
-        Frames(17);  // about half of 0.3 s
+        Frames(17);                        // about half of 0.3 s
         EXPECT_NEAR(Alpha(c.dialog), 0.5f, 0.05f);
         Frames(20);
         EXPECT_FALSE(Live(c.dialog));

@@ -31,6 +31,8 @@ engine::Routine ConfirmCue::FadeOut(std::function<void()> callback) {
     engine::Object::Destroy(&GetNode());
 }
 
-void ConfirmCue::HideThisPanel() { UIManager::Instance().HidePanel(PanelName()); }
+void ConfirmCue::HideThisPanel() {
+    UIManager::Instance().HidePanel(PanelName());
+}
 
 }  // namespace game

@@ -6,7 +6,8 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(QuitCue, [](auto& r) { r.template Field<float>("fadeDuration", &QuitCue::fadeDuration); });
+SHAQI_REGISTER_COMPONENT(QuitCue,
+                         [](auto& r) { r.template Field<float>("fadeDuration", &QuitCue::fadeDuration); });
 
 void QuitCue::OnClick(const std::string& objName) {
     AudioManager::Instance().PlayFX("BtnClick", true);

@@ -6,7 +6,8 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(TeachCue, [](auto& r) { r.template Field<float>("fadeDuration", &TeachCue::fadeDuration); });
+SHAQI_REGISTER_COMPONENT(TeachCue,
+                         [](auto& r) { r.template Field<float>("fadeDuration", &TeachCue::fadeDuration); });
 
 void TeachCue::OnClick(const std::string& objName) {
     AudioManager::Instance().PlayFX("BtnClick", true);

@@ -9,7 +9,8 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(MainMenuPanel, [](auto& r) { r.Field("fadeDuration", &MainMenuPanel::fadeDuration); });
+SHAQI_REGISTER_COMPONENT(MainMenuPanel,
+                         [](auto& r) { r.Field("fadeDuration", &MainMenuPanel::fadeDuration); });
 
 void MainMenuPanel::OnEnable() {
     canvasGroup = GetNode().Find<engine::UIGroup>();

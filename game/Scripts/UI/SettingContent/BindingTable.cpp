@@ -37,21 +37,29 @@ std::string Words(const std::string& camel) {
 }
 
 std::string ControlName(const std::string& device, const std::string& control) {
-    static const std::map<std::string, std::string> names = {
-        {"space", "Space"},           {"leftArrow", "←"},          {"rightArrow", "→"},
-        {"upArrow", "↑"},             {"downArrow", "↓"},          {"leftShift", "Shift"},
-        {"enter", "Enter"},           {"escape", "Esc"},           {"leftButton", "Left click"},
-        {"rightButton", "Right click"}, {"middleButton", "Middle click"}};
+    static const std::map<std::string, std::string> names = {{"space", "Space"},
+                                                             {"leftArrow", "←"},
+                                                             {"rightArrow", "→"},
+                                                             {"upArrow", "↑"},
+                                                             {"downArrow", "↓"},
+                                                             {"leftShift", "Shift"},
+                                                             {"enter", "Enter"},
+                                                             {"escape", "Esc"},
+                                                             {"leftButton", "Left click"},
+                                                             {"rightButton", "Right click"},
+                                                             {"middleButton", "Middle click"}};
     static const std::map<std::string, std::string> pad = {
-        {"buttonSouth", "A"},     {"buttonEast", "B"},       {"buttonWest", "X"},   {"buttonNorth", "Y"},
-        {"leftShoulder", "LB"},   {"rightShoulder", "RB"},   {"leftTrigger", "LT"}, {"rightTrigger", "RT"},
-        {"start", "Start"},       {"select", "Select"},      {"leftStick", "Left stick"},
-        {"rightStick", "Right stick"}, {"dpad", "D-pad"},    {"dpad/up", "D-pad ↑"}, {"dpad/down", "D-pad ↓"},
+        {"buttonSouth", "A"},     {"buttonEast", "B"},         {"buttonWest", "X"},
+        {"buttonNorth", "Y"},     {"leftShoulder", "LB"},      {"rightShoulder", "RB"},
+        {"leftTrigger", "LT"},    {"rightTrigger", "RT"},      {"start", "Start"},
+        {"select", "Select"},     {"leftStick", "Left stick"}, {"rightStick", "Right stick"},
+        {"dpad", "D-pad"},        {"dpad/up", "D-pad ↑"},      {"dpad/down", "D-pad ↓"},
         {"dpad/left", "D-pad ←"}, {"dpad/right", "D-pad →"}};
     if (device == "Gamepad")
         if (auto it = pad.find(control); it != pad.end()) return it->second;
     if (auto it = names.find(control); it != names.end()) return it->second;
-    if (control.size() == 1) return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(control[0]))));
+    if (control.size() == 1)
+        return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(control[0]))));
     return Words(control);
 }
 
@@ -78,10 +86,15 @@ std::string Join(const std::vector<std::string>& parts, const char* sep) {
 // The on-screen buttons read touches themselves rather than bindings; this mirrors which player
 // operation each one reaches.
 const std::map<std::string, std::string>& TouchButtons() {
-    static const std::map<std::string, std::string> t = {
-        {"Move", "◀ ▶ buttons"},  {"LightAttack", "Light button"}, {"HeavyAttack", "Heavy button"},
-        {"Parry", "Parry button"}, {"Dodge", "Dodge button"},       {"Jump", "Jump button"},
-        {"SwitchMeleeWeapon", "Switch button"}, {"Medicine", "Medicine button"}, {"Pause", "Settings button"}};
+    static const std::map<std::string, std::string> t = {{"Move", "◀ ▶ buttons"},
+                                                         {"LightAttack", "Light button"},
+                                                         {"HeavyAttack", "Heavy button"},
+                                                         {"Parry", "Parry button"},
+                                                         {"Dodge", "Dodge button"},
+                                                         {"Jump", "Jump button"},
+                                                         {"SwitchMeleeWeapon", "Switch button"},
+                                                         {"Medicine", "Medicine button"},
+                                                         {"Pause", "Settings button"}};
     return t;
 }
 
@@ -105,7 +118,8 @@ std::vector<BindingTable::Row> BindingTable::Rows() {
             std::string name = ControlName(device, control);
             if (b.isPartOfComposite) {
                 auto& parts = keyboard ? keyParts : padParts;
-                if (std::find(partOrder.begin(), partOrder.end(), b.name) == partOrder.end()) partOrder.push_back(b.name);
+                if (std::find(partOrder.begin(), partOrder.end(), b.name) == partOrder.end())
+                    partOrder.push_back(b.name);
                 parts[b.name].push_back(name);
             } else {
                 (keyboard ? keys : pads).push_back(name);
@@ -153,7 +167,8 @@ void BindingTable::OnCreate() {
     }
 }
 
-void BindingTable::AddCell(engine::Node& row, const std::string& text, float from, float to, engine::Color color) {
+void BindingTable::AddCell(engine::Node& row, const std::string& text, float from, float to,
+                           engine::Color color) {
     engine::Node* cell = row.CreateChild("Cell");
     auto* rect = cell->AddComponent<engine::UIRect>();
     rect->SetAnchors({from, 0}, {to, 1});

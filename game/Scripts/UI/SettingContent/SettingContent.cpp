@@ -5,7 +5,8 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(SettingContent, [](auto& r) { r.Field("fadeDuration", &SettingContent::fadeDuration); });
+SHAQI_REGISTER_COMPONENT(SettingContent,
+                         [](auto& r) { r.Field("fadeDuration", &SettingContent::fadeDuration); });
 
 void SettingContent::OnEnable() {
     canvasGroup = GetNode().Find<engine::UIGroup>();

@@ -7,11 +7,14 @@ namespace game {
 
 SHAQI_REGISTER_COMPONENT(SliderSetting, [](auto& r) { r.Field("sliderType", &SliderSetting::sliderType); });
 
-void SliderSetting::OnCreate() { slider = GetNode().Find<engine::UISlider>(); }
+void SliderSetting::OnCreate() {
+    slider = GetNode().Find<engine::UISlider>();
+}
 
 void SliderSetting::OnEnable() {
     if (!slider) return;
-    slider->onValueChanged.Add(engine::Callback<void(float)>::Bind(this, &SliderSetting::OnSliderValueChanged));
+    slider->onValueChanged.Add(
+        engine::Callback<void(float)>::Bind(this, &SliderSetting::OnSliderValueChanged));
     InitValue();
 }
 
@@ -25,18 +28,29 @@ void SliderSetting::InitValue() {
     // Without a notice: showing the stored volume must not write it back (that would make a
     // silenced track audible again).
     switch (sliderType) {
-        case SliderType::FxSlider: slider->SetValueWithoutNotify(SettingManager::fxValue); break;
-        case SliderType::BgmSlider: slider->SetValueWithoutNotify(SettingManager::bgmValue); break;
-        default: slider->SetValueWithoutNotify(0.5f); break;
+        case SliderType::FxSlider:
+            slider->SetValueWithoutNotify(SettingManager::fxValue);
+            break;
+        case SliderType::BgmSlider:
+            slider->SetValueWithoutNotify(SettingManager::bgmValue);
+            break;
+        default:
+            slider->SetValueWithoutNotify(0.5f);
+            break;
     }
 }
 
 void SliderSetting::OnSliderValueChanged(float value) {
     if (slider) slider->SetValueWithoutNotify(value);
     switch (sliderType) {
-        case SliderType::FxSlider: AudioManager::Instance().ChangeFXVolume(value); break;
-        case SliderType::BgmSlider: AudioManager::Instance().ChangeBGMVolume(value); break;
-        default: break;
+        case SliderType::FxSlider:
+            AudioManager::Instance().ChangeFXVolume(value);
+            break;
+        case SliderType::BgmSlider:
+            AudioManager::Instance().ChangeBGMVolume(value);
+            break;
+        default:
+            break;
     }
 }
 
