@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/Scripts/Manager/MonoManager.h"
+#include "game/Scripts/Manager/UIManager.h"
 
 namespace game {
 
@@ -44,7 +45,7 @@ void GameManager::UpdatePhysics2DCheckBox() {
 
 void GameManager::PauseGame() {
     engine::Engine::Get().SetTimeScale(0);
-    // The settings panel is shown here on layer Middle once the panel manager is in.
+    UIManager::Instance().ShowPanel<BasePanel>("SettingPanel", UILayer::Middle);
 }
 
 void GameManager::SetPlayerEnemyCollision(bool ignore) {

@@ -1,0 +1,38 @@
+#include "game/Scripts/UI/DialogBox/ConfirmCue.h"
+
+#include "engine/core/Reflect.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/UIWidgets.h"
+#include "game/Scripts/Manager/UIManager.h"
+#include "game/Scripts/UI/Panel/PanelFade.h"
+
+namespace game {
+
+void ConfirmCue::OnEnable() {
+    canvasGroup = GetNode().Find<engine::UIGroup>();
+    fadeIn_ = StartRoutine(FadeGroupIn(canvasGroup, fadeDuration));
+    // Someone navigating lands on "No", so a stray Submit does not confirm.
+    auto* ui = engine::UISystem::Find();
+    if (ui && ui->FocusVisible())
+        if (auto* no = GetControl<engine::UIButton>("No")) ui->SetFocus(no, true);
+}
+
+void ConfirmCue::DisableMe(std::function<void()> callback) {
+    StopRoutine(fadeIn_);
+    // Closing: a second answer (another scene change, another quit) must not get through.
+    if (canvasGroup) canvasGroup->interactable = false;
+    StartRoutine(FadeOut(std::move(callback)));
+}
+
+engine::Routine ConfirmCue::FadeOut(std::function<void()> callback) {
+    auto fade = FadeGroupOut(canvasGroup, fadeDuration);
+    co_await fade;
+    if (callback) callback();
+    engine::Object::Destroy(&GetNode());
+}
+
+void ConfirmCue::HideThisPanel() {
+    UIManager::Instance().HidePanel(PanelName());
+}
+
+}  // namespace game

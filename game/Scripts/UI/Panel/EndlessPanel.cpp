@@ -1,0 +1,34 @@
+#include "game/Scripts/UI/Panel/EndlessPanel.h"
+
+#include <string>
+
+#include "engine/core/Reflect.h"
+#include "game/Scripts/Manager/EventCenter.h"
+#include "game/Scripts/UI/Panel/PanelFade.h"
+
+namespace game {
+
+SHAQI_REGISTER_COMPONENT(EndlessPanel, [](auto& r) { r.Field("fadeDuration", &EndlessPanel::fadeDuration); });
+
+namespace {
+const std::string kLevelEvent = "更新无尽挑战层数";
+}
+
+void EndlessPanel::OnEnable() {
+    canvasGroup = GetNode().Find<engine::UIGroup>();
+    StartRoutine(FadeGroupIn(canvasGroup, fadeDuration));
+    levelText = GetControl<engine::UILabel>("Number");
+    EventCenter::Instance().AddEventListener<int>(
+        kLevelEvent, engine::Callback<void(int)>::Bind(this, &EndlessPanel::UpdateEndlessLevelText));
+}
+
+void EndlessPanel::OnDisable() {
+    EventCenter::Instance().RemoveEventListener<int>(
+        kLevelEvent, engine::Callback<void(int)>::Bind(this, &EndlessPanel::UpdateEndlessLevelText));
+}
+
+void EndlessPanel::UpdateEndlessLevelText(int value) {
+    if (levelText) levelText->text = std::to_string(value);
+}
+
+}  // namespace game

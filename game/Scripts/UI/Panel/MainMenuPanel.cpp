@@ -1,0 +1,43 @@
+#include "game/Scripts/UI/Panel/MainMenuPanel.h"
+
+#include "engine/core/Reflect.h"
+#include "game/Scripts/Manager/AudioManager.h"
+#include "game/Scripts/Manager/SceneMgr.h"
+#include "game/Scripts/Manager/SettingManager.h"
+#include "game/Scripts/Manager/UIManager.h"
+#include "game/Scripts/UI/Panel/PanelFade.h"
+
+namespace game {
+
+SHAQI_REGISTER_COMPONENT(MainMenuPanel,
+                         [](auto& r) { r.Field("fadeDuration", &MainMenuPanel::fadeDuration); });
+
+void MainMenuPanel::OnEnable() {
+    canvasGroup = GetNode().Find<engine::UIGroup>();
+    StartRoutine(FadeGroupIn(canvasGroup, fadeDuration));
+}
+
+void MainMenuPanel::OnClick(const std::string& objName) {
+    AudioManager::Instance().PlayFX("BtnClick", true);
+    if (objName == "TeachMode") {
+        GoTo("TeachModeScene");
+    } else if (objName == "EndlessMode") {
+        if (SettingManager::haveBeenTaught)
+            GoTo("EndlessModeScene");
+        else
+            UIManager::Instance().ShowPanel<BasePanel>("TeachCue", UILayer::Top);
+    } else if (objName == "Setting") {
+        UIManager::Instance().ShowPanel<BasePanel>("SettingPanel", UILayer::Middle);
+    } else if (objName == "QuitGame") {
+        UIManager::Instance().ShowPanel<BasePanel>("QuitCue", UILayer::Top);
+    }
+}
+
+void MainMenuPanel::GoTo(const std::string& sceneName) {
+    // The fade panel takes a frame or two to load; a quick second press would start a second change.
+    if (leaving_) return;
+    leaving_ = true;
+    SceneMgr::Instance().TransitionToScene("MainMenuScene", sceneName);
+}
+
+}  // namespace game

@@ -1,0 +1,105 @@
+#include "game/Scripts/UI/Panel/SettingPanel.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Reflect.h"
+#include "engine/ui/UISystem.h"
+#include "game/Scripts/Manager/AudioManager.h"
+#include "game/Scripts/Manager/ResManager.h"
+#include "game/Scripts/Manager/SceneMgr.h"
+#include "game/Scripts/Manager/UIManager.h"
+#include "game/Scripts/UI/Panel/PanelFade.h"
+#include "game/Scripts/UI/SettingContent/SettingContent.h"
+
+namespace game {
+
+SHAQI_REGISTER_COMPONENT(SettingPanel, [](auto& r) {
+    r.Field("fadeDuration", &SettingPanel::fadeDuration);
+    r.Field("settingContentFather", &SettingPanel::settingContentFather);
+});
+
+void SettingPanel::OnEnable() {
+    canvasGroup = GetNode().Find<engine::UIGroup>();
+    // Real time: the panel is usually open with the game paused.
+    StartRoutine(FadeGroupIn(canvasGroup, fadeDuration));
+    ShowSettingContent("OperateBtn", "OperateSetting");
+    // The touch bridge is blocked here once the touch controls exist.
+
+    resumeBtn = GetControl<engine::UIButton>("ResumeBtn");
+    backBtn = GetControl<engine::UIButton>("BackBtn");
+    quitToMenuBtn = GetControl<engine::UIButton>("QuitToMenuBtn");
+    const bool inMenu = engine::Engine::Get().Scenes().ActiveName() == "MainMenuScene";
+    if (backBtn) backBtn->GetNode().SetActive(inMenu);
+    if (resumeBtn) resumeBtn->GetNode().SetActive(!inMenu);
+    if (quitToMenuBtn) quitToMenuBtn->GetNode().SetActive(!inMenu);
+
+    auto* ui = engine::UISystem::Find();
+    if (ui && ui->FocusVisible())
+        if (auto* tab = GetControl<engine::UIButton>("OperateBtn")) ui->SetFocus(tab, true);
+}
+
+void SettingPanel::OnClick(const std::string& objName) {
+    auto& ui = UIManager::Instance();
+    if (objName == "OperateBtn") {
+        ShowSettingContent("OperateBtn", "OperateSetting");
+    } else if (objName == "SoundSettingBtn") {
+        ShowSettingContent("SoundSettingBtn", "SoundSetting");
+    } else if (objName == "GraphicBtn") {
+        ShowSettingContent("GraphicBtn", "GraphicSetting");
+    } else if (objName == "BackBtn") {
+        ui.HidePanel("SettingPanel");
+    } else if (objName == "ResumeBtn") {
+        ui.HidePanel("SettingPanel");
+        engine::Engine::Get().SetTimeScale(1);
+    } else if (objName == "QuitToMenuBtn") {
+        ui.HidePanel("SettingPanel");
+        AudioManager::Instance().StopBGM();
+        SceneMgr::Instance().TransitionToScene(engine::Engine::Get().Scenes().ActiveName(), "MainMenuScene");
+        // The fade panel waits on game time; paused, the change would never finish.
+        engine::Engine::Get().SetTimeScale(1);
+    }
+}
+
+void SettingPanel::ShowSettingContent(const std::string& labelName, const std::string& objName) {
+    if (isCleaning) return;
+    if (currentSelectedSettingLabel) currentSelectedSettingLabel->SetEnabled(false);
+    targetLabelName = labelName;
+    targetObjName = objName;
+    if (currentSettingContent)
+        HideCurrentSettingContent();
+    else
+        GenerateNewSettingContent();
+}
+
+void SettingPanel::HideCurrentSettingContent() {
+    isCleaning = true;
+    currentSettingContent->DisableMe([this] { SetCurrentSettingContentToNull(); });
+}
+
+void SettingPanel::SetCurrentSettingContentToNull() {
+    isCleaning = false;
+    currentSettingContent = nullptr;
+    GenerateNewSettingContent();
+}
+
+void SettingPanel::GenerateNewSettingContent() {
+    engine::Node* content = ResManager::Instance().Load<engine::Node>("UI/SettingContent/" + targetObjName);
+    if (!content) {
+        engine::Log::Error("SettingPanel: no settings page 'UI/SettingContent/" + targetObjName + "'");
+        return;
+    }
+    content->SetName(targetObjName);
+    if (settingContentFather) content->SetParent(settingContentFather.Get());
+    content->SetLocalPosition({0, 0, 0});
+    content->SetLocalScale({1, 1, 1});
+    currentSettingContent = content->Find<SettingContent>();
+    if (!currentSettingContent) {
+        // It could never be faded out and replaced.
+        engine::Log::Error("SettingPanel: 'UI/SettingContent/" + targetObjName + "' has no SettingContent");
+        engine::Object::Destroy(content);
+        return;
+    }
+    currentSelectedSettingLabel = GetControl<engine::UIImage>(targetLabelName);
+    if (currentSelectedSettingLabel) currentSelectedSettingLabel->SetEnabled(true);
+}
+
+}  // namespace game
