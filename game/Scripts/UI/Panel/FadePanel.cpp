@@ -18,12 +18,15 @@ void FadePanel::StartFade(std::function<void()> fadeInCallBack, std::function<vo
 }
 
 engine::Routine FadePanel::Run(std::function<void()> fadeInCallBack, std::function<void()> fadeOutCallBack) {
-    co_await FadeGroupIn(canvasGroup, fadeDuration);
+    // Routines are named before they are awaited (see Until in the engine's routines).
+    engine::Routine fadeIn = FadeGroupIn(canvasGroup, fadeDuration);
+    co_await fadeIn;
     if (fadeInCallBack) fadeInCallBack();
     co_await engine::Seconds(loadingDuration);
     // The new scene's controls work while the cover clears.
     if (canvasGroup) canvasGroup->blocksPointer = false;
-    co_await FadeGroupOut(canvasGroup, fadeDuration);
+    engine::Routine fadeOut = FadeGroupOut(canvasGroup, fadeDuration);
+    co_await fadeOut;
     if (fadeOutCallBack) fadeOutCallBack();
     UIManager::Instance().HidePanel("FadePanel");
 }
