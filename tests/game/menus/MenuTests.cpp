@@ -10,6 +10,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UIWidgets.h"
@@ -481,4 +482,29 @@ TEST_F(Settings, ControlsPageListsTheActionSet) {
         EXPECT_EQ(rows[c.row].gamepad, c.gamepad);
         EXPECT_EQ(rows[c.row].touch, c.touch);
     }
+}
+
+TEST_F(Dialogs, CancelAnswersNoAndLeavesTheSettingsWhenNoDialogIsUp) {
+    StartMenu();
+    auto& keyboard = engine::InputSystem::Get().Keyboard();
+    auto tapEscape = [&] {
+        keyboard.SetKey("escape", true);
+        Frames(2);
+        keyboard.SetKey("escape", false);
+        Frames(2);
+    };
+    Click("QuitGame");
+    Frames(40);
+    tapEscape();
+    Frames(40);
+    EXPECT_FALSE(Live("QuitCue"));
+    EXPECT_FALSE(engine.QuitRequested());
+
+    Click("Setting");
+    Frames(45);
+    ASSERT_TRUE(Live("SettingPanel"));
+    tapEscape();
+    Frames(5);
+    EXPECT_FALSE(Live("SettingPanel"));
+    EXPECT_TRUE(Live("MainMenuPanel"));
 }

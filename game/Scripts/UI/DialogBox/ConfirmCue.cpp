@@ -15,6 +15,12 @@ void ConfirmCue::OnEnable() {
     auto* ui = engine::UISystem::Find();
     if (ui && ui->FocusVisible())
         if (auto* no = GetControl<engine::UIButton>("No")) ui->SetFocus(no, true);
+    engine::UISystem::Get().onCancel.Add(engine::Callback<void()>::Bind(this, &ConfirmCue::OnCancelPressed));
+}
+
+void ConfirmCue::OnDisable() {
+    if (auto* ui = engine::UISystem::Find())
+        ui->onCancel.Remove(engine::Callback<void()>::Bind(this, &ConfirmCue::OnCancelPressed));
 }
 
 void ConfirmCue::DisableMe(std::function<void()> callback) {

@@ -15,6 +15,9 @@ public:
     float fadeDuration = 0.3f;
 
     void OnEnable() override;
+    void OnDisable() override;
+    // Cancel (Escape, gamepad East) answers "No".
+    void OnCancelPressed() { OnClick("No"); }
     // Stops the fade-in wherever it is, fades out from full alpha, calls `callback`, then goes away.
     void DisableMe(std::function<void()> callback);
     void HideThisPanel();

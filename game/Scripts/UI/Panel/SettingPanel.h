@@ -25,7 +25,11 @@ public:
     engine::Ref<engine::UIButton> resumeBtn, backBtn, quitToMenuBtn;
 
     void OnEnable() override;
+    void OnDisable() override;
     void OnClick(const std::string& objName) override;
+    // Cancel (Escape, gamepad East) leaves the panel the way its visible button does, unless a
+    // dialog on top takes it.
+    void OnCancelPressed();
 
     // A tab switch: the shown page fades out first; requests during that fade are dropped.
     void ShowSettingContent(const std::string& labelName, const std::string& objName);
