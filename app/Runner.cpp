@@ -6,7 +6,6 @@
 
 #include "app/Automation.h"
 #include "app/ClipSheet.h"
-#include "engine/animation/ClipLibrary.h"
 #include "engine/automation/Trace.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/InputSystem.h"
@@ -26,7 +25,6 @@ namespace {
 
 int CheckAssets(engine::Engine& engine, const std::string& assets) {
     engine::Audio::SetResourceRoot(assets);
-    engine::ClipLibrary::SetRoot(assets);
     game::GameOptions go;
     go.assetsDir = assets;
     go.headless = true;
@@ -151,7 +149,6 @@ int Run(const AppOptions& o) {
 
     game::GameOptions go;
     go.assetsDir = assets;
-    engine::ClipLibrary::SetRoot(assets);
     go.headless = o.headless;
     go.touch = o.touch || platform->HasTouchScreen();
     go.debug = o.debug;

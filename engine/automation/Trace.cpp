@@ -42,6 +42,8 @@ void Trace::ClearSections() {
     S().hashSources.clear();
 }
 
+bool Trace::Collecting() { return S().collecting; }
+
 void Trace::NoteEvent(const std::string& name, Json payload) {
     auto& s = S();
     if (!s.collecting) return;

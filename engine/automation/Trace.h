@@ -23,6 +23,7 @@ public:
     static void RemoveSection(int id);
     // Raised game events, collected for the frame being traced (payload may be null).
     static void NoteEvent(const std::string& name, Json payload);
+    static bool Collecting();  // a trace is being written: raised events are worth noting
     // Extra state folded into the summary hash (bodies, timers ...), as bytes.
     static int AddHashSource(std::function<void(std::string& bytes)> source);
     static void RemoveHashSource(int id);

@@ -153,8 +153,6 @@ void Engine::FlushDestroyed() {
                 auto& v = c->node_->components_;
                 auto it = std::find_if(v.begin(), v.end(), [c](auto& p) { return p.get() == c; });
                 if (it != v.end()) v.erase(it);
-            } else {
-                delete o;  // a plain engine object queued on its own
             }
         }
     }
@@ -249,7 +247,7 @@ void Engine::RunFrame(float realDeltaTime) {
 
     // 9. end of frame
     FlushDestroyed();
-    scenes_.ProcessDue(time.frameCount, true);
+    scenes_.ProcessDue(time.frameCount);
     if (registryHoles_ > 0) {
         std::vector<Component*> compact;
         compact.reserve(registry_.size() - registryHoles_);

@@ -96,9 +96,10 @@ public:
 
     // First live component of type T in any loaded scene.
     template <class T>
-    T* FindFirst(bool includeInactive = false) const {
-        if (auto* p = scenesPersistentFirst<T>(includeInactive)) return p;
-        return nullptr;
+    T* FindFirst(bool includeInactive = false) {
+        for (auto& s : scenes_.Loaded())
+            if (auto* t = s->FindFirst<T>(includeInactive)) return t;
+        return scenes_.Persistent()->FindFirst<T>(includeInactive);
     }
     template <class T>
     std::vector<T*> FindAll(bool includeInactive = false) {
@@ -123,13 +124,6 @@ public:
 private:
     friend class Node;
     friend class Component;
-    template <class T>
-    T* scenesPersistentFirst(bool includeInactive) const {
-        for (auto& s : scenes_.Loaded())
-            if (auto* t = s->FindFirst<T>(includeInactive)) return t;
-        if (auto* p = const_cast<SceneManager&>(scenes_).Persistent()) return p->FindFirst<T>(includeInactive);
-        return nullptr;
-    }
     void Register(Component* c);
     void Unregister(Component* c);
     void ComponentAttached(Component* c);  // lifecycle for a new component

@@ -94,7 +94,7 @@ Scene* SceneManager::CreateEmpty(const std::string& name) {
     return s;
 }
 
-void SceneManager::ProcessDue(uint64_t frame, bool) {
+void SceneManager::ProcessDue(uint64_t frame) {
     // Loads may queue further loads; those wait for their own due frame.
     std::vector<Pending> due;
     for (auto it = pending_.begin(); it != pending_.end();) {

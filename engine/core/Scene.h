@@ -80,7 +80,7 @@ public:
     Scene* CreateEmpty(const std::string& name);
 
     // Engine use: completes the loads that are due (step 9) and frees unloaded scenes.
-    void ProcessDue(uint64_t frame, bool inFrame);
+    void ProcessDue(uint64_t frame);
     bool HasPending() const { return !pending_.empty(); }
     void UnloadAll();
 

@@ -1,6 +1,6 @@
 #include "game/Scripts/DataAssets/AnimationSO.h"
 
-#include "engine/animation/ClipLibrary.h"
+#include "engine/animation/Clip.h"
 #include "engine/resources/Record.h"
 #include "game/Scripts/DataAssets/ObjectCodec.h"
 
@@ -51,13 +51,9 @@ namespace game {
 
 SHAQI_REGISTER_RECORD(AnimationSO, [](auto& r) {
     // The clip's name is also the animation state that plays it.
-    r.Custom("animationClip", [](AnimationSO& so, const engine::Json& j, engine::LoadContext&, std::string& err) {
-        if (j.is_null()) return true;
-        if (!j.is_string()) return engine::detail::TypeError(err, "a clip path", j);
-        auto clip = engine::ClipLibrary::Load(j.get<std::string>(), err);
-        if (!clip) return false;
-        so.animationClip = clip;
-        so.clipName = clip->name;
+    r.Custom("animationClip", [](AnimationSO& so, const engine::Json& j, engine::LoadContext& ctx, std::string& err) {
+        if (!engine::FieldCodec<std::shared_ptr<const engine::Clip>>::Read(j, so.animationClip, ctx, err)) return false;
+        so.clipName = so.animationClip ? so.animationClip->name : std::string();
         return true;
     });
     r.Field("canTransition", &AnimationSO::canTransition);

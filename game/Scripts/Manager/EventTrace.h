@@ -29,8 +29,11 @@ struct TracePayload {
 
 template <class T>
 void TraceRaisedEvent(const std::string& name, const T& payload) {
+    if (!engine::Trace::Collecting()) return;
     engine::Trace::NoteEvent(name, TracePayload<std::decay_t<T>>::ToJson(payload));
 }
-inline void TraceRaisedEvent(const std::string& name) { engine::Trace::NoteEvent(name, nullptr); }
+inline void TraceRaisedEvent(const std::string& name) {
+    if (engine::Trace::Collecting()) engine::Trace::NoteEvent(name, nullptr);
+}
 
 }  // namespace game
