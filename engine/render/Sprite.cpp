@@ -35,8 +35,8 @@ SHAQI_REGISTER_COMPONENT(Sprite, [](auto& r) {
 namespace {
 
 int Segments(float pixelRadius, float turn) {
-    return std::clamp(static_cast<int>(pixelRadius * 1.2f * turn), std::max(2, static_cast<int>(12 * turn)),
-                      std::max(2, static_cast<int>(64 * turn)));
+    return std::clamp(SaturatingInt(double(pixelRadius) * 1.2 * turn),
+                      std::max(2, SaturatingInt(12.0 * turn)), std::max(2, SaturatingInt(64.0 * turn)));
 }
 
 void Arc(std::vector<Vec2>& out, Vec2 c, float rx, float ry, float fromDeg, float toDeg, int seg) {

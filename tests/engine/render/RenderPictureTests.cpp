@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/render/Material.h"
 #include "engine/render/SortingLayers.h"
@@ -370,4 +371,39 @@ TEST_F(Render, DebugOverlayDrawsTheSourcesOnlyWhenOn) {
     DebugDraw::RemoveSource(id);
     Frame();
     EXPECT_EQ(greenNear(160 + 36, 90), 0);
+}
+
+// Authored numbers of any size reach the float-to-pixel conversions clamped, never overflowing.
+TEST_F(Render, ExtremeSizesRatesAndPositionsDrawWithoutOverflow) {
+    struct Case {
+        const char* name;
+        std::function<void(Node&)> make;
+    };
+    const Case cases[] = {
+        {"huge circle",
+         [this](Node& n) {
+             Sprite* s = MakeSprite("Circle", {0, 0}, {1e38f, 1e38f}, {1, 0, 0, 1}, &n);
+             s->shape = SpriteShape::Circle;
+         }},
+        {"lit sprite scaled by 1e30",
+         [this](Node& n) {
+             n.CreateChild("Global")->AddComponent<Light2D>()->type = LightType::Global;
+             MakeSprite("Wall", {0, 0}, {1, 1}, {1, 1, 1, 1}, &n)->GetNode().SetLocalScale({1e30f, 1e30f, 1});
+         }},
+        {"emitter at 1e38 per second",
+         [](Node& n) {
+             auto* e = n.CreateChild("Rain")->AddComponent<ParticleEmitter>();
+             e->rateOverTime = 1e38f;
+             e->Play();
+         }},
+    };
+    MakeCamera();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* root = engine.CreateNode("Root");
+        c.make(*root);
+        Frame(2);
+        Object::Destroy(root);
+        Frame();
+    }
 }
