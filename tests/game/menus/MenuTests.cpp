@@ -205,11 +205,11 @@ TEST_F(Menus, EndlessPanelShowsTheLevelUntilItCloses) {
     Frames(2);
     auto* number = Widget<engine::UILabel>("Number");
     ASSERT_NE(number, nullptr);
-    EventCenter::Instance().EventTrigger<int>("更新无尽挑战层数", 12);
+    EventCenter::Instance().EventTrigger(Events::EndlessLevelUpdate, 12);
     EXPECT_EQ(number->text, "12");
     UIManager::Instance().HidePanel("EndlessPanel");
     Frames(1);
-    EXPECT_FALSE(EventCenter::Instance().HasEntry("更新无尽挑战层数"));  // its listener went with it
+    EXPECT_FALSE(EventCenter::Instance().HasEntry(Events::EndlessLevelUpdate));  // its listener went with it
 }
 
 TEST_F(Menus, ScriptedRunReachesTheEndlessSceneThroughSettingsAndTheCue) {

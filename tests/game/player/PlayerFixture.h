@@ -186,20 +186,20 @@ protected:
 
     void Listen() {
         EventCenter& ev = EventCenter::Instance();
-        ev.AddEventListener<float>("玩家更新血量", engine::Callback<void(float)>::Lambda(
-                                                       [this](float v) { heard.health.push_back(v); }));
-        ev.AddEventListener<float>("玩家更新杀气", engine::Callback<void(float)>::Lambda(
-                                                       [this](float v) { heard.shaqi.push_back(v); }));
-        ev.AddEventListener<WeaponState>(
-            "更新武器图标",
+        ev.AddEventListener(Events::PlayerHealthUpdate, engine::Callback<void(float)>::Lambda(
+                                                            [this](float v) { heard.health.push_back(v); }));
+        ev.AddEventListener(Events::PlayerShaQiUpdate, engine::Callback<void(float)>::Lambda(
+                                                           [this](float v) { heard.shaqi.push_back(v); }));
+        ev.AddEventListener(
+            Events::WeaponIconUpdate,
             engine::Callback<void(WeaponState)>::Lambda([this](WeaponState s) { heard.icons.push_back(s); }));
-        ev.AddEventListener<CharacterIndex>("停止格挡",
-                                            engine::Callback<void(CharacterIndex)>::Lambda(
-                                                [this](CharacterIndex i) { heard.guardDown.push_back(i); }));
-        ev.AddEventListener("玩家死亡", engine::Callback<void()>::Lambda([this] { ++heard.died; }));
-        ev.AddEventListener<engine::Callback<void()>>(
-            "使用药物", engine::Callback<void(engine::Callback<void()>)>::Lambda(
-                            [this](engine::Callback<void()> cb) { heard.medicine.push_back(cb); }));
+        ev.AddEventListener(Events::ParryStop,
+                            engine::Callback<void(CharacterIndex)>::Lambda(
+                                [this](CharacterIndex i) { heard.guardDown.push_back(i); }));
+        ev.AddEventListener(Events::PlayerDeath, engine::Callback<void()>::Lambda([this] { ++heard.died; }));
+        ev.AddEventListener(Events::UseMedicine,
+                            engine::Callback<void(engine::Callback<void()>)>::Lambda(
+                                [this](engine::Callback<void()> cb) { heard.medicine.push_back(cb); }));
     }
 
     void Frames(int n) {
