@@ -19,4 +19,10 @@ engine::Routine RoutineUtils::WaitToTrigger(std::string eventName, float judgeTr
     if (callback) callback();
 }
 
+engine::Routine RoutineUtils::WaitToPlayAudio(engine::AudioClipPtr /*clip*/, float audioTriggerTime,
+                                              std::function<void()> callback) {
+    co_await engine::Seconds(audioTriggerTime);
+    if (callback) callback();
+}
+
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Routine.h"
 
 namespace game {
@@ -16,6 +17,9 @@ struct RoutineUtils {
     // Raises the payload-less event after the wait, then callback.
     static engine::Routine WaitToTrigger(std::string eventName, float judgeTriggerTime,
                                          std::function<void()> callback = {});
+    // Calls back after the wait; the clip is not played (whoever waits plays it in the callback).
+    static engine::Routine WaitToPlayAudio(engine::AudioClipPtr clip, float audioTriggerTime,
+                                           std::function<void()> callback = {});
 };
 
 }  // namespace game
