@@ -331,12 +331,19 @@ void Player::GetFootStepAudioSource(engine::AudioSource* source) {
 
 void Player::StartFootSteps() {
     engine::Ref<Player> self(this);
-    PlayerSounds::PlayFX("FootStep", true, [self](engine::AudioSource* source) {
-        if (self) self->GetFootStepAudioSource(source);
+    const int request = ++footStepRequest;
+    PlayerSounds::PlayFX("FootStep", true, [self, request](engine::AudioSource* source) {
+        // The loop arrives a frame or more after the request. A state that has ended by then (a
+        // one-frame tap, Land -> Run -> Move) has already asked to stop it: stop it now.
+        if (self && self->footStepRequest == request)
+            self->GetFootStepAudioSource(source);
+        else
+            PlayerSounds::StopFX(source);
     });
 }
 
 void Player::StopFootSteps() {
+    ++footStepRequest;  // a loop still on its way stops when it arrives
     PlayerSounds::StopFX(footStepAudioSource.Get());
 }
 

@@ -34,7 +34,7 @@ void RaiseShaQi(const Player& p) {
     EventCenter::Instance().EventTrigger(Events::PlayerShaQiUpdate, w ? w->shaQiPercentage() : 0);
 }
 
-// The faded scene change replaces this plain load once it exists.
+// Death leaves the fight scene for the main menu through the faded scene change.
 void LeaveToMainMenu() {
     SceneMgr::Instance().TransitionToScene(engine::Engine::Get().Scenes().ActiveName(), "MainMenuScene");
 }

@@ -19,4 +19,10 @@ engine::Routine RoutineUtils::WaitToTrigger(EventName<void> eventName, float jud
     if (callback) callback();
 }
 
+engine::Routine RoutineUtils::WaitToPlayAudio(engine::AudioClipPtr /*clip*/, float audioTriggerTime,
+                                              std::function<void()> callback) {
+    co_await engine::Seconds(audioTriggerTime);
+    if (callback) callback();
+}
+
 }  // namespace game

@@ -3,6 +3,7 @@
 // game time, so they stand still while the game is paused.
 #include <functional>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Routine.h"
 
 namespace game {
@@ -19,6 +20,9 @@ struct RoutineUtils {
     // wait, as the constants of Events and the names of records do.
     static engine::Routine WaitToTrigger(EventName<void> eventName, float judgeTriggerTime,
                                          std::function<void()> callback = {});
+    // Calls back after the wait; the clip is not played (whoever waits plays it in the callback).
+    static engine::Routine WaitToPlayAudio(engine::AudioClipPtr clip, float audioTriggerTime,
+                                           std::function<void()> callback = {});
 };
 
 }  // namespace game
