@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -244,6 +245,10 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
     // The JSON reader stops at a NUL byte, which would quietly drop the rest of the file.
     if (auto nul = text.find('\0'); nul != std::string::npos) {
         error = fileName + ": a NUL byte at offset " + std::to_string(nul) + " (not a text file)";
+        return std::nullopt;
+    }
+    if (std::string deep = CheckJsonDepth(text); !deep.empty()) {
+        error = fileName + ": " + deep;
         return std::nullopt;
     }
     Json doc;

@@ -87,6 +87,8 @@ TEST(Automation, ScriptErrorsNameTheEventAndTheProblem) {
         {R"({"events": [{"t": 0, "pad": "buttonWest", "unplug": true, "down": true}]})",
          "s.json: event 0: unknown key \"down\""},
         {"{\"events\": []}\0{\"t\": -1}"s, "s.json: a NUL byte at offset 14"},
+        {R"({"events": [{"t": 0, "click": "x", "deep": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+         "s.json: nested deeper than 256 levels (at offset 296)"},
     };
     for (const Case& c : cases) {
         std::string error;
