@@ -54,7 +54,7 @@ bool ReadBoneValues(const Json& j, const std::string& where, BoneValues& v, std:
         return false;
     }
     for (auto& [key, value] : j.items()) {
-        auto number = [&](std::optional<float>& slot) {
+        auto number = [&value = value](std::optional<float>& slot) {
             if (!value.is_number()) return false;
             slot = value.get<float>();
             return true;
@@ -425,7 +425,7 @@ bool ParseClip(const Json& j, Clip& clip, std::string& error, const PoseResolver
                     BoneValues v;
                     if (!ReadBoneValues(json, where + " set '" + bone + "'", v, error)) return false;
                     auto it =
-                        std::find_if(values.begin(), values.end(), [&](auto& b) { return b.first == bone; });
+                        std::find_if(values.begin(), values.end(), [&bone = bone](auto& b) { return b.first == bone; });
                     if (it == values.end()) {
                         values.emplace_back(bone, v);
                         continue;

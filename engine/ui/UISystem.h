@@ -161,7 +161,7 @@ private:
     bool layoutDirty_ = true;
 
     std::vector<Pointer> pointers_;
-    bool mouseWasDown_ = false, mouseSeen_ = false;
+    bool mouseSeen_ = false;
     Vec2 lastMouse_;
 
     std::unique_ptr<InputActionAsset> defaultActions_;
