@@ -241,7 +241,8 @@ struct ParsePlace {
 }  // namespace
 
 std::optional<InputScript> ParseInputScript(const std::string& text, const std::string& fileName,
-                                            const ScriptVocabulary& vocab, float frameTime, std::string& error) {
+                                            const ScriptVocabulary& vocab, float frameTime,
+                                            std::string& error) {
     // The JSON reader stops at a NUL byte, which would quietly drop the rest of the file.
     if (auto nul = text.find('\0'); nul != std::string::npos) {
         error = fileName + ": a NUL byte at offset " + std::to_string(nul) + " (not a text file)";
@@ -351,8 +352,8 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
     }
 }
 
-std::optional<InputScript> LoadInputScript(const std::string& path, const ScriptVocabulary& vocab, float frameTime,
-                                           std::string& error) {
+std::optional<InputScript> LoadInputScript(const std::string& path, const ScriptVocabulary& vocab,
+                                           float frameTime, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";
@@ -398,7 +399,9 @@ std::string ScriptEventToJson(const ScriptEvent& e) {
             j["x"] = e.x;
             j["y"] = e.y;
             break;
-        case ScriptEventKind::Click: j["click"] = e.control; break;
+        case ScriptEventKind::Click:
+            j["click"] = e.control;
+            break;
         case ScriptEventKind::PadUnplug:
             j[e.control.ends_with("Stick") ? "stick" : "pad"] = e.control;
             j["unplug"] = true;
@@ -414,9 +417,13 @@ std::function<bool(const std::string&)>& ClickHandler() {
 }
 }  // namespace
 
-void ScriptClicks::SetHandler(std::function<bool(const std::string&)> handler) { ClickHandler() = std::move(handler); }
+void ScriptClicks::SetHandler(std::function<bool(const std::string&)> handler) {
+    ClickHandler() = std::move(handler);
+}
 
-bool ScriptClicks::Click(const std::string& nodeName) { return ClickHandler() && ClickHandler()(nodeName); }
+bool ScriptClicks::Click(const std::string& nodeName) {
+    return ClickHandler() && ClickHandler()(nodeName);
+}
 
 void ScriptPlayer::Feed(int64_t framesDone, double elapsed) {
     constexpr double kEps = 1e-6;
@@ -426,17 +433,30 @@ void ScriptPlayer::Feed(int64_t framesDone, double elapsed) {
         if (!due) break;
         ++next_;
         switch (e.kind) {
-            case ScriptEventKind::Key: sink_.Key(e.control, e.down); break;
-            case ScriptEventKind::PadButton: sink_.PadButton(e.control, e.down); break;
-            case ScriptEventKind::Stick: sink_.Stick(e.control, e.x, e.y); break;
+            case ScriptEventKind::Key:
+                sink_.Key(e.control, e.down);
+                break;
+            case ScriptEventKind::PadButton:
+                sink_.PadButton(e.control, e.down);
+                break;
+            case ScriptEventKind::Stick:
+                sink_.Stick(e.control, e.x, e.y);
+                break;
             case ScriptEventKind::PadUnplug:
                 sink_.PadUnplug();
                 break;
-            case ScriptEventKind::Touch: sink_.Touch(e.finger, e.phase, e.x, e.y); break;
-            case ScriptEventKind::MouseButton: sink_.MouseButton(e.control, e.down, e.x, e.y); break;
-            case ScriptEventKind::MouseMove: sink_.MouseMove(e.x, e.y); break;
+            case ScriptEventKind::Touch:
+                sink_.Touch(e.finger, e.phase, e.x, e.y);
+                break;
+            case ScriptEventKind::MouseButton:
+                sink_.MouseButton(e.control, e.down, e.x, e.y);
+                break;
+            case ScriptEventKind::MouseMove:
+                sink_.MouseMove(e.x, e.y);
+                break;
             case ScriptEventKind::Click:
-                if (!sink_.Click(e.control)) Log::Warning("Input script: no active control named '{}' to click", e.control);
+                if (!sink_.Click(e.control))
+                    Log::Warning("Input script: no active control named '{}' to click", e.control);
                 break;
         }
     }

@@ -16,7 +16,9 @@ Recorder::Recorder(std::string path, uint64_t seed, float dt, bool keepFrameTime
     out_.Open(path_, error_);
 }
 
-Recorder* Recorder::Active() { return g_active; }
+Recorder* Recorder::Active() {
+    return g_active;
+}
 
 void Recorder::Note(ScriptEvent event) {
     Engine& e = Engine::Get();

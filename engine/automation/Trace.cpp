@@ -35,14 +35,18 @@ int Trace::AddSection(const std::string& name, std::function<Json()> producer) {
     return s.nextId++;
 }
 
-void Trace::RemoveSection(int id) { std::erase_if(S().sections, [id](const Section& x) { return x.id == id; }); }
+void Trace::RemoveSection(int id) {
+    std::erase_if(S().sections, [id](const Section& x) { return x.id == id; });
+}
 
 void Trace::ClearSections() {
     S().sections.clear();
     S().hashSources.clear();
 }
 
-bool Trace::Collecting() { return S().collecting; }
+bool Trace::Collecting() {
+    return S().collecting;
+}
 
 void Trace::NoteEvent(const std::string& name, Json payload) {
     auto& s = S();
@@ -56,7 +60,9 @@ int Trace::AddHashSource(std::function<void(std::string&)> source) {
     return s.nextId++;
 }
 
-void Trace::RemoveHashSource(int id) { S().hashSources.erase(id); }
+void Trace::RemoveHashSource(int id) {
+    S().hashSources.erase(id);
+}
 
 void Trace::TakeFrameNotes(Json& events, Json& logs) {
     auto& s = S();
@@ -122,7 +128,9 @@ TraceWriter::TraceWriter(const std::string& path, int every) : every_(every < 1 
     });
 }
 
-TraceWriter::~TraceWriter() { OnShutdown(); }
+TraceWriter::~TraceWriter() {
+    OnShutdown();
+}
 
 void TraceWriter::OnShutdown() {
     Finish();

@@ -18,8 +18,8 @@ std::string CheckJsonDepth(std::string_view text, size_t limit) {
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > limit)
-                return "nested deeper than " + std::to_string(limit) + " levels (at offset " + std::to_string(i) +
-                       ")";
+                return "nested deeper than " + std::to_string(limit) + " levels (at offset " +
+                       std::to_string(i) + ")";
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }

@@ -10,8 +10,8 @@ namespace engine {
 template <>
 struct EnumNames<ParticleShape> {
     static const std::vector<std::pair<const char*, ParticleShape>>& Table() {
-        static const std::vector<std::pair<const char*, ParticleShape>> t = {{"Square", ParticleShape::Square},
-                                                                              {"Circle", ParticleShape::Circle}};
+        static const std::vector<std::pair<const char*, ParticleShape>> t = {
+            {"Square", ParticleShape::Square}, {"Circle", ParticleShape::Circle}};
         return t;
     }
 };
@@ -46,7 +46,9 @@ float ParticleEmitter::NextRandom() {
     return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
 }
 
-float ParticleEmitter::RangeOf(Vec2 r) { return r.x == r.y ? r.x : Lerp(std::min(r.x, r.y), std::max(r.x, r.y), NextRandom()); }
+float ParticleEmitter::RangeOf(Vec2 r) {
+    return r.x == r.y ? r.x : Lerp(std::min(r.x, r.y), std::max(r.x, r.y), NextRandom());
+}
 
 void ParticleEmitter::Play() {
     playing_ = true;
@@ -117,7 +119,9 @@ void ParticleEmitter::OnStart() {
     if (playOnStart) Play();
 }
 
-void ParticleEmitter::OnLateFrame() { Simulate(Engine::Get().time.deltaTime); }
+void ParticleEmitter::OnLateFrame() {
+    Simulate(Engine::Get().time.deltaTime);
+}
 
 void ParticleEmitter::Submit(DrawList& out) {
     if (particles_.empty()) return;

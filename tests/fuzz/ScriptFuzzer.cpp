@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!back) Fail("an accepted script does not read back: " + error + "\n" + again);
     if (back->events.size() != script->events.size()) Fail("events lost on the way back:\n" + again);
     for (size_t i = 0; i < back->events.size(); ++i)
-        if (back->events[i].kind != script->events[i].kind || back->events[i].control != script->events[i].control)
+        if (back->events[i].kind != script->events[i].kind ||
+            back->events[i].control != script->events[i].control)
             Fail("event " + std::to_string(i) + " changed on the way back:\n" + again);
     return 0;
 }

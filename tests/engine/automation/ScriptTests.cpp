@@ -19,12 +19,18 @@ ScriptVocabulary Vocab() {
 struct Journal : ScriptSink {
     std::vector<std::string> lines;
     void Key(const std::string& n, bool d) override { lines.push_back("key " + n + (d ? " down" : " up")); }
-    void PadButton(const std::string& n, bool d) override { lines.push_back("pad " + n + (d ? " down" : " up")); }
+    void PadButton(const std::string& n, bool d) override {
+        lines.push_back("pad " + n + (d ? " down" : " up"));
+    }
     void Stick(const std::string& n, float x, float y) override {
         lines.push_back("stick " + n + " " + std::to_string(x) + " " + std::to_string(y));
     }
-    void Touch(int f, const std::string& p, float, float) override { lines.push_back("touch " + std::to_string(f) + " " + p); }
-    void MouseButton(const std::string& n, bool d, float, float) override { lines.push_back("mouse " + n + (d ? " down" : " up")); }
+    void Touch(int f, const std::string& p, float, float) override {
+        lines.push_back("touch " + std::to_string(f) + " " + p);
+    }
+    void MouseButton(const std::string& n, bool d, float, float) override {
+        lines.push_back("mouse " + n + (d ? " down" : " up"));
+    }
     void MouseMove(float, float) override { lines.push_back("mouse move"); }
     void PadUnplug() override { lines.push_back("pad unplugged"); }
     bool Click(const std::string& n) override {
@@ -87,7 +93,8 @@ TEST(Automation, ScriptErrorsNameTheEventAndTheProblem) {
         {R"({"events": [{"t": 0, "pad": "buttonWest", "unplug": true, "down": true}]})",
          "s.json: event 0: unknown key \"down\""},
         {"{\"events\": []}\0{\"t\": -1}"s, "s.json: a NUL byte at offset 14"},
-        {R"({"events": [{"t": 0, "click": "x", "deep": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+        {R"({"events": [{"t": 0, "click": "x", "deep": )" + std::string(100000, '[') +
+             std::string(100000, ']') + "}]}",
          "s.json: nested deeper than 256 levels (at offset 296)"},
     };
     for (const Case& c : cases) {
