@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/OutputFile.h"
+#include "engine/core/PathContainment.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
@@ -219,10 +220,16 @@ std::string RenderSystem::ResolveAsset(const std::string& path) const {
     for (auto& part : p) escapes = escapes || part == "..";
     if (escapes) {
         static std::set<std::string> reported;
-        if (reported.insert(path).second) Log::Error("Texture path '{}' leaves the resource root", path);
+        if (reported.insert(path).second) Log::Error("File path '{}' leaves the resource root", path);
         return std::string();
     }
-    return (std::filesystem::path(options_.assetRoot) / p).string();
+    std::filesystem::path file = std::filesystem::path(options_.assetRoot) / p;
+    if (!ResolvesInside(options_.assetRoot, file)) {
+        static std::set<std::string> reported;
+        if (reported.insert(path).second) Log::Error("File path '{}' leads outside the resource root", path);
+        return std::string();
+    }
+    return file.string();
 }
 
 int RenderSystem::AddOverlayDrawer(int order, std::function<void(Canvas&)> drawer) {
