@@ -10,6 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/InputSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Install.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Platform.h"
@@ -25,6 +26,7 @@ namespace {
 
 int CheckAssets(engine::Engine& engine, const std::string& assets) {
     engine::Audio::SetResourceRoot(assets);
+    engine::InstallSystems(engine);
     game::GameOptions go;
     go.assetsDir = assets;
     go.headless = true;
@@ -92,7 +94,9 @@ int Run(const AppOptions& o) {
     ro.fullscreen = o.fullscreen;
     if (auto dt = automation.FrameTime()) ro.headlessDt = *dt;
     ro.frameTimes = automation.FrameTimes();
-    auto* platform = engine.AddSystem(std::make_unique<engine::Platform>(ro));
+    engine::EngineParts parts;
+    parts.platform = std::make_unique<engine::Platform>(ro);
+    engine::Platform* platform = parts.platform.get();
 
     if (!o.headless) {
         std::string error;
@@ -112,7 +116,11 @@ int Run(const AppOptions& o) {
     rop.height = o.height;
     rop.assetRoot = assets;
     rop.drawEveryFrame = !o.headless;
-    auto* render = engine.AddSystem(std::make_unique<engine::RenderSystem>(rop, platform));
+    parts.render = std::make_unique<engine::RenderSystem>(rop, platform);
+    engine::RenderSystem* render = parts.render.get();
+    engine::Audio::SetResourceRoot(assets);
+    parts.audio = engine::AudioSystem::Create(o.headless);
+    engine::InstallSystems(engine, std::move(parts));
     {
         std::string error;
         if (!render->Init(error)) {
@@ -129,8 +137,6 @@ int Run(const AppOptions& o) {
         });
     });
 
-    engine::Audio::SetResourceRoot(assets);
-    engine.AddSystem(engine::AudioSystem::Create(o.headless));
 
     uint64_t seed = automation.Seed() ? *automation.Seed()
                     : o.seed          ? *o.seed
@@ -145,7 +151,6 @@ int Run(const AppOptions& o) {
             return 2;
         }
     }
-    engine::InputSystem::Get();  // after the script driver, so script events land before the input pass
 
     game::GameOptions go;
     go.assetsDir = assets;

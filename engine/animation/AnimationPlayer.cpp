@@ -414,7 +414,7 @@ bool AnimationPlayer::SampleInto(const std::string& state, float seconds) {
     return true;
 }
 
-SHAQI_REGISTER_COMPONENT(AnimationPlayer, [](auto& r) {
+void RegisterAnimationPlayer(TypeRegistry& types) { RegisterComponent<AnimationPlayer>(types, "AnimationPlayer", [](auto& r) {
     r.Custom("clips", [](AnimationPlayer& player, const Json& j, LoadContext& ctx, std::string& error) {
         if (!j.is_array()) {
             error = "expected a list of clip resource paths";
@@ -454,6 +454,6 @@ SHAQI_REGISTER_COMPONENT(AnimationPlayer, [](auto& r) {
     });
     r.Field("speed", &AnimationPlayer::speed);
     r.Field("defaultState", &AnimationPlayer::defaultState);
-});
+}); }
 
 }  // namespace engine

@@ -90,7 +90,7 @@ void AudioSource::OnDisable() {
     if (system_) system_->Detach(this);
 }
 
-SHAQI_REGISTER_COMPONENT(AudioSource, [](auto& r) {
+void RegisterAudioSource(TypeRegistry& types) { RegisterComponent<AudioSource>(types, "AudioSource", [](auto& r) {
     r.Custom("clip", [](AudioSource& s, const Json& j, LoadContext& ctx, std::string& err) {
         AudioClipPtr clip;
         if (!FieldCodec<AudioClipPtr>::Read(j, clip, ctx, err)) return false;
@@ -110,6 +110,6 @@ SHAQI_REGISTER_COMPONENT(AudioSource, [](auto& r) {
         return true;
     });
     r.Field("playOnAwake", &AudioSource::playOnAwake);
-});
+}); }
 
 }  // namespace engine

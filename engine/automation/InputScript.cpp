@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -252,15 +253,24 @@ std::string ScriptEventToJson(const ScriptEvent& e) {
 }
 
 namespace {
-std::function<bool(const std::string&)>& ClickHandler() {
-    static std::function<bool(const std::string&)> handler;
-    return handler;
+// The current engine's handler; none without an engine.
+struct ClickHandlerState {
+    std::function<bool(const std::string&)> handler;
+};
+std::function<bool(const std::string&)>* ClickHandler() {
+    Engine* e = Engine::Current();
+    return e ? &e->State<ClickHandlerState>().handler : nullptr;
 }
 }  // namespace
 
-void ScriptClicks::SetHandler(std::function<bool(const std::string&)> handler) { ClickHandler() = std::move(handler); }
+void ScriptClicks::SetHandler(std::function<bool(const std::string&)> handler) {
+    if (auto* h = ClickHandler()) *h = std::move(handler);
+}
 
-bool ScriptClicks::Click(const std::string& nodeName) { return ClickHandler() && ClickHandler()(nodeName); }
+bool ScriptClicks::Click(const std::string& nodeName) {
+    auto* h = ClickHandler();
+    return h && *h && (*h)(nodeName);
+}
 
 void ScriptPlayer::Feed(int64_t framesDone, double elapsed) {
     constexpr double kEps = 1e-6;

@@ -18,9 +18,11 @@ struct TraceState {
     bool collecting = false;
     int nextId = 1;
 };
-TraceState& S() {
-    static TraceState s;
-    return s;
+// Sections and notes belong to the current engine.
+TraceState& S() { return Engine::Get().State<TraceState>(); }
+TraceState* Current() {
+    Engine* e = Engine::Current();
+    return e ? &e->State<TraceState>() : nullptr;
 }
 uint64_t Fnv(uint64_t h, const void* data, size_t n) {
     auto* p = static_cast<const unsigned char*>(data);
@@ -37,16 +39,15 @@ int Trace::AddSection(const std::string& name, std::function<Json()> producer) {
 
 void Trace::RemoveSection(int id) { std::erase_if(S().sections, [id](const Section& x) { return x.id == id; }); }
 
-void Trace::ClearSections() {
-    S().sections.clear();
-    S().hashSources.clear();
+bool Trace::Collecting() {
+    TraceState* s = Current();
+    return s && s->collecting;
 }
 
-bool Trace::Collecting() { return S().collecting; }
-
 void Trace::NoteEvent(const std::string& name, Json payload) {
-    auto& s = S();
-    if (!s.collecting) return;
+    TraceState* current = Current();
+    if (!current || !current->collecting) return;
+    auto& s = *current;
     s.events.push_back({{"name", name}, {"payload", std::move(payload)}});
 }
 
@@ -117,7 +118,7 @@ uint64_t Trace::StateHash(Engine& e) {
 TraceWriter::TraceWriter(const std::string& path, int every) : out_(path, std::ios::binary), every_(every < 1 ? 1 : every) {
     S().collecting = true;
     logListener_ = Log::AddListener([](const LogEntry& entry) {
-        S().logs.push_back({{"level", LogLevelName(entry.level)}, {"text", entry.text}});
+        if (TraceState* s = Current()) s->logs.push_back({{"level", LogLevelName(entry.level)}, {"text", entry.text}});
     });
 }
 
@@ -126,7 +127,7 @@ TraceWriter::~TraceWriter() { OnShutdown(); }
 void TraceWriter::OnShutdown() {
     if (logListener_) Log::RemoveListener(logListener_);
     logListener_ = 0;
-    S().collecting = false;
+    if (TraceState* s = Current()) s->collecting = false;
     if (out_.is_open()) out_.close();
 }
 

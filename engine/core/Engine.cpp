@@ -20,6 +20,7 @@ Engine::~Engine() {
     scenes_.UnloadAll();
     for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->system->OnShutdown();
     systems_.clear();
+    while (!state_.empty()) state_.pop_back();  // newest first: later state may use earlier
     g_current = previous_;
 }
 
@@ -32,6 +33,11 @@ Engine& Engine::Get() {
 }
 
 Engine* Engine::Current() { return g_current; }
+
+void Engine::MissingSystem(const char* name) {
+    std::fprintf(stderr, "engine: no %s system is installed (engine::InstallSystems installs it)\n", name);
+    std::abort();
+}
 
 Node* Engine::CreateNode(std::string name) {
     Scene* s = scenes_.Active();

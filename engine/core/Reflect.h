@@ -1,11 +1,16 @@
 #pragma once
 // Stored fields of component classes, described once per class, so that object templates and
-// scenes can be built from data. Each component class registers itself in its own .cpp:
+// scenes can be built from data. Each component class describes itself in its own .cpp:
 //
-//   SHAQI_REGISTER_COMPONENT(Sprite, [](auto& r) {
-//       r.Field("color", &Sprite::color);
-//       r.Field("order", &Sprite::order);
-//   });
+//   void RegisterSprite(TypeRegistry& types) {
+//       RegisterComponent<Sprite>(types, "Sprite", [](auto& r) {
+//           r.Field("color", &Sprite::color);
+//           r.Field("order", &Sprite::order);
+//       });
+//   }
+//
+// and its library's RegisterComponents() calls that function; the registry belongs to the engine,
+// so a class nobody registered is an unknown component when a file names it.
 //
 // A field's JSON form is given by FieldCodec<T>; areas add codecs for their own types (resource
 // handles, enums) by specialising it beside the type.
@@ -58,12 +63,13 @@ struct ComponentType {
     }
 };
 
+class Engine;
+
 class TypeRegistry {
 public:
-    static TypeRegistry& Get() {
-        static TypeRegistry r;
-        return r;
-    }
+    // The component classes of the current engine, and of a given one.
+    static TypeRegistry& Get();
+    static TypeRegistry& Of(Engine& engine);
     ComponentType& Add(const std::string& name) { return types_[name]; }
     const ComponentType* Find(const std::string& name) const {
         auto it = types_.find(name);
@@ -100,25 +106,14 @@ private:
 };
 
 template <class C, class Fn>
-bool RegisterComponent(const std::string& name, Fn describe) {
-    ComponentType& t = TypeRegistry::Get().Add(name);
+void RegisterComponent(TypeRegistry& types, const std::string& name, Fn describe) {
+    ComponentType& t = types.Add(name);
     t.name = name;
     t.fields.clear();
     t.create = [](Node& n) -> Component* { return n.AddComponent<C>(); };
     ComponentRegistrar<C> r(t);
     describe(r);
-    return true;
 }
-
-#define SHAQI_CONCAT_INNER(a, b) a##b
-#define SHAQI_CONCAT(a, b) SHAQI_CONCAT_INNER(a, b)
-// Registers a component class under its name. The libraries are linked whole, so this runs at start.
-#define SHAQI_REGISTER_COMPONENT(Class, ...)                                                       \
-    [[maybe_unused]] static const bool SHAQI_CONCAT(shaqi_registered_, __COUNTER__) =              \
-        ::engine::RegisterComponent<Class>(#Class, __VA_ARGS__)
-#define SHAQI_REGISTER_COMPONENT_AS(Class, Name, ...)                                              \
-    [[maybe_unused]] static const bool SHAQI_CONCAT(shaqi_registered_, __COUNTER__) =              \
-        ::engine::RegisterComponent<Class>(Name, __VA_ARGS__)
 
 // ---- codecs for the core's types ----
 

@@ -77,7 +77,7 @@ void Body::AddForce(Vec3 force, ForceMode mode) {
     }
 }
 
-SHAQI_REGISTER_COMPONENT(Body, [](auto& r) {
+void RegisterBody(TypeRegistry& types) { RegisterComponent<Body>(types, "Body", [](auto& r) {
     r.Field("mass", &Body::mass);
     r.Field("drag", &Body::drag);
     r.Field("useGravity", &Body::useGravity);
@@ -88,6 +88,6 @@ SHAQI_REGISTER_COMPONENT(Body, [](auto& r) {
         b.SetEnabled(on);
         return true;
     });
-});
+}); }
 
 }  // namespace engine

@@ -200,8 +200,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
-    if (auto* w = engine.GetSystem<PhysicsWorld>()) return *w;
-    return *engine.AddSystem(std::make_unique<PhysicsWorld>());
+    return engine.RequireSystem<PhysicsWorld>("PhysicsWorld");
 }
 
 void PhysicsWorld::OnShutdown() {

@@ -13,13 +13,13 @@ struct EnumNames<LightType> {
     }
 };
 
-SHAQI_REGISTER_COMPONENT(Light2D, [](auto& r) {
+void RegisterLight2D(TypeRegistry& types) { RegisterComponent<Light2D>(types, "Light2D", [](auto& r) {
     r.Field("type", &Light2D::type);
     r.Field("color", &Light2D::color);
     r.Field("intensity", &Light2D::intensity);
     r.Field("radius", &Light2D::radius);
     r.Field("innerRadius", &Light2D::innerRadius);
     r.Field("falloff", &Light2D::falloff);
-});
+}); }
 
 }  // namespace engine

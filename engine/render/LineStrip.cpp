@@ -4,7 +4,7 @@
 
 namespace engine {
 
-SHAQI_REGISTER_COMPONENT(LineStrip, [](auto& r) {
+void RegisterLineStrip(TypeRegistry& types) { RegisterComponent<LineStrip>(types, "LineStrip", [](auto& r) {
     r.Field("positions", &LineStrip::positions);
     r.Field("useWorldSpace", &LineStrip::useWorldSpace);
     r.Field("startWidth", &LineStrip::startWidth);
@@ -12,7 +12,7 @@ SHAQI_REGISTER_COMPONENT(LineStrip, [](auto& r) {
     r.Field("colorGradient", &LineStrip::colorGradient);
     r.Field("loop", &LineStrip::loop);
     DrawableFields(r);
-});
+}); }
 
 void LineStrip::Submit(DrawList& out) {
     if (positions.size() < 2) return;

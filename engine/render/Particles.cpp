@@ -16,7 +16,7 @@ struct EnumNames<ParticleShape> {
     }
 };
 
-SHAQI_REGISTER_COMPONENT(ParticleEmitter, [](auto& r) {
+void RegisterParticleEmitter(TypeRegistry& types) { RegisterComponent<ParticleEmitter>(types, "ParticleEmitter", [](auto& r) {
     r.Field("playOnStart", &ParticleEmitter::playOnStart);
     r.Field("looping", &ParticleEmitter::looping);
     r.Field("duration", &ParticleEmitter::duration);
@@ -34,7 +34,7 @@ SHAQI_REGISTER_COMPONENT(ParticleEmitter, [](auto& r) {
     r.Field("maxParticles", &ParticleEmitter::maxParticles);
     r.Field("particleShape", &ParticleEmitter::particleShape);
     DrawableFields(r);
-});
+}); }
 
 float ParticleEmitter::NextRandom() {
     // splitmix64: effects keep their own stream so that they never shift the game's random numbers.

@@ -18,7 +18,7 @@ struct EnumNames<SpriteShape> {
     }
 };
 
-SHAQI_REGISTER_COMPONENT(Sprite, [](auto& r) {
+void RegisterSprite(TypeRegistry& types) { RegisterComponent<Sprite>(types, "Sprite", [](auto& r) {
     r.Field("shape", &Sprite::shape);
     r.Field("size", &Sprite::size);
     r.Field("pivot", &Sprite::pivot);
@@ -30,7 +30,7 @@ SHAQI_REGISTER_COMPONENT(Sprite, [](auto& r) {
     r.Field("flipX", &Sprite::flipX);
     r.Field("flipY", &Sprite::flipY);
     DrawableFields(r);
-});
+}); }
 
 namespace {
 

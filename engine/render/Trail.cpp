@@ -5,7 +5,7 @@
 
 namespace engine {
 
-SHAQI_REGISTER_COMPONENT(Trail, [](auto& r) {
+void RegisterTrail(TypeRegistry& types) { RegisterComponent<Trail>(types, "Trail", [](auto& r) {
     r.Field("time", &Trail::time);
     r.Field("widthCurve", &Trail::widthCurve);
     r.Field("widthMultiplier", &Trail::widthMultiplier);
@@ -13,7 +13,7 @@ SHAQI_REGISTER_COMPONENT(Trail, [](auto& r) {
     r.Field("minVertexDistance", &Trail::minVertexDistance);
     r.Field("emitting", &Trail::emitting);
     DrawableFields(r);
-});
+}); }
 
 void Trail::OnLateFrame() {
     double now = Engine::Get().time.time;

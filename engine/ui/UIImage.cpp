@@ -41,7 +41,7 @@ struct EnumNames<UIFillOrigin> {
     }
 };
 
-SHAQI_REGISTER_COMPONENT(UIImage, [](auto& r) {
+void RegisterUIImage(TypeRegistry& types) { RegisterComponent<UIImage>(types, "UIImage", [](auto& r) {
     r.template Field<Color>("color", &UIImage::color);
     r.template Field<bool>("raycastTarget", &UIImage::raycastTarget);
     r.Field("shape", &UIImage::shape);
@@ -57,7 +57,7 @@ SHAQI_REGISTER_COMPONENT(UIImage, [](auto& r) {
         img.SetFillAmount(v);
         return true;
     });
-});
+}); }
 
 namespace {
 

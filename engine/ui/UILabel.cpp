@@ -25,7 +25,7 @@ struct EnumNames<UITextVAlign> {
     }
 };
 
-SHAQI_REGISTER_COMPONENT(UILabel, [](auto& r) {
+void RegisterUILabel(TypeRegistry& types) { RegisterComponent<UILabel>(types, "UILabel", [](auto& r) {
     r.Field("text", &UILabel::text);
     r.Field("fontSize", &UILabel::fontSize);
     r.template Field<Color>("color", &UILabel::color);
@@ -34,7 +34,7 @@ SHAQI_REGISTER_COMPONENT(UILabel, [](auto& r) {
     r.Field("wrap", &UILabel::wrap);
     r.Field("font", &UILabel::font);
     r.template Field<bool>("raycastTarget", &UILabel::raycastTarget);
-});
+}); }
 
 void UILabel::Draw(Canvas& canvas, const uilayout::Frame& frame, float alpha, UISystem& ui) {
     const Rect& r = frame.local;

@@ -47,15 +47,15 @@ size_t CodePoints(std::string_view s) {
 
 }  // namespace
 
-SHAQI_REGISTER_COMPONENT(UIButton, [](auto& r) { SelectableFields(r); });
+void RegisterUIButton(TypeRegistry& types) { RegisterComponent<UIButton>(types, "UIButton", [](auto& r) { SelectableFields(r); }); }
 
-SHAQI_REGISTER_COMPONENT(UIToggle, [](auto& r) {
+void RegisterUIToggle(TypeRegistry& types) { RegisterComponent<UIToggle>(types, "UIToggle", [](auto& r) {
     SelectableFields(r);
     r.Field("isOn", &UIToggle::isOn);
     r.Field("graphic", &UIToggle::graphic);
-});
+}); }
 
-SHAQI_REGISTER_COMPONENT(UISlider, [](auto& r) {
+void RegisterUISlider(TypeRegistry& types) { RegisterComponent<UISlider>(types, "UISlider", [](auto& r) {
     SelectableFields(r);
     r.Field("minValue", &UISlider::minValue);
     r.Field("maxValue", &UISlider::maxValue);
@@ -75,24 +75,24 @@ SHAQI_REGISTER_COMPONENT(UISlider, [](auto& r) {
         });
         return true;
     });
-});
+}); }
 
-SHAQI_REGISTER_COMPONENT(UIScrollView, [](auto& r) {
+void RegisterUIScrollView(TypeRegistry& types) { RegisterComponent<UIScrollView>(types, "UIScrollView", [](auto& r) {
     r.Field("content", &UIScrollView::content);
     r.Field("horizontal", &UIScrollView::horizontal);
     r.Field("vertical", &UIScrollView::vertical);
     r.Field("scrollSensitivity", &UIScrollView::scrollSensitivity);
-});
+}); }
 
-SHAQI_REGISTER_COMPONENT(UITextField, [](auto& r) {
+void RegisterUITextField(TypeRegistry& types) { RegisterComponent<UITextField>(types, "UITextField", [](auto& r) {
     SelectableFields(r);
     r.Field("text", &UITextField::text);
     r.Field("characterLimit", &UITextField::characterLimit);
     r.Field("textLabel", &UITextField::textLabel);
     r.Field("placeholder", &UITextField::placeholder);
-});
+}); }
 
-SHAQI_REGISTER_COMPONENT(UIPointerEvents, [](auto&) {});
+void RegisterUIPointerEvents(TypeRegistry& types) { RegisterComponent<UIPointerEvents>(types, "UIPointerEvents", [](auto&) {}); }
 
 // ---------------------------------------------------------------- button
 

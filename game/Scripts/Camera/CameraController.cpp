@@ -10,7 +10,7 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(CameraController, [](auto& r) {
+void RegisterCameraController(engine::TypeRegistry& types) { engine::RegisterComponent<CameraController>(types, "CameraController", [](auto& r) {
     r.Field("lookTargets", &CameraController::lookTargets);
     r.Field("followOffset", &CameraController::followOffset);
     r.Field("playerWeight", &CameraController::playerWeight);
@@ -27,7 +27,7 @@ SHAQI_REGISTER_COMPONENT(CameraController, [](auto& r) {
     r.Field("hitStopTimeScale", &CameraController::hitStopTimeScale);
     r.Field("cameraMoveSpeed", &CameraController::cameraMoveSpeed);
     r.Field("playOnStart", &CameraController::playOnStart);
-});
+}); }
 
 namespace {
 

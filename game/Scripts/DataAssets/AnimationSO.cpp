@@ -49,7 +49,7 @@ struct FieldCodec<game::TriggerWindow> {
 
 namespace game {
 
-SHAQI_REGISTER_RECORD(AnimationSO, [](auto& r) {
+void RegisterAnimationSO(engine::RecordRegistry& records) { engine::RegisterRecord<AnimationSO>(records, "AnimationSO", [](auto& r) {
     // The clip's name is also the animation state that plays it.
     r.Custom("animationClip", [](AnimationSO& so, const engine::Json& j, engine::LoadContext& ctx, std::string& err) {
         if (!engine::FieldCodec<std::shared_ptr<const engine::Clip>>::Read(j, so.animationClip, ctx, err)) return false;
@@ -74,6 +74,6 @@ SHAQI_REGISTER_RECORD(AnimationSO, [](auto& r) {
     r.Field("shiftTriggerList", &AnimationSO::shiftTriggerList);
     r.Field("durationWindows", &AnimationSO::durationWindows);
     r.Field("triggerWindows", &AnimationSO::triggerWindows);
-});
+}); }
 
 }  // namespace game

@@ -23,7 +23,7 @@ struct FieldCodec<game::WeaponComboInfo> {
 
 namespace game {
 
-SHAQI_REGISTER_RECORD(WeaponSO, [](auto& r) {
+void RegisterWeaponSO(engine::RecordRegistry& records) { engine::RegisterRecord<WeaponSO>(records, "WeaponSO", [](auto& r) {
     r.Field("weaponState", &WeaponSO::weaponState);
     r.Field("weaponComboList", &WeaponSO::weaponComboList);
     r.Field("idle_SO", &WeaponSO::idle_SO);
@@ -61,6 +61,6 @@ SHAQI_REGISTER_RECORD(WeaponSO, [](auto& r) {
     r.Field("stopRecoverShaQiDuration", &WeaponSO::stopRecoverShaQiDuration);
     r.Field("maxShaQi", &WeaponSO::maxShaQi);
     r.Field("currentShaQi", &WeaponSO::currentShaQi);
-});
+}); }
 
 }  // namespace game

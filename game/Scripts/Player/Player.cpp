@@ -30,7 +30,7 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(Player, [](auto& r) {
+void RegisterPlayer(engine::TypeRegistry& types) { engine::RegisterComponent<Player>(types, "Player", [](auto& r) {
     Character::RegisterFields(r);
     r.Field("rotateAccel", &Player::rotateAccel);
     r.Field("turnSpeedThreshold", &Player::turnSpeedThreshold);
@@ -55,7 +55,7 @@ SHAQI_REGISTER_COMPONENT(Player, [](auto& r) {
         return true;
     });
     r.Field("blurMultiplier", &Player::blurMultiplier);
-});
+}); }
 
 std::string PlayerStateName(PlayerState state) {
     for (auto& [name, value] : engine::EnumNames<PlayerState>::Table())

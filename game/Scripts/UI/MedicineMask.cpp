@@ -6,9 +6,9 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(MedicineMask, [](auto& r) {
+void RegisterMedicineMask(engine::TypeRegistry& types) { engine::RegisterComponent<MedicineMask>(types, "MedicineMask", [](auto& r) {
     r.Field("canNotMedicineDuration", &MedicineMask::canNotMedicineDuration);
-});
+}); }
 
 namespace {
 engine::Callback<void(engine::Callback<void()>)> Listener(MedicineMask* self) {

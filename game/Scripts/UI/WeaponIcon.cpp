@@ -6,7 +6,7 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(WeaponIcon, [](auto& r) { r.Field("currentWeaponIcon", &WeaponIcon::currentWeaponIcon); });
+void RegisterWeaponIcon(engine::TypeRegistry& types) { engine::RegisterComponent<WeaponIcon>(types, "WeaponIcon", [](auto& r) { r.Field("currentWeaponIcon", &WeaponIcon::currentWeaponIcon); }); }
 
 namespace {
 // The icon shows or hides as a whole: its image and whatever is drawn on it.

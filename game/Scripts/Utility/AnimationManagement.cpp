@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/animation/Clip.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/physics/Body.h"
@@ -11,8 +12,18 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(PlayerAnimation, [](auto&) {});
-SHAQI_REGISTER_COMPONENT(MinionAnimation, [](auto&) {});
+void RegisterPlayerAnimation(engine::TypeRegistry& types) { engine::RegisterComponent<PlayerAnimation>(types, "PlayerAnimation", [](auto&) {}); }
+void RegisterMinionAnimation(engine::TypeRegistry& types) { engine::RegisterComponent<MinionAnimation>(types, "MinionAnimation", [](auto&) {}); }
+
+namespace {
+struct AnimationSoundHook {
+    std::function<void(const engine::AudioClipPtr&)> play;
+};
+}  // namespace
+
+std::function<void(const engine::AudioClipPtr&)>& AnimationManagement::PlaySound() {
+    return engine::Engine::Get().State<AnimationSoundHook>().play;
+}
 
 void AnimationManagement::OnCreate() { anim = GetNode().Find<engine::AnimationPlayer>(); }
 
@@ -54,7 +65,7 @@ bool AnimationManagement::RunTimedEntries(PassParts parts, engine::Body* body, f
         for (const AudioInfo& a : so->audioInfoList) {
             if (!IsCurrentClip()) return false;
             if (t >= a.audioTriggerTime && std::find(triggeredAudio.begin(), triggeredAudio.end(), a) == triggeredAudio.end()) {
-                if (playSound && a.audioClip) playSound(a.audioClip);
+                if (auto& play = PlaySound(); play && a.audioClip) play(a.audioClip);
                 triggeredAudio.push_back(a);
             }
         }

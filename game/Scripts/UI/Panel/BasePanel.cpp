@@ -8,7 +8,7 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(BasePanel, [](auto&) {});
+void RegisterBasePanel(engine::TypeRegistry& types) { engine::RegisterComponent<BasePanel>(types, "BasePanel", [](auto&) {}); }
 
 template <class T>
 void BasePanel::FindAllChildrenControls() {

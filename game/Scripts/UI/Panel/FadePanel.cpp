@@ -6,10 +6,10 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(FadePanel, [](auto& r) {
+void RegisterFadePanel(engine::TypeRegistry& types) { engine::RegisterComponent<FadePanel>(types, "FadePanel", [](auto& r) {
     r.Field("fadeDuration", &FadePanel::fadeDuration);
     r.Field("loadingDuration", &FadePanel::loadingDuration);
-});
+}); }
 
 void FadePanel::OnEnable() { canvasGroup = GetNode().Find<engine::UIGroup>(); }
 

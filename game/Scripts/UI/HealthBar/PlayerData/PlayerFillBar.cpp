@@ -8,12 +8,12 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(PlayerHealthFillBar, [](auto& r) {
+void RegisterPlayerHealthFillBar(engine::TypeRegistry& types) { engine::RegisterComponent<PlayerHealthFillBar>(types, "PlayerHealthFillBar", [](auto& r) {
     r.Field("changeHealthDuration", &PlayerHealthFillBar::changeHealthDuration);
-});
-SHAQI_REGISTER_COMPONENT(PlayerShaqiFillBar, [](auto& r) {
+}); }
+void RegisterPlayerShaqiFillBar(engine::TypeRegistry& types) { engine::RegisterComponent<PlayerShaqiFillBar>(types, "PlayerShaqiFillBar", [](auto& r) {
     r.Field("changeShaqiDuration", &PlayerShaqiFillBar::changeShaqiDuration);
-});
+}); }
 
 engine::Routine MoveFill(engine::Ref<engine::UIImage> image, float target, float duration) {
     float elapsed = 0;
