@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Install.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 
@@ -18,6 +19,7 @@ struct Arena {
     std::vector<engine::Body*> bodies;
 
     Arena() {
+        engine::InstallSystems(e);
         engine::Physics::SetGravity({0, -300, 0});
         auto wall = [&](float x, float y, float w, float h) {
             engine::Node* n = e.CreateNode("wall");

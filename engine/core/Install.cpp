@@ -12,6 +12,11 @@
 
 namespace engine {
 
+EngineParts::EngineParts() = default;
+EngineParts::~EngineParts() = default;
+EngineParts::EngineParts(EngineParts&&) noexcept = default;
+EngineParts& EngineParts::operator=(EngineParts&&) noexcept = default;
+
 void RegisterUILabel(TypeRegistry&);
 void RegisterUICanvas(TypeRegistry&);
 void RegisterUIButton(TypeRegistry&);

@@ -16,6 +16,11 @@ class AudioSystem;
 // The systems that depend on how the program runs. Any may be left out: tests run without a
 // window, a picture or sound.
 struct EngineParts {
+    EngineParts();
+    ~EngineParts();
+    EngineParts(EngineParts&&) noexcept;
+    EngineParts& operator=(EngineParts&&) noexcept;
+
     std::unique_ptr<Platform> platform;
     std::unique_ptr<RenderSystem> render;
     std::unique_ptr<AudioSystem> audio;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/TestEngine.h"
 #include "app/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
@@ -47,7 +48,7 @@ std::string TempPath(const std::string& name) {
 }  // namespace
 
 TEST(Automation, EveryEventKindReachesItsVirtualDevice) {
-    engine::Engine e;
+    TestEngine e;
     auto& input = engine::InputSystem::Get();
     app::DeviceSink sink;
     sink.Key("d", true);

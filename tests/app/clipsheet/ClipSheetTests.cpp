@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/TestEngine.h"
 #include "app/AppOptions.h"
 #include "app/ClipSheet.h"
 #include "engine/core/Engine.h"
@@ -95,7 +96,7 @@ protected:
     }
     app::ClipSheetResult Sheet(const std::string& templatePath, const std::string& out, int w = 1280,
                                int h = 0) {
-        engine::Engine e;
+        TestEngine e;
         app::ClipSheetOptions o;
         o.templatePath = templatePath;
         o.out = out;

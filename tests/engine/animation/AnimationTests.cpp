@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestEngine.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -64,7 +65,7 @@ std::shared_ptr<Clip> Parse(const std::string& text) {
 
 // Fighter / Body (tinted) / ArmR / Blade (off, with hooks).
 struct Skeleton {
-    Engine engine;
+    TestEngine engine;
     Node* root = engine.CreateNode("Fighter");
     Node* body = root->CreateChild("Body");
     Node* arm = body->CreateChild("ArmR");

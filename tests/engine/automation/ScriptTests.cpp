@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/TestEngine.h"
 #include "engine/automation/InputScript.h"
 #include "engine/automation/Trace.h"
 
@@ -86,8 +87,7 @@ TEST(Automation, EventsReachTheSinkWhenDue) {
 }
 
 TEST(Automation, TraceLinesCarrySectionsInOrderAndSkipNull) {
-    Engine e;
-    Trace::ClearSections();
+    TestEngine e;
     int calls = 0;
     Trace::AddSection("player", [&] { return nlohmann::json{{"hp", 100}}; });
     int gone = Trace::AddSection("teach", [&] {
@@ -103,6 +103,5 @@ TEST(Automation, TraceLinesCarrySectionsInOrderAndSkipNull) {
     e.CreateNode("moved")->SetLocalPosition({1, 2, 0});
     EXPECT_NE(Trace::StateHash(e), h1);
     Trace::RemoveSection(gone);
-    Trace::ClearSections();
     EXPECT_GT(calls, 0);
 }

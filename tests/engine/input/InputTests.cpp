@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -79,7 +80,7 @@ protected:
     InputAction& Action(const char* name) { return *set->FindAction(name, true); }
     void Frame() { engine.RunFrame(kDt); }
 
-    Engine engine;
+    TestEngine engine;
     std::unique_ptr<InputActionAsset> set;
     InputSystem& input = InputSystem::Get();
 };

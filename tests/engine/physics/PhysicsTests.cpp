@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
@@ -86,7 +87,7 @@ class Physics : public testing::Test {
     }
 
     std::vector<std::string> log;  // outlives the engine, which may still deliver as it shuts down
-    Engine e;
+    TestEngine e;
 };
 
 using Strings = std::vector<std::string>;
@@ -95,7 +96,7 @@ using Strings = std::vector<std::string>;
 
 TEST_F(Physics, FreeFallMatchesTheClosedForm) {
     for (float g : {-9.81f, -300.0f}) {
-        Engine local;
+        TestEngine local;
         engine::Physics::SetGravity({0, g, 0});
         Node* n = local.CreateNode("faller");
         n->SetLocalPosition({0, 100, 0});
@@ -114,7 +115,7 @@ TEST_F(Physics, DragDecaysSpeedExponentiallyAndMayChangeAnyTime) {
         float drag1, drag2;  // for the first and the second quarter second
     };
     for (Case c : {Case{0, 0}, Case{1, 1}, Case{10, 10}, Case{0, 10}, Case{10, 0}}) {
-        Engine local;
+        TestEngine local;
         Node* n = local.CreateNode("slider");
         auto* b = n->AddComponent<Body>();
         b->useGravity = false;
@@ -139,7 +140,7 @@ TEST_F(Physics, ForcesFollowTheirModes) {
         {ForceMode::Acceleration, 4, 120, 1},   {ForceMode::Force, 4, 120, 0.25f},
     };
     for (const Case& c : cases) {
-        Engine local;
+        TestEngine local;
         Node* n = local.CreateNode("pushed");
         auto* b = n->AddComponent<Body>();
         b->useGravity = false;
@@ -161,7 +162,7 @@ TEST_F(Physics, AnImpulseOf60OnMass1Reads60AtOnce) {
 
 TEST_F(Physics, SpeedsOfSeveralHundredUnitsAreNotClamped) {
     for (float speed : {300.0f, 1000.0f}) {
-        Engine local;
+        TestEngine local;
         Node* n = local.CreateNode("dasher");
         auto* b = n->AddComponent<Body>();
         b->useGravity = false;
@@ -235,7 +236,7 @@ TEST_F(Physics, OffsetAndSizeFollowTheWorldScaleMirroringOnNegativeX) {
         {{-1, 1}, {-1, 1}, {95, 52}, {4, 6}},  // mirrored twice
     };
     for (const Case& c : cases) {
-        Engine local;
+        TestEngine local;
         Node* parent = local.CreateNode("parent");
         parent->SetLocalPosition({100, 50, 0});
         parent->SetLocalScale({c.parentScale.x, c.parentScale.y, 1});
@@ -516,7 +517,7 @@ TEST_F(Physics, HandlersMayDestroyAnythingAndLaterNoticesAreSkipped) {
 
 TEST_F(Physics, RunsAreReproducibleToTheLastBit) {
     auto run = [](std::vector<float>& positions, std::vector<std::string>& notices) {
-        Engine local;
+        TestEngine local;
         engine::Physics::SetGravity({0, -300, 0});
         Node* ground = local.CreateNode("ground");
         ground->AddComponent<BoxShape>()->size = {400, 10};

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "support/GameTestEngine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -59,7 +60,7 @@ protected:
         }
         engine::Audio::SetResourceRoot(SHAQI_TEST_ASSETS);
         engine::Resources::Install(engine, root_);
-        engine.AddSystem(engine::AudioSystem::Create(true));
+        engine.Install(engine::SystemSlot::Audio, engine::AudioSystem::Create(true));
         engine.CreateNode("MonoController")->AddComponent<MonoController>();
         Log::ClearCaptured();  // the game manager's start-up notice
     }
@@ -95,7 +96,7 @@ protected:
         return false;
     }
 
-    engine::Engine engine;
+    GameTestEngine engine;
     fs::path root_;
 };
 

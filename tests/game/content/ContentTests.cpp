@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "support/GameTestEngine.h"
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/animation/ClipLibrary.h"
 #include "engine/audio/Audio.h"
@@ -26,7 +27,7 @@ const char* kSets[] = {"Character/Player/Stand", "Character/Player/Weapon1", "Ch
 const std::string kHand = "Body/Torso/ArmR/ForeArm/Hand/";
 
 struct Content : testing::Test {
-    engine::Engine engine;
+    GameTestEngine engine;
     engine::Node* player = nullptr;
     engine::AnimationPlayer* anim = nullptr;
 

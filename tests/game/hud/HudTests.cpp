@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/GameTestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UIImage.h"
@@ -38,7 +39,7 @@ protected:
             if (icon->weaponIcon->Enabled()) shown.push_back(icon->weaponIcon.Get());
         return shown;
     }
-    engine::Engine engine;
+    GameTestEngine engine;
     PlayerPanel* panel = nullptr;
     engine::UIImage* health = nullptr;
     MedicineMask* mask = nullptr;

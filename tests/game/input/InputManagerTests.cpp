@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameTestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -72,7 +73,7 @@ protected:
         return *manager.inputControl;
     }
 
-    engine::Engine engine;
+    GameTestEngine engine;
     InputManager& manager = InputManager::Instance();
     engine::InputSystem& input = engine::InputSystem::Get();
 };
@@ -444,12 +445,13 @@ TEST_F(Input, TeardownTellsEveryOwnerInOrderAtQuit) {
 TEST(InputSdl, VirtualControllerDrivesTheActionsThroughSdlEvents) {
     // The dummy window never has the focus, and SDL drops pad events of unfocused windows.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    engine::Engine engine;
+    GameTestEngine engine;
     engine::RunOptions options;
-    auto* platform = engine.AddSystem(std::make_unique<engine::Platform>(options));
+    auto* platform = engine.Install(engine::SystemSlot::Platform, std::make_unique<engine::Platform>(options));
     std::string error;
     ASSERT_TRUE(platform->OpenWindow(error)) << error;  // SDL_VIDEODRIVER=dummy in tests
     auto& input = engine::InputSystem::Get();
+    input.ConnectPlatform(*platform);
     InputManager& manager = InputManager::Instance();
     manager.InitInputControl();
     manager.inputControl->Enable();

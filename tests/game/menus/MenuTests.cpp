@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/GameTestEngine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
@@ -68,7 +69,7 @@ protected:
         go.headless = true;
         ASSERT_TRUE(game::Install(engine, go));
         engine::Audio::SetResourceRoot(TestRoot().string());
-        engine.AddSystem(engine::AudioSystem::Create(true));
+        engine.Install(engine::SystemSlot::Audio, engine::AudioSystem::Create(true));
     }
 
     void Frames(int n) {
@@ -121,7 +122,7 @@ protected:
     // A scene change through the fade panel: 0.3 s + 1 s + 0.3 s, and a few frames of loading.
     void FinishTransition() { Frames(220); }
 
-    engine::Engine engine;
+    GameTestEngine engine;
 };
 
 class Menus : public MenuFixture {};

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/GameTestEngine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -46,7 +47,7 @@ protected:
         go.assetsDir = root.string();
         go.headless = true;
         ASSERT_TRUE(game::Install(engine, go));
-        engine.AddSystem(engine::AudioSystem::Create(true));
+        engine.Install(engine::SystemSlot::Audio, engine::AudioSystem::Create(true));
     }
     void TearDown() override { fs::remove_all(root); }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
@@ -59,7 +60,7 @@ protected:
     }
 
     fs::path root;
-    engine::Engine engine;
+    GameTestEngine engine;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/GameTestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -32,7 +33,7 @@ protected:
         for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
     }
     engine::Vec3 Position() const { return cam->GetNode().WorldPosition(); }
-    engine::Engine engine;
+    GameTestEngine engine;
     CameraController* cam = nullptr;
 };
 
@@ -143,7 +144,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
     }
-    engine::Engine engine;
+    GameTestEngine engine;
     engine::Sprite *a = nullptr, *b = nullptr;
     AlphaController* fader = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameTestEngine.h"
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/animation/ClipLibrary.h"
 #include "engine/core/Engine.h"
@@ -72,10 +73,10 @@ protected:
         engine::Layers::SetName(10, "Ground");
         engine::Physics::SetGravity({0, -200, 0});
         engine::Materials::ResetAll();
-        PlayerSounds::playFX = [this](const std::string& name, bool, PlayerSounds::SourceCallback) {
+        PlayerSounds::PlayFXHook() = [this](const std::string& name, bool, PlayerSounds::SourceCallback) {
             sounds.push_back(name);
         };
-        PlayerSounds::stopFX = [this](engine::AudioSource*) { ++footStepStops; };
+        PlayerSounds::StopFXHook() = [this](engine::AudioSource*) { ++footStepStops; };
         input = &engine::InputSystem::Get();
         // The HUD (and the faded scene change) come from the real interface templates.
         engine::Resources::Install(engine, SHAQI_TEST_ASSETS);
@@ -101,8 +102,8 @@ protected:
     }
 
     void TearDown() override {
-        PlayerSounds::playFX = nullptr;
-        PlayerSounds::stopFX = nullptr;
+        PlayerSounds::PlayFXHook() = nullptr;
+        PlayerSounds::StopFXHook() = nullptr;
     }
 
     // The player at x, standing on the ground; `configure` runs before its components start.
@@ -236,7 +237,7 @@ protected:
         return e;
     }
 
-    engine::Engine engine;
+    GameTestEngine engine;
     engine::InputSystem* input = nullptr;
     engine::Node* ground = nullptr;
     CameraController* camera = nullptr;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/GameTestEngine.h"
 #include "engine/automation/Trace.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -74,7 +75,7 @@ TEST(PlayerTemplate, BuildsWithEveryAuthoredField) {
     engine::Log::ClearCaptured();
     Player::AddTraceSection();
     {
-        engine::Engine e;
+        GameTestEngine e;
         engine::Resources::Install(e, root);
         e.CreateNode("Hooks")->AddComponent<MonoController>();  // loads run on it
         engine::Node* node = engine::Resources::Get().Instantiate("Character/Player");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GameTestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -51,7 +52,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
     }
-    engine::Engine engine;
+    GameTestEngine engine;
 };
 
 TEST_F(Sensors, TheGroundCircleIsOffsetInWorldUnitsWhateverTheScale) {

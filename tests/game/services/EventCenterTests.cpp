@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/GameTestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/Scripts/Manager/EventCenter.h"
@@ -36,7 +37,7 @@ class EventCenterTest : public testing::Test {
         return Callback<void(float)>::Bind(&l, &Listener::TakeFloat);
     }
 
-    engine::Engine engine;
+    GameTestEngine engine;
     EventCenter& bus = EventCenter::Instance();
     std::vector<std::string> calls;
     Listener a{&calls, "a"}, b{&calls, "b"};

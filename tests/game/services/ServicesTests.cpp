@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/GameTestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
@@ -39,7 +40,7 @@ class ServicesTest : public testing::Test {
     MonoController* MakeController(const std::string& name = "MonoController") {
         return engine.CreateNode(name)->AddComponent<MonoController>();
     }
-    engine::Engine engine;
+    GameTestEngine engine;
 };
 
 TEST_F(ServicesTest, TheFirstControllerPersistsAndMakesTheGameManager) {
