@@ -309,6 +309,7 @@ TEST(Animation, SamplingForToolsLeavesPlaybackAlone) {
 
 TEST(Animation, AuthoredClipsLoadFromTheResourceRoot) {
     namespace fs = std::filesystem;
+    TestEngine engine;
     fs::path root = fs::temp_directory_path() / ("shaqi_anim_" + std::to_string(::getpid()));
     fs::create_directories(root / "Clips");
     fs::create_directories(root / "Poses");

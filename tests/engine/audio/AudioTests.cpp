@@ -299,9 +299,9 @@ TEST(Audio, ClipsLoadByResourcePathOnceAndFailuresAreLogged) {
 }
 
 TEST(Audio, SourceFieldsReadFromData) {
+    TestEngine engine;
     const ComponentType* type = TypeRegistry::Get().Find("AudioSource");
     ASSERT_NE(type, nullptr);
-    TestEngine engine;
     auto* s = engine.CreateNode("n")->AddComponent<AudioSource>();
     LoadContext ctx;
     std::string err;

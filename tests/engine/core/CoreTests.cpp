@@ -543,7 +543,7 @@ TEST(Core, SystemsRunInTheirSlotsOrderHoweverTheyWereInstalledOrLookedUp) {
     // Installed back to front and looked up in a third order: the slots alone decide.
     std::vector<std::string> log;
     {
-        Engine e;
+        Engine e;  // bare: only the probes
         e.Install(SystemSlot::Trace, std::make_unique<SlotProbe<3>>("trace", log));
         e.Install(SystemSlot::Platform, std::make_unique<SlotProbe<1>>("platform", log));
         e.Install(SystemSlot::Physics, std::make_unique<SlotProbe<2>>("physics", log));
@@ -566,8 +566,8 @@ TEST(Core, SystemsRunInTheirSlotsOrderHoweverTheyWereInstalledOrLookedUp) {
 
 TEST(Core, TheEngineFrameOrderPutsInputBeforeUIAndTheWorldBeforeItsPicture) {
     // The engine's own systems, as InstallSystems lays them out.
+    std::vector<std::string> log;  // outlives the engine, which the probes write to until it goes
     TestEngine e;
-    std::vector<std::string> log;
     e.Install(SystemSlot::ScriptDriver, std::make_unique<SlotProbe<1>>("script", log));
     e.Install(SystemSlot::DebugKeys, std::make_unique<SlotProbe<2>>("keys", log));
     e.RunFrame(e.time.fixedDeltaTime);

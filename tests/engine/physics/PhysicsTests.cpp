@@ -361,7 +361,7 @@ TEST_F(Physics, ADisabledOrDestroyedShapeLeavesWithoutNotice) {
          {Way::DisableShape, Way::DeactivateNode, Way::DestroyShape, Way::DestroyNode, Way::DisableBody}) {
         std::vector<std::string> local;
         {
-            Engine e2;
+            TestEngine e2;
             Node* t = e2.CreateNode("target");
             t->AddComponent<Body>()->useGravity = false;
             t->AddComponent<BoxShape>()->size = {10, 10};

@@ -73,9 +73,9 @@ TEST(PlayerTemplate, BuildsWithEveryAuthoredField) {
     for (const char* f : {"UI/Canvas.json", "UI/EventSystem.json", "UI/Panel/PlayerPanel.json"})
         fs::copy_file(fs::path(SHAQI_TEST_ASSETS) / f, fs::path(root) / f);
     engine::Log::ClearCaptured();
-    Player::AddTraceSection();
     {
         GameTestEngine e;
+        Player::AddTraceSection();
         engine::Resources::Install(e, root);
         e.CreateNode("Hooks")->AddComponent<MonoController>();  // loads run on it
         engine::Node* node = engine::Resources::Get().Instantiate("Character/Player");
