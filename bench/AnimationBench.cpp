@@ -4,9 +4,9 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/Install.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Install.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Install.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Install.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Install.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Install.h"
 #include "engine/physics/Physics.h"
 
 namespace {

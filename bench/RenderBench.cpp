@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "engine/core/Install.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Install.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light2D.h"
@@ -94,8 +94,12 @@ void RunScene(benchmark::State& state, bool lit) {
     state.counters["drawn"] = r->LastDrawnCount();
 }
 
-void BM_RenderSoftwareFrame(benchmark::State& state) { RunScene(state, true); }
-void BM_RenderSoftwareFrameUnlit(benchmark::State& state) { RunScene(state, false); }
+void BM_RenderSoftwareFrame(benchmark::State& state) {
+    RunScene(state, true);
+}
+void BM_RenderSoftwareFrameUnlit(benchmark::State& state) {
+    RunScene(state, false);
+}
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Install.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Install.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"

@@ -1,16 +1,16 @@
 #include "game/Game.h"
 
+#include "engine/automation/Trace.h"
 #include "engine/physics/Physics.h"
 #include "engine/resources/Resources.h"
 #include "game/Scripts/Manager/AudioManager.h"
 #include "game/Scripts/Manager/GameManager.h"
 #include "game/Scripts/Manager/SettingManager.h"
 #include "game/Scripts/Manager/UIManager.h"
-#include "engine/automation/Trace.h"
-#include "game/Scripts/Utility/AnimationManagement.h"
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerDebugKeys.h"
 #include "game/Scripts/Player/PlayerSounds.h"
+#include "game/Scripts/Utility/AnimationManagement.h"
 
 namespace game {
 
@@ -34,8 +34,11 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     // Every scene file under Scenes/ becomes loadable by its name.
     engine::Resources::Install(engine, options.assetsDir);
     // Sounds carried by animation records play as effects.
-    AnimationManagement::PlaySound() = [](const engine::AudioClipPtr& clip) { AudioManager::Instance().PlayFX(clip); };
-    PlayerSounds::PlayFXHook() = [](const std::string& name, bool isRandom, PlayerSounds::SourceCallback callBack) {
+    AnimationManagement::PlaySound() = [](const engine::AudioClipPtr& clip) {
+        AudioManager::Instance().PlayFX(clip);
+    };
+    PlayerSounds::PlayFXHook() = [](const std::string& name, bool isRandom,
+                                    PlayerSounds::SourceCallback callBack) {
         AudioManager::Instance().PlayFX(name, isRandom, std::move(callBack));
     };
     PlayerSounds::StopFXHook() = [](engine::AudioSource* source) { AudioManager::Instance().StopFX(source); };

@@ -36,21 +36,24 @@ void FollowRoot(const Resources& r) {
 
 void RegisterClipResources(Resources& resources) {
     Resources* res = &resources;
-    resources.RegisterResolver("clip", [res](const std::string& path, std::string& error) -> std::shared_ptr<void> {
-        // Through the resources first: they refuse files that lead out of the root, and say "absent".
-        if (res->FileFor(path, ".json", error).empty()) return nullptr;
-        FollowRoot(*res);
-        return std::const_pointer_cast<Clip>(ClipLibrary::Load(path, error));
-    });
-    resources.RegisterFileKind("clip", IsClipFileJson,
-                               [res](const std::string& path, const Json& doc, std::vector<std::string>& problems) {
+    resources.RegisterResolver("clip",
+                               [res](const std::string& path, std::string& error) -> std::shared_ptr<void> {
+                                   // Through the resources first: they refuse files that lead out of the
+                                   // root, and say "absent".
+                                   if (res->FileFor(path, ".json", error).empty()) return nullptr;
                                    FollowRoot(*res);
-                                   std::string error;
-                                   if (!LoadClipFromJson(doc, Resources::FileName(path), error))
-                                       problems.push_back(error);
+                                   return std::const_pointer_cast<Clip>(ClipLibrary::Load(path, error));
                                });
     resources.RegisterFileKind(
-        "poses", IsPoseFileJson, [](const std::string& path, const Json& doc, std::vector<std::string>& problems) {
+        "clip", IsClipFileJson,
+        [res](const std::string& path, const Json& doc, std::vector<std::string>& problems) {
+            FollowRoot(*res);
+            std::string error;
+            if (!LoadClipFromJson(doc, Resources::FileName(path), error)) problems.push_back(error);
+        });
+    resources.RegisterFileKind(
+        "poses", IsPoseFileJson,
+        [](const std::string& path, const Json& doc, std::vector<std::string>& problems) {
             std::string error;
             if (!LoadPoseLibraryFromJson(doc, Resources::FileName(path), error)) problems.push_back(error);
         });

@@ -19,7 +19,9 @@ struct TraceState {
     int nextId = 1;
 };
 // Sections and notes belong to the current engine.
-TraceState& S() { return Engine::Get().State<TraceState>(); }
+TraceState& S() {
+    return Engine::Get().State<TraceState>();
+}
 TraceState* Current() {
     Engine* e = Engine::Current();
     return e ? &e->State<TraceState>() : nullptr;
@@ -37,7 +39,9 @@ int Trace::AddSection(const std::string& name, std::function<Json()> producer) {
     return s.nextId++;
 }
 
-void Trace::RemoveSection(int id) { std::erase_if(S().sections, [id](const Section& x) { return x.id == id; }); }
+void Trace::RemoveSection(int id) {
+    std::erase_if(S().sections, [id](const Section& x) { return x.id == id; });
+}
 
 bool Trace::Collecting() {
     TraceState* s = Current();
@@ -57,7 +61,9 @@ int Trace::AddHashSource(std::function<void(std::string&)> source) {
     return s.nextId++;
 }
 
-void Trace::RemoveHashSource(int id) { S().hashSources.erase(id); }
+void Trace::RemoveHashSource(int id) {
+    S().hashSources.erase(id);
+}
 
 void Trace::TakeFrameNotes(Json& events, Json& logs) {
     auto& s = S();
@@ -115,14 +121,18 @@ uint64_t Trace::StateHash(Engine& e) {
     return h;
 }
 
-TraceWriter::TraceWriter(const std::string& path, int every) : out_(path, std::ios::binary), every_(every < 1 ? 1 : every) {
+TraceWriter::TraceWriter(const std::string& path, int every)
+    : out_(path, std::ios::binary), every_(every < 1 ? 1 : every) {
     S().collecting = true;
     logListener_ = Log::AddListener([](const LogEntry& entry) {
-        if (TraceState* s = Current()) s->logs.push_back({{"level", LogLevelName(entry.level)}, {"text", entry.text}});
+        if (TraceState* s = Current())
+            s->logs.push_back({{"level", LogLevelName(entry.level)}, {"text", entry.text}});
     });
 }
 
-TraceWriter::~TraceWriter() { OnShutdown(); }
+TraceWriter::~TraceWriter() {
+    OnShutdown();
+}
 
 void TraceWriter::OnShutdown() {
     if (logListener_) Log::RemoveListener(logListener_);

@@ -25,9 +25,9 @@ struct TimeState {
     float maxDeltaTime = 1.0f / 3.0f;  // longer real frames are cut to this
     int maxStepsPerFrame = 8;
     int targetFrameRate = 120;
-    uint64_t frameCount = 0;      // frames begun so far; the current frame's number inside a frame
+    uint64_t frameCount = 0;  // frames begun so far; the current frame's number inside a frame
     int physicsStepsThisFrame = 0;
-    double fixedTime = 0;         // scaled time of the physics steps taken
+    double fixedTime = 0;  // scaled time of the physics steps taken
     bool inPhysicsStep = false;
 };
 
@@ -35,11 +35,11 @@ struct TimeState {
 class System {
 public:
     virtual ~System() = default;
-    virtual void OnPlatformEvents() {}             // 1: read devices, fire input callbacks
-    virtual void OnPhysicsWorldStep(float) {}      // 3: after OnPhysicsStep of the components
-    virtual void OnAnimationStep(float) {}         // 6: scaled frame time
-    virtual void OnDraw() {}                       // 8
-    virtual void OnEndFrame() {}                   // 9: after destruction and scene loads
+    virtual void OnPlatformEvents() {}         // 1: read devices, fire input callbacks
+    virtual void OnPhysicsWorldStep(float) {}  // 3: after OnPhysicsStep of the components
+    virtual void OnAnimationStep(float) {}     // 6: scaled frame time
+    virtual void OnDraw() {}                   // 8
+    virtual void OnEndFrame() {}               // 9: after destruction and scene loads
     virtual void OnShutdown() {}
 };
 
@@ -201,14 +201,30 @@ private:
 
 // Convenience readers of the current engine's clock.
 namespace Time {
-inline float DeltaTime() { return Engine::Get().time.deltaTime; }
-inline float UnscaledDeltaTime() { return Engine::Get().time.unscaledDeltaTime; }
-inline float FixedDeltaTime() { return Engine::Get().time.fixedDeltaTime; }
-inline float TimeScale() { return Engine::Get().time.timeScale; }
-inline void SetTimeScale(float s) { Engine::Get().SetTimeScale(s); }
-inline double Now() { return Engine::Get().time.time; }
-inline double RealNow() { return Engine::Get().time.unscaledTime; }
-inline uint64_t FrameCount() { return Engine::Get().time.frameCount; }
+inline float DeltaTime() {
+    return Engine::Get().time.deltaTime;
+}
+inline float UnscaledDeltaTime() {
+    return Engine::Get().time.unscaledDeltaTime;
+}
+inline float FixedDeltaTime() {
+    return Engine::Get().time.fixedDeltaTime;
+}
+inline float TimeScale() {
+    return Engine::Get().time.timeScale;
+}
+inline void SetTimeScale(float s) {
+    Engine::Get().SetTimeScale(s);
+}
+inline double Now() {
+    return Engine::Get().time.time;
+}
+inline double RealNow() {
+    return Engine::Get().time.unscaledTime;
+}
+inline uint64_t FrameCount() {
+    return Engine::Get().time.frameCount;
+}
 }  // namespace Time
 
 }  // namespace engine

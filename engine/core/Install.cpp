@@ -72,7 +72,8 @@ void InstallSystems(Engine& engine, EngineParts parts) {
     RegisterComponents(engine);
     // Made in this order because later systems connect to earlier ones as they are made (input
     // and UI to the platform's window); the frame order is the slots'.
-    Platform* platform = parts.platform ? engine.Install(SystemSlot::Platform, std::move(parts.platform)) : nullptr;
+    Platform* platform =
+        parts.platform ? engine.Install(SystemSlot::Platform, std::move(parts.platform)) : nullptr;
     if (parts.render) engine.Install(SystemSlot::Render, std::move(parts.render));
     if (parts.audio) engine.Install(SystemSlot::Audio, std::move(parts.audio));
     auto* input = engine.Install(SystemSlot::Input, std::make_unique<InputSystem>());

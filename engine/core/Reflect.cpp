@@ -4,7 +4,11 @@
 
 namespace engine {
 
-TypeRegistry& TypeRegistry::Get() { return Of(Engine::Get()); }
-TypeRegistry& TypeRegistry::Of(Engine& engine) { return engine.State<TypeRegistry>(); }
+TypeRegistry& TypeRegistry::Get() {
+    return Of(Engine::Get());
+}
+TypeRegistry& TypeRegistry::Of(Engine& engine) {
+    return engine.State<TypeRegistry>();
+}
 
 }  // namespace engine

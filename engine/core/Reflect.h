@@ -33,7 +33,7 @@ using Json = nlohmann::json;
 
 // What a field reader may need while a template or scene is being built.
 struct LoadContext {
-    std::string file;    // the data file, for messages
+    std::string file;      // the data file, for messages
     Node* root = nullptr;  // the template's root node: node references are paths below it
     // Where there is no single root (a scene), node references are looked up with this instead.
     std::function<Node*(const std::string& path)> findNode;
@@ -87,17 +87,19 @@ public:
     explicit ComponentRegistrar(ComponentType& t) : type_(t) {}
     template <class F>
     ComponentRegistrar& Field(const std::string& name, F C::*member) {
-        type_.fields.push_back({name, [member](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
-                                    return FieldCodec<F>::Read(j, static_cast<C&>(c).*member, ctx, err);
-                                }});
+        type_.fields.push_back(
+            {name, [member](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
+                 return FieldCodec<F>::Read(j, static_cast<C&>(c).*member, ctx, err);
+             }});
         return *this;
     }
     // A field read by custom code (setters, derived state).
     ComponentRegistrar& Custom(const std::string& name,
                                std::function<bool(C&, const Json&, LoadContext&, std::string&)> read) {
-        type_.fields.push_back({name, [read](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
-                                    return read(static_cast<C&>(c), j, ctx, err);
-                                }});
+        type_.fields.push_back(
+            {name, [read](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
+                 return read(static_cast<C&>(c), j, ctx, err);
+             }});
         return *this;
     }
 
@@ -193,7 +195,8 @@ struct FieldCodec<Color> {
         if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return detail::TypeError(err, "a colour", j);
         for (auto& e : j)
             if (!e.is_number()) return detail::TypeError(err, "a colour", j);
-        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+             j.size() == 4 ? j[3].get<float>() : 1.0f};
         return true;
     }
 };

@@ -150,7 +150,7 @@ void AppendArc(std::vector<Vec2>& out, Vec2 c, float r, float from, float span, 
 
 struct PhysicsWorld::Impl {
     class Filter : public b2ContactFilter {
-      public:
+    public:
         explicit Filter(PhysicsWorld& w) : world(w) {}
         bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
             return world.LayersCollide(ShapeOf(a)->fixtureLayer_, ShapeOf(b)->fixtureLayer_);

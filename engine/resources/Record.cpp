@@ -4,7 +4,11 @@
 
 namespace engine {
 
-RecordRegistry& RecordRegistry::Get() { return Of(Engine::Get()); }
-RecordRegistry& RecordRegistry::Of(Engine& engine) { return engine.State<RecordRegistry>(); }
+RecordRegistry& RecordRegistry::Get() {
+    return Of(Engine::Get());
+}
+RecordRegistry& RecordRegistry::Of(Engine& engine) {
+    return engine.State<RecordRegistry>();
+}
 
 }  // namespace engine

@@ -41,7 +41,7 @@ struct RecordType {
 };
 
 class RecordRegistry {
-  public:
+public:
     // The record classes of the current engine, and of a given one.
     static RecordRegistry& Get();
     static RecordRegistry& Of(Engine& engine);
@@ -61,13 +61,13 @@ class RecordRegistry {
     }
     const std::map<std::string, RecordType>& All() const { return types_; }
 
-  private:
+private:
     std::map<std::string, RecordType> types_;
 };
 
 template <class R>
 class RecordRegistrar {
-  public:
+public:
     explicit RecordRegistrar(RecordType& t) : type_(t) {}
     template <class F>
     RecordRegistrar& Field(const std::string& name, F R::*member) {
@@ -84,7 +84,7 @@ class RecordRegistrar {
         return *this;
     }
 
-  private:
+private:
     RecordType& type_;
 };
 

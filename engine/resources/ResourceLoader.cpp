@@ -22,8 +22,7 @@ std::shared_ptr<const Json> ResourceLoader::ReadDoc(Resources& r, const std::str
         return doc;
     } catch (const Json::exception& e) {
         std::string what = e.what();
-        if (auto close = what.find("] ");
-            what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+        if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
             what = what.substr(close + 2);
         err = Resources::FileName(path) + ": not valid JSON: " + what;
         return nullptr;
@@ -58,7 +57,7 @@ ResourceLoader::ResolveFn ResourceLoader::Resolver(Resources& r, std::vector<std
 }
 
 std::shared_ptr<void> ResourceLoader::Resolve(Resources& r, const std::string& kind, const std::string& path,
-                                     std::string& err, std::vector<std::string>& errors) {
+                                              std::string& err, std::vector<std::string>& errors) {
     if (!Resources::CheckPath(path, err)) return nullptr;
     auto colon = kind.find(':');
     std::string base = kind.substr(0, colon);
@@ -96,7 +95,8 @@ std::shared_ptr<void> ResourceLoader::Resolve(Resources& r, const std::string& k
 // Null when absent or not a record (`refused` set when the path itself was refused or the file
 // unreadable); data errors go to `errors`.
 ResourceLoader::Impl::CachedRecord* ResourceLoader::LoadRecordImpl(Resources& r, const std::string& path,
-                                          std::vector<std::string>& errors, std::string& refused) {
+                                                                   std::vector<std::string>& errors,
+                                                                   std::string& refused) {
     auto& cache = r.impl_->records;
     if (auto it = cache.find(path); it != cache.end()) return &it->second;
     auto doc = ReadDoc(r, path, refused);
@@ -105,8 +105,7 @@ ResourceLoader::Impl::CachedRecord* ResourceLoader::LoadRecordImpl(Resources& r,
     const Json& d = *doc;
     size_t before = errors.size();
     if (!d["record"].is_string()) {
-        errors.push_back(file + ": 'record': expected a record class name, got " +
-                         d["record"].type_name());
+        errors.push_back(file + ": 'record': expected a record class name, got " + d["record"].type_name());
         return nullptr;
     }
     std::string typeName = d["record"].get<std::string>();

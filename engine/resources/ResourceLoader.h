@@ -41,9 +41,10 @@ struct Build {
 };
 
 class ResourceLoader {
-  public:
+public:
     using Impl = Resources::Impl;
-    using ResolveFn = std::function<std::shared_ptr<void>(const std::string&, const std::string&, std::string&)>;
+    using ResolveFn =
+        std::function<std::shared_ptr<void>(const std::string&, const std::string&, std::string&)>;
 
     static std::shared_ptr<const Json> ReadDoc(Resources& r, const std::string& path, std::string& err);
     static AssetKind Classify(Resources& r, const Json& d, const FileKind** other = nullptr);

@@ -31,7 +31,9 @@ std::string Resources::RecordPath(const void* record) const {
     return {};
 }
 
-Resources& Resources::Get() { return Engine::Get().RequireSystem<Resources>("Resources"); }
+Resources& Resources::Get() {
+    return Engine::Get().RequireSystem<Resources>("Resources");
+}
 
 Resources& Resources::Install(Engine& engine, const fs::path& root) {
     Resources& r = engine.RequireSystem<Resources>("Resources");

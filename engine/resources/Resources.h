@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Reflect.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Reflect.h"
 #include "engine/resources/Record.h"
 
 namespace engine {
@@ -40,7 +40,7 @@ struct ResourceRequest {
 };
 
 class Resources : public System {
-  public:
+public:
     explicit Resources(std::filesystem::path root = {});
     ~Resources() override;
 
@@ -143,7 +143,7 @@ class Resources : public System {
     using FileCheck =
         std::function<void(const std::string& path, const Json& doc, std::vector<std::string>& problems)>;
     void RegisterFileKind(const std::string& kind, std::function<bool(const Json& doc)> claims,
-                                 FileCheck check);
+                          FileCheck check);
 
     // Loads every record, template and scene under the root (sound recipes and non-JSON files are
     // skipped) without running any component; returns one line per problem.
@@ -151,7 +151,7 @@ class Resources : public System {
 
     void OnEndFrame() override;
 
-  private:
+private:
     friend class ResourceLoader;
     struct Impl;
     template <class T>

@@ -21,7 +21,7 @@ std::string ResourceLoader::ChildLabel(const std::string& parentLabel, const std
 // it in. `label` is the entry's path within its file, for messages.
 // `childBase` is the path its children's labels start from ("" below a template's root).
 Node* ResourceLoader::BuildEntry(const Json& j, Node* parent, Scene* scene, const std::string& label,
-                        const std::string& childBase, LoadContext& ctx, Build& b, bool isFileRoot) {
+                                 const std::string& childBase, LoadContext& ctx, Build& b, bool isFileRoot) {
     const std::string where = ctx.file + ": node '" + label + "'";
     if (!j.is_object()) {
         b.errors.push_back(where + ": expected a node object, got " + j.type_name());
@@ -61,12 +61,11 @@ Node* ResourceLoader::BuildEntry(const Json& j, Node* parent, Scene* scene, cons
 }
 
 void ResourceLoader::Fill(const Json& j, Node& node, const std::string& label, const std::string& childBase,
-                 LoadContext& ctx, Build& b) {
+                          LoadContext& ctx, Build& b) {
     const std::string where = ctx.file + ": node '" + label + "'";
     auto& errors = b.errors;
-    static const std::set<std::string> known = {"name",       "instance", "tag",      "layer",
-                                                "active",     "position", "rotation", "scale",
-                                                "components", "children"};
+    static const std::set<std::string> known = {"name",     "instance", "tag",   "layer",      "active",
+                                                "position", "rotation", "scale", "components", "children"};
     for (auto& [key, value] : j.items())
         if (!known.count(key)) errors.push_back(where + ": unknown key '" + key + "'");
 
@@ -93,8 +92,7 @@ void ResourceLoader::Fill(const Json& j, Node& node, const std::string& label, c
         } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) {
             node.SetLayer(l.get<int>());
         } else {
-            errors.push_back(where + ": 'layer': expected a layer name or a number 0..31, got " +
-                             l.dump());
+            errors.push_back(where + ": 'layer': expected a layer name or a number 0..31, got " + l.dump());
         }
     }
     if (j.contains("position")) {
@@ -132,8 +130,7 @@ void ResourceLoader::Fill(const Json& j, Node& node, const std::string& label, c
         if (!list.is_array()) {
             errors.push_back(where + ": 'components': expected a list, got " + list.type_name());
         } else {
-            for (size_t i = 0; i < list.size(); ++i)
-                AddComponentEntry(list[i], i, node, where, ctx, errors);
+            for (size_t i = 0; i < list.size(); ++i) AddComponentEntry(list[i], i, node, where, ctx, errors);
         }
     }
     if (j.contains("children")) {
@@ -156,7 +153,7 @@ void ResourceLoader::Fill(const Json& j, Node& node, const std::string& label, c
 }
 
 void ResourceLoader::AddComponentEntry(const Json& c, size_t index, Node& node, const std::string& where,
-                              LoadContext& ctx, std::vector<std::string>& errors) {
+                                       LoadContext& ctx, std::vector<std::string>& errors) {
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
         errors.push_back(where + ": components[" + std::to_string(index) +
                          "]: expected {\"type\": \"<Component>\", \"fields\": {...}}");
@@ -227,7 +224,7 @@ Node* ResourceLoader::BuildTemplate(const std::string& path, Node* parent, Scene
 }
 
 bool ResourceLoader::BuildSceneInto(Resources& r, const std::string& path, Scene& scene,
-                           std::vector<std::string>& errors) {
+                                    std::vector<std::string>& errors) {
     std::string err;
     auto doc = ReadDoc(r, path, err);
     const std::string file = Resources::FileName(path);
@@ -280,7 +277,7 @@ bool ResourceLoader::BuildSceneInto(Resources& r, const std::string& path, Scene
 }
 
 Node* ResourceLoader::InstantiateImpl(Resources& r, const std::string& path, Node* parent, Scene* scene,
-                             const Vec3* position, std::vector<std::string>& errors) {
+                                      const Vec3* position, std::vector<std::string>& errors) {
     Engine& e = Engine::Get();
     Build b{r, errors, {}};
     e.BeginConstruction();

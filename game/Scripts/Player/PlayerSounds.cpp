@@ -11,8 +11,12 @@ struct PlayerSoundHooks {
 };
 }  // namespace
 
-PlayerSounds::PlayHook& PlayerSounds::PlayFXHook() { return engine::Engine::Get().State<PlayerSoundHooks>().play; }
+PlayerSounds::PlayHook& PlayerSounds::PlayFXHook() {
+    return engine::Engine::Get().State<PlayerSoundHooks>().play;
+}
 
-PlayerSounds::StopHook& PlayerSounds::StopFXHook() { return engine::Engine::Get().State<PlayerSoundHooks>().stop; }
+PlayerSounds::StopHook& PlayerSounds::StopFXHook() {
+    return engine::Engine::Get().State<PlayerSoundHooks>().stop;
+}
 
 }  // namespace game

@@ -6,9 +6,11 @@
 
 namespace game {
 
-void RegisterMedicineMask(engine::TypeRegistry& types) { engine::RegisterComponent<MedicineMask>(types, "MedicineMask", [](auto& r) {
-    r.Field("canNotMedicineDuration", &MedicineMask::canNotMedicineDuration);
-}); }
+void RegisterMedicineMask(engine::TypeRegistry& types) {
+    engine::RegisterComponent<MedicineMask>(types, "MedicineMask", [](auto& r) {
+        r.Field("canNotMedicineDuration", &MedicineMask::canNotMedicineDuration);
+    });
+}
 
 namespace {
 engine::Callback<void(engine::Callback<void()>)> Listener(MedicineMask* self) {
@@ -16,15 +18,20 @@ engine::Callback<void(engine::Callback<void()>)> Listener(MedicineMask* self) {
 }
 }  // namespace
 
-void MedicineMask::OnCreate() { mask = GetNode().Find<engine::UIImage>(); }
+void MedicineMask::OnCreate() {
+    mask = GetNode().Find<engine::UIImage>();
+}
 void MedicineMask::OnEnable() {
     EventCenter::Instance().AddEventListener<engine::Callback<void()>>("使用药物", Listener(this));
 }
 void MedicineMask::OnDisable() {
-    if (EventCenter::Exists()) EventCenter::Instance().RemoveEventListener<engine::Callback<void()>>("使用药物", Listener(this));
+    if (EventCenter::Exists())
+        EventCenter::Instance().RemoveEventListener<engine::Callback<void()>>("使用药物", Listener(this));
 }
 
-void MedicineMask::UseMedicine(engine::Callback<void()> callback) { StartRoutine(WaitMedicineCoolDown(std::move(callback))); }
+void MedicineMask::UseMedicine(engine::Callback<void()> callback) {
+    StartRoutine(WaitMedicineCoolDown(std::move(callback)));
+}
 
 engine::Routine MedicineMask::WaitMedicineCoolDown(engine::Callback<void()> callback) {
     if (mask) mask->fillAmount = 0;

@@ -12,8 +12,12 @@
 
 namespace game {
 
-void RegisterPlayerAnimation(engine::TypeRegistry& types) { engine::RegisterComponent<PlayerAnimation>(types, "PlayerAnimation", [](auto&) {}); }
-void RegisterMinionAnimation(engine::TypeRegistry& types) { engine::RegisterComponent<MinionAnimation>(types, "MinionAnimation", [](auto&) {}); }
+void RegisterPlayerAnimation(engine::TypeRegistry& types) {
+    engine::RegisterComponent<PlayerAnimation>(types, "PlayerAnimation", [](auto&) {});
+}
+void RegisterMinionAnimation(engine::TypeRegistry& types) {
+    engine::RegisterComponent<MinionAnimation>(types, "MinionAnimation", [](auto&) {});
+}
 
 namespace {
 struct AnimationSoundHook {
@@ -25,12 +29,16 @@ std::function<void(const engine::AudioClipPtr&)>& AnimationManagement::PlaySound
     return engine::Engine::Get().State<AnimationSoundHook>().play;
 }
 
-void AnimationManagement::OnCreate() { anim = GetNode().Find<engine::AnimationPlayer>(); }
+void AnimationManagement::OnCreate() {
+    anim = GetNode().Find<engine::AnimationPlayer>();
+}
 
-void AnimationManagement::OnFrame() { GetCurrentAnimation(); }
+void AnimationManagement::OnFrame() {
+    GetCurrentAnimation();
+}
 
-void AnimationManagement::ChangeAnimation(const std::shared_ptr<AnimationSO>& newAnimationSO, float crossFadeDuration,
-                                          float) {
+void AnimationManagement::ChangeAnimation(const std::shared_ptr<AnimationSO>& newAnimationSO,
+                                          float crossFadeDuration, float) {
     if (newAnimationSO == currentAnimationSO) return;
     currentAnimationSO = newAnimationSO;
     std::string name = newAnimationSO ? newAnimationSO->clipName : std::string();
@@ -49,7 +57,9 @@ void AnimationManagement::StopAnimation() {
     if (anim) anim->speed = 0;
 }
 
-bool AnimationManagement::IsTransition() const { return anim && anim->IsInTransition(); }
+bool AnimationManagement::IsTransition() const {
+    return anim && anim->IsInTransition();
+}
 
 bool AnimationManagement::IsCurrentClip() const {
     return currentAnimationSO && !currentAnimationSO->clipName.empty() &&
@@ -64,7 +74,8 @@ bool AnimationManagement::RunTimedEntries(PassParts parts, engine::Body* body, f
     if (parts.sounds) {
         for (const AudioInfo& a : so->audioInfoList) {
             if (!IsCurrentClip()) return false;
-            if (t >= a.audioTriggerTime && std::find(triggeredAudio.begin(), triggeredAudio.end(), a) == triggeredAudio.end()) {
+            if (t >= a.audioTriggerTime &&
+                std::find(triggeredAudio.begin(), triggeredAudio.end(), a) == triggeredAudio.end()) {
                 if (auto& play = PlaySound(); play && a.audioClip) play(a.audioClip);
                 triggeredAudio.push_back(a);
             }
@@ -86,7 +97,8 @@ bool AnimationManagement::RunTimedEntries(PassParts parts, engine::Body* body, f
     // Windows and marks have no memory: any frame within 0.01 s of an edge raises it.
     if (parts.windows) {
         for (const DurationWindow& w : so->durationWindows) {
-            if (std::fabs(t - w.startTime) < 0.01f) EventCenter::Instance().EventTrigger<bool>(w.eventName, true);
+            if (std::fabs(t - w.startTime) < 0.01f)
+                EventCenter::Instance().EventTrigger<bool>(w.eventName, true);
             if (std::fabs(t - w.startTime - w.duration) < 0.01f)
                 EventCenter::Instance().EventTrigger<bool>(w.eventName, false);
         }

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/TestEngine.h"
 #include "app/AppOptions.h"
 #include "app/ClipSheet.h"
 #include "engine/core/Engine.h"
+#include "support/TestEngine.h"
 
 namespace fs = std::filesystem;
 using engine::Rect;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "support/TestEngine.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
+#include "support/TestEngine.h"
 
 using namespace engine;
 using Json = nlohmann::json;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "support/TestEngine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "support/TestEngine.h"
 
 using namespace engine;
 
@@ -37,7 +37,7 @@ struct Journal {
 };
 
 class RecordingBackend : public AudioBackend {
-  public:
+public:
     explicit RecordingBackend(Journal& j) : j_(j) {}
     std::string Name() const override { return "recording"; }
     Voice Start(const AudioClipPtr&, bool loop, float volume) override {
@@ -48,7 +48,7 @@ class RecordingBackend : public AudioBackend {
     void SetPaused(Voice v, bool paused) override { j_.calls.push_back({paused ? "pause" : "resume", v, 0}); }
     void Stop(Voice v) override { j_.calls.push_back({"stop", v, 0}); }
 
-  private:
+private:
     Journal& j_;
     Voice next_ = 1;
 };
@@ -59,13 +59,14 @@ AudioClipPtr MakeClip(double seconds, int rate = 44100) {
 }
 
 class AudioPlayback : public testing::Test {
-  protected:
+protected:
     Journal journal;  // outlives the engine, whose shutdown still talks to the backend
     TestEngine engine;
     AudioSource* source = nullptr;
 
     void SetUp() override {
-        engine.Install(engine::SystemSlot::Audio, std::make_unique<AudioSystem>(std::make_unique<RecordingBackend>(journal)));
+        engine.Install(engine::SystemSlot::Audio,
+                       std::make_unique<AudioSystem>(std::make_unique<RecordingBackend>(journal)));
         source = engine.CreateNode("Speaker")->AddComponent<AudioSource>();
     }
     void Frames(int n, float dt = 1.0f / 120.0f) {
@@ -355,7 +356,8 @@ TEST(Audio, OutputIsTheMixerOrSilentWithAWarning) {
         EXPECT_NE(Log::Captured().back().text.find("the game runs without sound"), std::string::npos);
     }
     TestEngine headless;
-    EXPECT_EQ(headless.Install(engine::SystemSlot::Audio, AudioSystem::Create(true))->Backend().Name(), "silent");
+    EXPECT_EQ(headless.Install(engine::SystemSlot::Audio, AudioSystem::Create(true))->Backend().Name(),
+              "silent");
     if (was)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else

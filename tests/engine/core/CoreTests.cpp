@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "support/TestEngine.h"
+#include "engine/animation/AnimationSystem.h"
 #include "engine/core/Callback.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
-#include "engine/animation/AnimationSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UISystem.h"
+#include "support/TestEngine.h"
 
 using namespace engine;
 
@@ -438,12 +438,14 @@ struct Stored : Component {
     std::vector<int> steps;
     Ref<Node> hand;
 };
-void RegisterStored(TypeRegistry& types) { RegisterComponent<Stored>(types, "Stored", [](auto& r) {
-    r.Field("speed", &Stored::speed);
-    r.Field("tint", &Stored::tint);
-    r.Field("steps", &Stored::steps);
-    r.Field("hand", &Stored::hand);
-}); }
+void RegisterStored(TypeRegistry& types) {
+    RegisterComponent<Stored>(types, "Stored", [](auto& r) {
+        r.Field("speed", &Stored::speed);
+        r.Field("tint", &Stored::tint);
+        r.Field("steps", &Stored::steps);
+        r.Field("hand", &Stored::hand);
+    });
+}
 }  // namespace
 
 TEST(Core, RegisteredFieldsReadFromDataAndReportBadValues) {
@@ -553,14 +555,16 @@ TEST(Core, SystemsRunInTheirSlotsOrderHoweverTheyWereInstalledOrLookedUp) {
         ASSERT_NE(e.GetSystem<SlotProbe<4>>(), nullptr);
         e.RunFrame(e.time.fixedDeltaTime);
         std::vector<std::string> frame = {
-            "events platform", "events input",    "events physics",    "events trace",   "physics platform",
-            "physics input",   "physics physics", "physics trace",     "animation platform", "animation input",
-            "animation physics", "animation trace", "draw platform",   "draw input",     "draw physics",
-            "draw trace",      "end platform",    "end input",         "end physics",    "end trace"};
+            "events platform",    "events input",    "events physics",    "events trace",
+            "physics platform",   "physics input",   "physics physics",   "physics trace",
+            "animation platform", "animation input", "animation physics", "animation trace",
+            "draw platform",      "draw input",      "draw physics",      "draw trace",
+            "end platform",       "end input",       "end physics",       "end trace"};
         EXPECT_EQ(log, frame);
         log.clear();
     }
-    std::vector<std::string> shutdown = {"shutdown trace", "shutdown physics", "shutdown input", "shutdown platform"};
+    std::vector<std::string> shutdown = {"shutdown trace", "shutdown physics", "shutdown input",
+                                         "shutdown platform"};
     EXPECT_EQ(log, shutdown);
 }
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "support/TestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "support/TestEngine.h"
 
 using namespace engine;
 

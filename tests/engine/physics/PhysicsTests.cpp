@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "support/TestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/physics/Physics.h"
+#include "support/TestEngine.h"
 
 using engine::Body;
 using engine::BoxShape;
@@ -33,19 +33,19 @@ enum : int { kGround = 8, kPlayer = 9, kEnemy = 10, kPlayerHit = 11 };
 
 // Writes every overlap notice it hears as "<node> begin|end <other shape's node>".
 class Recorder : public Component {
-  public:
+public:
     explicit Recorder(std::vector<std::string>* log) : log_(log) {}
     void OnOverlapBegin(Shape& other) override { log_->push_back(Name() + " begin " + other.Name()); }
     void OnOverlapEnd(Shape& other) override { log_->push_back(Name() + " end " + other.Name()); }
 
-  private:
+private:
     std::vector<std::string>* log_;
 };
 
 }  // namespace
 
 class Physics : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Layers::ResetNames();
         Layers::SetName(kGround, "Ground");
@@ -495,7 +495,7 @@ TEST_F(Physics, TouchingBodiesSeparateWhenTheirLayersStopColliding) {
 TEST_F(Physics, HandlersMayDestroyAnythingAndLaterNoticesAreSkipped) {
     // Two sensors enter the target in the same step; the target's handler destroys the second one.
     class Destroyer : public Component {
-      public:
+    public:
         std::vector<std::string>* log;
         Ref<Node> victim;
         void OnOverlapBegin(Shape& other) override {

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "support/TestEngine.h"
 #include "RenderTestSupport.h"
 #include "engine/core/Reflect.h"
 #include "engine/platform/Platform.h"
+#include "support/TestEngine.h"
 
 using namespace rendertest;
 namespace fs = std::filesystem;
@@ -31,7 +31,8 @@ void BuildMixedScene(Engine& e) {
     add(SpriteShape::Rectangle, {0, -3}, {20, 3}, {0.4f, 0.3f, 0.3f, 1}, 0)->unlit = true;
     add(SpriteShape::Circle, {-3, 1}, {2, 2}, {1, 0.8f, 0.2f, 1}, 0);
     add(SpriteShape::Capsule, {0, 0}, {3, 1}, {0.2f, 0.9f, 0.4f, 0.6f}, 30);
-    add(SpriteShape::RoundedRectangle, {3, 1}, {2, 1.5f}, {0.9f, 0.9f, 1, 1}, -15)->SetFloat("_BlurAmount", 0.02f);
+    add(SpriteShape::RoundedRectangle, {3, 1}, {2, 1.5f}, {0.9f, 0.9f, 1, 1}, -15)
+        ->SetFloat("_BlurAmount", 0.02f);
     auto* g = e.CreateNode("Global")->AddComponent<Light2D>();
     g->type = LightType::Global;
     g->intensity = 0.4f;
@@ -67,7 +68,8 @@ TEST(RenderBackend, WindowAndSoftwareDrawTheSamePicture) {
     ASSERT_FALSE(a.empty());
     size_t differing = 0;
     for (size_t i = 0; i < a.size(); i += 4)
-        if (std::abs(a[i] - b[i]) > 24 || std::abs(a[i + 1] - b[i + 1]) > 24 || std::abs(a[i + 2] - b[i + 2]) > 24)
+        if (std::abs(a[i] - b[i]) > 24 || std::abs(a[i + 1] - b[i + 1]) > 24 ||
+            std::abs(a[i + 2] - b[i + 2]) > 24)
             ++differing;
     // An accelerated renderer rasterises edges and filters the light map its own way: allow a thin
     // seam along edges, nothing more.
@@ -141,10 +143,12 @@ TEST(RenderApp, HeadlessRunWritesScreenshotsOfTheAskedSize) {
         SDL_FreeSurface(img);
     }
     // A frame the run never reaches is an error, and so is a malformed request.
-    std::string late = std::string(SHAQI_BINARY) + " --headless --frames 3 --screenshot-at 4:" +
-                       (dir / "late.png").string() + " > /dev/null 2>&1";
+    std::string late = std::string(SHAQI_BINARY) +
+                       " --headless --frames 3 --screenshot-at 4:" + (dir / "late.png").string() +
+                       " > /dev/null 2>&1";
     EXPECT_NE(std::system(late.c_str()), 0);
-    std::string bad = std::string(SHAQI_BINARY) + " --headless --frames 3 --screenshot-at five.png > /dev/null 2>&1";
+    std::string bad =
+        std::string(SHAQI_BINARY) + " --headless --frames 3 --screenshot-at five.png > /dev/null 2>&1";
     EXPECT_NE(std::system(bad.c_str()), 0);
     fs::remove_all(dir);
 }
@@ -172,7 +176,9 @@ TEST(RenderFields, DrawingComponentsReadTheirAuthoredFields) {
         {"Light2D", "type", R"("Global")", true},
         {"Light2D", "radius", "4", true},
         {"Light2D", "intensity", R"("bright")", false},
-        {"LineStrip", "colorGradient", R"({"colorKeys": [[0, "#1a0000"], [1, "#1a0000"]], "alphaKeys": [[0, 0.5], [0.2, 0], [1, 0]]})", true},
+        {"LineStrip", "colorGradient",
+         R"({"colorKeys": [[0, "#1a0000"], [1, "#1a0000"]], "alphaKeys": [[0, 0.5], [0.2, 0], [1, 0]]})",
+         true},
         {"LineStrip", "colorGradient", R"({"alphaKeys": [[0]]})", false},
         {"Trail", "widthCurve", "[[0, 1], [1, 0]]", true},
         {"Trail", "time", "0.3", true},

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "support/TestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -15,6 +14,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Trail.h"
+#include "support/TestEngine.h"
 
 namespace rendertest {
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/TestEngine.h"
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "support/TestEngine.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -18,7 +18,10 @@ namespace {
 struct TestMoveSO {
     std::shared_ptr<const Clip> animationClip;
 };
-void RegisterTestMoveSO(RecordRegistry& records) { RegisterRecord<TestMoveSO>(records, "TestMoveSO", [](auto& r) { r.Field("animationClip", &TestMoveSO::animationClip); }); }
+void RegisterTestMoveSO(RecordRegistry& records) {
+    RegisterRecord<TestMoveSO>(records, "TestMoveSO",
+                               [](auto& r) { r.Field("animationClip", &TestMoveSO::animationClip); });
+}
 
 bool HasError(const std::string& text) {
     for (auto& e : Log::Captured())

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "support/TestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "support/TestEngine.h"
 
 namespace uitest {
 

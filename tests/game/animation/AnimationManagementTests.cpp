@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/GameTestEngine.h"
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/animation/ClipLibrary.h"
 #include "engine/core/Engine.h"
@@ -13,6 +12,7 @@
 #include "game/Scripts/DataAssets/WeaponSO.h"
 #include "game/Scripts/Manager/EventCenter.h"
 #include "game/Scripts/Utility/AnimationManagement.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 
@@ -47,13 +47,16 @@ struct Fighter {
         player->AddClip(MakeClip("Idle", 1, true));
         player->AddClip(MakeClip("Slash", 0.6f, false));
         am = node->AddComponent<PlayerAnimation>();
-        AnimationManagement::PlaySound() = [this](const engine::AudioClipPtr& c) { played.push_back(c ? c->Name() : "?"); };
+        AnimationManagement::PlaySound() = [this](const engine::AudioClipPtr& c) {
+            played.push_back(c ? c->Name() : "?");
+        };
     }
     ~Fighter() { AnimationManagement::PlaySound() = nullptr; }
 
     std::shared_ptr<AnimationSO> Record(const std::string& clip) {
         auto so = std::make_shared<AnimationSO>();
-        so->animationClip = node->Find<engine::AnimationPlayer>()->GetClip(clip) ? MakeClip(clip, 1, false) : nullptr;
+        so->animationClip =
+            node->Find<engine::AnimationPlayer>()->GetClip(clip) ? MakeClip(clip, 1, false) : nullptr;
         so->clipName = clip;
         return so;
     }
@@ -90,7 +93,8 @@ TEST(AnimationManagement, SoundsAndPushesFireOnceAndLateWhileWindowsNeedAFrameNe
     f.am->ChangeAnimation(slash, 0);
     std::vector<bool> hits;
     int marks = 0;
-    EventCenter::Instance().AddEventListener<bool>("Hit", engine::Callback<void(bool)>::Lambda([&](bool v) { hits.push_back(v); }));
+    EventCenter::Instance().AddEventListener<bool>(
+        "Hit", engine::Callback<void(bool)>::Lambda([&](bool v) { hits.push_back(v); }));
     EventCenter::Instance().AddEventListener("Mark", engine::Callback<void()>::Lambda([&] { ++marks; }));
     AnimationManagement::PassParts all{true, true, true, true};
 

@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include "support/GameTestEngine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -16,6 +15,7 @@
 #include "game/Scripts/Manager/AudioManager.h"
 #include "game/Scripts/Manager/MonoController.h"
 #include "game/Scripts/Manager/SettingManager.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 using engine::AudioSource;

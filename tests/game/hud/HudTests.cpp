@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/GameTestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UIImage.h"
@@ -11,6 +10,7 @@
 #include "game/Scripts/UI/MedicineMask.h"
 #include "game/Scripts/UI/Panel/PlayerPanel.h"
 #include "game/Scripts/UI/WeaponIcon.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 
@@ -71,8 +71,8 @@ TEST_F(Hud, OverlappingChangesEndOnTheLaterTarget) {
 
 TEST_F(Hud, PausedGameHoldsBarsAndTheMedicineCoolDown) {
     int calls = 0;
-    EventCenter::Instance().EventTrigger<engine::Callback<void()>>("使用药物",
-                                                                    engine::Callback<void()>::Lambda([&] { ++calls; }));
+    EventCenter::Instance().EventTrigger<engine::Callback<void()>>(
+        "使用药物", engine::Callback<void()>::Lambda([&] { ++calls; }));
     EventCenter::Instance().EventTrigger<float>("玩家更新血量", 0.5f);
     Frames(1, 1.0f / 60.0f);
     engine.SetTimeScale(0);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/GameTestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -14,6 +13,7 @@
 #include "game/Scripts/Manager/InputManager.h"
 #include "game/Scripts/Manager/MobileInputBridge.h"
 #include "game/Settings/InputControl/PlayerInputControl.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 using engine::Vec2;
@@ -447,7 +447,8 @@ TEST(InputSdl, VirtualControllerDrivesTheActionsThroughSdlEvents) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     GameTestEngine engine;
     engine::RunOptions options;
-    auto* platform = engine.Install(engine::SystemSlot::Platform, std::make_unique<engine::Platform>(options));
+    auto* platform =
+        engine.Install(engine::SystemSlot::Platform, std::make_unique<engine::Platform>(options));
     std::string error;
     ASSERT_TRUE(platform->OpenWindow(error)) << error;  // SDL_VIDEODRIVER=dummy in tests
     auto& input = engine::InputSystem::Get();

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/GameTestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/Scripts/Manager/Singleton.h"
 #include "game/Scripts/Manager/SingletonMono.h"
+#include "support/GameTestEngine.h"
 
 namespace game {
 class SampleService : public Singleton<SampleService> {

@@ -8,11 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/GameTestEngine.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
-#include "engine/input/InputSystem.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UIWidgets.h"
 #include "game/Game.h"
@@ -26,6 +25,7 @@
 #include "game/Scripts/UI/SettingContent/BindingTable.h"
 #include "game/Scripts/UI/SettingContent/SettingContent.h"
 #include "game/Settings/InputControl/PlayerInputControl.h"
+#include "support/GameTestEngine.h"
 
 namespace fs = std::filesystem;
 using namespace game;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/GameTestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -9,6 +8,7 @@
 #include "game/Scripts/Camera/CameraShake.h"
 #include "game/Scripts/Camera/FixedAspectRatioCamera.h"
 #include "game/Scripts/Effect/AlphaController.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 

@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/GameTestEngine.h"
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/animation/ClipLibrary.h"
 #include "engine/core/Engine.h"
-#include "engine/resources/Resources.h"
-#include "game/Scripts/Manager/UIManager.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
@@ -22,15 +19,18 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
+#include "engine/resources/Resources.h"
 #include "game/Scripts/Camera/CameraController.h"
 #include "game/Scripts/Effect/AlphaController.h"
 #include "game/Scripts/General/PhysicsCheck.h"
 #include "game/Scripts/Manager/EventCenter.h"
 #include "game/Scripts/Manager/MonoController.h"
+#include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerSounds.h"
 #include "game/Scripts/Player/PlayerWeapon.h"
 #include "game/Scripts/Utility/AnimationManagement.h"
+#include "support/GameTestEngine.h"
 
 namespace player_test {
 

@@ -3,22 +3,22 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/GameTestEngine.h"
 #include "engine/automation/Trace.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/resources/Resources.h"
-#include "game/Scripts/Manager/MonoController.h"
 #include "game/Scripts/Camera/CameraController.h"
 #include "game/Scripts/Effect/AlphaController.h"
 #include "game/Scripts/General/LogicRootFollow.h"
 #include "game/Scripts/General/PhysicsCheck.h"
 #include "game/Scripts/General/TargetDetect.h"
 #include "game/Scripts/General/WallDetect.h"
+#include "game/Scripts/Manager/MonoController.h"
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerWeapon.h"
 #include "game/Scripts/Utility/AnimationManagement.h"
+#include "support/GameTestEngine.h"
 
 namespace fs = std::filesystem;
 using namespace game;

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "support/GameTestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -14,6 +13,7 @@
 #include "game/Scripts/General/WallDetect.h"
 #include "game/Scripts/Manager/EventCenter.h"
 #include "game/Scripts/Utility/Interfaces.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/GameTestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/Scripts/Manager/EventCenter.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 using engine::Callback;
@@ -29,7 +29,7 @@ struct Listener {
 };
 
 class EventCenterTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { Log::ClearCaptured(); }
     Callback<void()> PlainOf(Listener& l) { return Callback<void()>::Bind(&l, &Listener::Plain); }
     Callback<void(int)> IntOf(Listener& l) { return Callback<void(int)>::Bind(&l, &Listener::TakeInt); }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/GameTestEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
@@ -13,6 +12,7 @@
 #include "game/Scripts/Manager/SettingManager.h"
 #include "game/Scripts/Utility/ComponentFinder.h"
 #include "game/Scripts/Utility/RoutineUtils.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 using engine::Callback;
@@ -35,7 +35,7 @@ struct Counter {
 class Holder : public engine::Component {};
 
 class ServicesTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { Log::ClearCaptured(); }
     MonoController* MakeController(const std::string& name = "MonoController") {
         return engine.CreateNode(name)->AddComponent<MonoController>();
@@ -200,7 +200,7 @@ TEST_F(ServicesTest, AsyncSceneLoadCallsBackTheFrameAfterItCompletes) {
 }
 
 class ServicesDataTest : public ServicesTest {
-  protected:
+protected:
     void SetUp() override {
         ServicesTest::SetUp();
         ASSERT_TRUE(game::Install(engine, GameOptions{SHAQI_TEST_ASSETS, true}));

@@ -6,7 +6,10 @@
 
 namespace game {
 
-void RegisterQuitCue(engine::TypeRegistry& types) { engine::RegisterComponent<QuitCue>(types, "QuitCue", [](auto& r) { r.template Field<float>("fadeDuration", &QuitCue::fadeDuration); }); }
+void RegisterQuitCue(engine::TypeRegistry& types) {
+    engine::RegisterComponent<QuitCue>(
+        types, "QuitCue", [](auto& r) { r.template Field<float>("fadeDuration", &QuitCue::fadeDuration); });
+}
 
 void QuitCue::OnClick(const std::string& objName) {
     AudioManager::Instance().PlayFX("BtnClick", true);

@@ -6,7 +6,10 @@
 
 namespace game {
 
-void RegisterTeachCue(engine::TypeRegistry& types) { engine::RegisterComponent<TeachCue>(types, "TeachCue", [](auto& r) { r.template Field<float>("fadeDuration", &TeachCue::fadeDuration); }); }
+void RegisterTeachCue(engine::TypeRegistry& types) {
+    engine::RegisterComponent<TeachCue>(
+        types, "TeachCue", [](auto& r) { r.template Field<float>("fadeDuration", &TeachCue::fadeDuration); });
+}
 
 void TeachCue::OnClick(const std::string& objName) {
     AudioManager::Instance().PlayFX("BtnClick", true);

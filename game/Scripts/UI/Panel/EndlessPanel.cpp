@@ -8,7 +8,10 @@
 
 namespace game {
 
-void RegisterEndlessPanel(engine::TypeRegistry& types) { engine::RegisterComponent<EndlessPanel>(types, "EndlessPanel", [](auto& r) { r.Field("fadeDuration", &EndlessPanel::fadeDuration); }); }
+void RegisterEndlessPanel(engine::TypeRegistry& types) {
+    engine::RegisterComponent<EndlessPanel>(
+        types, "EndlessPanel", [](auto& r) { r.Field("fadeDuration", &EndlessPanel::fadeDuration); });
+}
 
 namespace {
 const std::string kLevelEvent = "更新无尽挑战层数";

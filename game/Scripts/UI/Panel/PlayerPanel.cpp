@@ -5,7 +5,10 @@
 
 namespace game {
 
-void RegisterPlayerPanel(engine::TypeRegistry& types) { engine::RegisterComponent<PlayerPanel>(types, "PlayerPanel", [](auto& r) { r.Field("fadeDuration", &PlayerPanel::fadeDuration); }); }
+void RegisterPlayerPanel(engine::TypeRegistry& types) {
+    engine::RegisterComponent<PlayerPanel>(
+        types, "PlayerPanel", [](auto& r) { r.Field("fadeDuration", &PlayerPanel::fadeDuration); });
+}
 
 void PlayerPanel::OnEnable() {
     canvasGroup = GetNode().Find<engine::UIGroup>();

@@ -8,12 +8,16 @@
 
 namespace game {
 
-void RegisterPlayerHealthFillBar(engine::TypeRegistry& types) { engine::RegisterComponent<PlayerHealthFillBar>(types, "PlayerHealthFillBar", [](auto& r) {
-    r.Field("changeHealthDuration", &PlayerHealthFillBar::changeHealthDuration);
-}); }
-void RegisterPlayerShaqiFillBar(engine::TypeRegistry& types) { engine::RegisterComponent<PlayerShaqiFillBar>(types, "PlayerShaqiFillBar", [](auto& r) {
-    r.Field("changeShaqiDuration", &PlayerShaqiFillBar::changeShaqiDuration);
-}); }
+void RegisterPlayerHealthFillBar(engine::TypeRegistry& types) {
+    engine::RegisterComponent<PlayerHealthFillBar>(types, "PlayerHealthFillBar", [](auto& r) {
+        r.Field("changeHealthDuration", &PlayerHealthFillBar::changeHealthDuration);
+    });
+}
+void RegisterPlayerShaqiFillBar(engine::TypeRegistry& types) {
+    engine::RegisterComponent<PlayerShaqiFillBar>(types, "PlayerShaqiFillBar", [](auto& r) {
+        r.Field("changeShaqiDuration", &PlayerShaqiFillBar::changeShaqiDuration);
+    });
+}
 
 engine::Routine MoveFill(engine::Ref<engine::UIImage> image, float target, float duration) {
     float elapsed = 0;
@@ -39,26 +43,36 @@ engine::Callback<void(float)> Listener(C* self, void (C::*method)(float)) {
 }
 }  // namespace
 
-void PlayerHealthFillBar::OnCreate() { healthBar = GetNode().Find<engine::UIImage>(); }
+void PlayerHealthFillBar::OnCreate() {
+    healthBar = GetNode().Find<engine::UIImage>();
+}
 void PlayerHealthFillBar::OnEnable() {
-    EventCenter::Instance().AddEventListener<float>("玩家更新血量", Listener(this, &PlayerHealthFillBar::UpdateHealthBar));
+    EventCenter::Instance().AddEventListener<float>("玩家更新血量",
+                                                    Listener(this, &PlayerHealthFillBar::UpdateHealthBar));
 }
 void PlayerHealthFillBar::OnDisable() {
     if (EventCenter::Exists())
-        EventCenter::Instance().RemoveEventListener<float>("玩家更新血量",
-                                                           Listener(this, &PlayerHealthFillBar::UpdateHealthBar));
+        EventCenter::Instance().RemoveEventListener<float>(
+            "玩家更新血量", Listener(this, &PlayerHealthFillBar::UpdateHealthBar));
 }
-void PlayerHealthFillBar::UpdateHealthBar(float healthPercent) { StartRoutine(HealthCange(healthPercent)); }
+void PlayerHealthFillBar::UpdateHealthBar(float healthPercent) {
+    StartRoutine(HealthCange(healthPercent));
+}
 
-void PlayerShaqiFillBar::OnCreate() { shaqiBar = GetNode().Find<engine::UIImage>(); }
+void PlayerShaqiFillBar::OnCreate() {
+    shaqiBar = GetNode().Find<engine::UIImage>();
+}
 void PlayerShaqiFillBar::OnEnable() {
-    EventCenter::Instance().AddEventListener<float>("玩家更新杀气", Listener(this, &PlayerShaqiFillBar::UpdateShaqiBar));
+    EventCenter::Instance().AddEventListener<float>("玩家更新杀气",
+                                                    Listener(this, &PlayerShaqiFillBar::UpdateShaqiBar));
 }
 void PlayerShaqiFillBar::OnDisable() {
     if (EventCenter::Exists())
-        EventCenter::Instance().RemoveEventListener<float>("玩家更新杀气",
-                                                           Listener(this, &PlayerShaqiFillBar::UpdateShaqiBar));
+        EventCenter::Instance().RemoveEventListener<float>(
+            "玩家更新杀气", Listener(this, &PlayerShaqiFillBar::UpdateShaqiBar));
 }
-void PlayerShaqiFillBar::UpdateShaqiBar(float shaqiPercent) { StartRoutine(ShaqiCange(shaqiPercent)); }
+void PlayerShaqiFillBar::UpdateShaqiBar(float shaqiPercent) {
+    StartRoutine(ShaqiCange(shaqiPercent));
+}
 
 }  // namespace game
