@@ -9,6 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/automation/Trace.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Install.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
@@ -24,6 +25,7 @@ namespace app {
 namespace {
 
 int CheckAssets(engine::Engine& engine, const std::string& assets) {
+    engine::InstallSystems(engine);
     game::GameOptions go;
     go.assetsDir = assets;
     go.headless = true;
@@ -94,7 +96,9 @@ int Run(const AppOptions& o) {
     ro.fullscreen = o.fullscreen;
     if (auto dt = automation.FrameTime()) ro.headlessDt = *dt;
     ro.frameTimes = automation.FrameTimes();
-    auto* platform = engine.AddSystem(std::make_unique<engine::Platform>(ro));
+    engine::EngineParts parts;
+    parts.platform = std::make_unique<engine::Platform>(ro);
+    engine::Platform* platform = parts.platform.get();
 
     if (!o.headless) {
         std::string error;
@@ -114,7 +118,10 @@ int Run(const AppOptions& o) {
     rop.height = o.height;
     rop.assetRoot = assets;
     rop.drawEveryFrame = !o.headless;
-    auto* render = engine.AddSystem(std::make_unique<engine::RenderSystem>(rop, platform));
+    parts.render = std::make_unique<engine::RenderSystem>(rop, platform);
+    engine::RenderSystem* render = parts.render.get();
+    parts.audio = engine::AudioSystem::Create(o.headless);
+    engine::InstallSystems(engine, std::move(parts));
     {
         std::string error;
         if (!render->Init(error)) {
@@ -132,8 +139,6 @@ int Run(const AppOptions& o) {
         });
     });
 
-    engine.AddSystem(engine::AudioSystem::Create(o.headless));
-
     uint64_t seed = automation.Seed() ? *automation.Seed()
                     : o.seed          ? *o.seed
                     : o.headless
@@ -147,7 +152,6 @@ int Run(const AppOptions& o) {
             return 1;  // an output that cannot be written
         }
     }
-    engine::InputSystem::Get();  // after the script driver, so script events land before the input pass
 
     game::GameOptions go;
     go.assetsDir = assets;

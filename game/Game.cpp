@@ -1,20 +1,21 @@
 #include "game/Game.h"
 
+#include "engine/automation/Trace.h"
 #include "engine/physics/Physics.h"
 #include "engine/resources/Resources.h"
 #include "game/Scripts/Manager/AudioManager.h"
 #include "game/Scripts/Manager/GameManager.h"
 #include "game/Scripts/Manager/SettingManager.h"
 #include "game/Scripts/Manager/UIManager.h"
-#include "engine/automation/Trace.h"
-#include "game/Scripts/Utility/AnimationManagement.h"
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerDebugKeys.h"
 #include "game/Scripts/Player/PlayerSounds.h"
+#include "game/Scripts/Utility/AnimationManagement.h"
 
 namespace game {
 
 bool Install(engine::Engine& engine, const GameOptions& options) {
+    RegisterComponents(engine);
     engine::Layers::SetName(8, "Player");
     engine::Layers::SetName(9, "Enemy");
     // Level geometry, and the trigger volumes on layers of their own so that the Player/Enemy
@@ -29,27 +30,26 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     engine::Physics::SetGravity({0, -100, 0});
     GameManager::touchControls = options.touch;
     Player::AddTraceSection();
-    if (options.debug) engine.AddSystem(std::make_unique<PlayerDebugKeys>());
+    if (options.debug) engine.Install(engine::SystemSlot::DebugKeys, std::make_unique<PlayerDebugKeys>());
     // Every scene file under Scenes/ becomes loadable by its name.
     engine::Resources::Install(engine, options.assetsDir);
     // Sounds carried by animation records play as effects.
-    AnimationManagement::playSound = [](const engine::AudioClipPtr& clip) { AudioManager::Instance().PlayFX(clip); };
-    PlayerSounds::playFX = [](const std::string& name, bool isRandom, PlayerSounds::SourceCallback callBack) {
+    AnimationManagement::PlaySound() = [](const engine::AudioClipPtr& clip) {
+        AudioManager::Instance().PlayFX(clip);
+    };
+    PlayerSounds::PlayFXHook() = [](const std::string& name, bool isRandom,
+                                    PlayerSounds::SourceCallback callBack) {
         AudioManager::Instance().PlayFX(name, isRandom, std::move(callBack));
     };
-    PlayerSounds::stopFX = [](engine::AudioSource* source) { AudioManager::Instance().StopFX(source); };
+    PlayerSounds::StopFXHook() = [](engine::AudioSource* source) { AudioManager::Instance().StopFX(source); };
     // Traces list the live panels every frame (empty until the panel manager is first used).
-    static int panelsSection = 0;
-    if (panelsSection) engine::Trace::RemoveSection(panelsSection);
-    panelsSection = engine::Trace::AddSection("panels", [] {
+    engine::Trace::AddSection("panels", [] {
         nlohmann::json names = nlohmann::json::array();
         if (UIManager::Exists())
             for (auto& n : UIManager::Instance().LivePanels()) names.push_back(n);
         return names;
     });
-    static int settingsSection = 0;
-    if (settingsSection) engine::Trace::RemoveSection(settingsSection);
-    settingsSection = engine::Trace::AddSection("settings", [] {
+    engine::Trace::AddSection("settings", [] {
         return nlohmann::json{{"openStickEffect", SettingManager::openStickEffect},
                               {"openBlurEffect", SettingManager::openBlurEffect},
                               {"openTrailEffect", SettingManager::openTrailEffect},

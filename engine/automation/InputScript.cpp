@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 
@@ -411,9 +412,13 @@ std::string ScriptEventToJson(const ScriptEvent& e) {
 }
 
 namespace {
-std::function<bool(const std::string&)>& ClickHandler() {
-    static std::function<bool(const std::string&)> handler;
-    return handler;
+// The current engine's handler; none without an engine.
+struct ClickHandlerState {
+    std::function<bool(const std::string&)> handler;
+};
+std::function<bool(const std::string&)>* ClickHandler() {
+    Engine* e = Engine::Current();
+    return e ? &e->State<ClickHandlerState>().handler : nullptr;
 }
 }  // namespace
 

@@ -87,7 +87,7 @@ public:
     virtual bool Click(const std::string& nodeName) = 0;
 };
 
-// Clicks by node name go through the UI's pointer router, which registers itself here.
+// Clicks by node name go through the UI's pointer router, which registers itself here for its engine.
 class ScriptClicks {
 public:
     static void SetHandler(std::function<bool(const std::string& nodeName)> handler);

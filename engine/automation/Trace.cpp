@@ -18,9 +18,13 @@ struct TraceState {
     bool collecting = false;
     int nextId = 1;
 };
+// Sections and notes belong to the current engine.
 TraceState& S() {
-    static TraceState s;
-    return s;
+    return Engine::Get().State<TraceState>();
+}
+TraceState* Current() {
+    Engine* e = Engine::Current();
+    return e ? &e->State<TraceState>() : nullptr;
 }
 uint64_t Fnv(uint64_t h, const void* data, size_t n) {
     auto* p = static_cast<const unsigned char*>(data);
@@ -39,18 +43,15 @@ void Trace::RemoveSection(int id) {
     std::erase_if(S().sections, [id](const Section& x) { return x.id == id; });
 }
 
-void Trace::ClearSections() {
-    S().sections.clear();
-    S().hashSources.clear();
-}
-
 bool Trace::Collecting() {
-    return S().collecting;
+    TraceState* s = Current();
+    return s && s->collecting;
 }
 
 void Trace::NoteEvent(const std::string& name, Json payload) {
-    auto& s = S();
-    if (!s.collecting) return;
+    TraceState* current = Current();
+    if (!current || !current->collecting) return;
+    auto& s = *current;
     s.events.push_back({{"name", name}, {"payload", std::move(payload)}});
 }
 
@@ -124,7 +125,8 @@ TraceWriter::TraceWriter(const std::string& path, int every) : every_(every < 1 
     if (!out_.Open(path, error_)) return;
     S().collecting = true;
     logListener_ = Log::AddListener([](const LogEntry& entry) {
-        S().logs.push_back({{"level", LogLevelName(entry.level)}, {"text", entry.text}});
+        if (TraceState* s = Current())
+            s->logs.push_back({{"level", LogLevelName(entry.level)}, {"text", entry.text}});
     });
 }
 
@@ -139,7 +141,7 @@ void TraceWriter::OnShutdown() {
 bool TraceWriter::Finish() {
     if (logListener_) Log::RemoveListener(logListener_);
     logListener_ = 0;
-    S().collecting = false;
+    if (TraceState* s = Current()) s->collecting = false;
     if (finished_ || !out_.IsOpen()) return error_.empty();
     finished_ = true;
     return out_.Commit(error_);

@@ -16,25 +16,27 @@ struct EnumNames<ParticleShape> {
     }
 };
 
-SHAQI_REGISTER_COMPONENT(ParticleEmitter, [](auto& r) {
-    r.Field("playOnStart", &ParticleEmitter::playOnStart);
-    r.Field("looping", &ParticleEmitter::looping);
-    r.Field("duration", &ParticleEmitter::duration);
-    r.Field("burstCount", &ParticleEmitter::burstCount);
-    r.Field("rateOverTime", &ParticleEmitter::rateOverTime);
-    r.Field("startLifetime", &ParticleEmitter::startLifetime);
-    r.Field("startSpeed", &ParticleEmitter::startSpeed);
-    r.Field("startSize", &ParticleEmitter::startSize);
-    r.Field("startColor", &ParticleEmitter::startColor);
-    r.Field("spreadAngle", &ParticleEmitter::spreadAngle);
-    r.Field("yaw", &ParticleEmitter::yaw);
-    r.Field("gravity", &ParticleEmitter::gravity);
-    r.Field("sizeOverLifetime", &ParticleEmitter::sizeOverLifetime);
-    r.Field("colorOverLifetime", &ParticleEmitter::colorOverLifetime);
-    r.Field("maxParticles", &ParticleEmitter::maxParticles);
-    r.Field("particleShape", &ParticleEmitter::particleShape);
-    DrawableFields(r);
-});
+void RegisterParticleEmitter(TypeRegistry& types) {
+    RegisterComponent<ParticleEmitter>(types, "ParticleEmitter", [](auto& r) {
+        r.Field("playOnStart", &ParticleEmitter::playOnStart);
+        r.Field("looping", &ParticleEmitter::looping);
+        r.Field("duration", &ParticleEmitter::duration);
+        r.Field("burstCount", &ParticleEmitter::burstCount);
+        r.Field("rateOverTime", &ParticleEmitter::rateOverTime);
+        r.Field("startLifetime", &ParticleEmitter::startLifetime);
+        r.Field("startSpeed", &ParticleEmitter::startSpeed);
+        r.Field("startSize", &ParticleEmitter::startSize);
+        r.Field("startColor", &ParticleEmitter::startColor);
+        r.Field("spreadAngle", &ParticleEmitter::spreadAngle);
+        r.Field("yaw", &ParticleEmitter::yaw);
+        r.Field("gravity", &ParticleEmitter::gravity);
+        r.Field("sizeOverLifetime", &ParticleEmitter::sizeOverLifetime);
+        r.Field("colorOverLifetime", &ParticleEmitter::colorOverLifetime);
+        r.Field("maxParticles", &ParticleEmitter::maxParticles);
+        r.Field("particleShape", &ParticleEmitter::particleShape);
+        DrawableFields(r);
+    });
+}
 
 float ParticleEmitter::NextRandom() {
     // splitmix64: effects keep their own stream so that they never shift the game's random numbers.

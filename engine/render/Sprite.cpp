@@ -20,19 +20,21 @@ struct EnumNames<SpriteShape> {
     }
 };
 
-SHAQI_REGISTER_COMPONENT(Sprite, [](auto& r) {
-    r.Field("shape", &Sprite::shape);
-    r.Field("size", &Sprite::size);
-    r.Field("pivot", &Sprite::pivot);
-    r.Field("cornerRadius", &Sprite::cornerRadius);
-    r.Field("points", &Sprite::points);
-    r.Field("color", &Sprite::color);
-    r.Field("texture", &Sprite::texture);
-    r.Field("textureRect", &Sprite::textureRect);
-    r.Field("flipX", &Sprite::flipX);
-    r.Field("flipY", &Sprite::flipY);
-    DrawableFields(r);
-});
+void RegisterSprite(TypeRegistry& types) {
+    RegisterComponent<Sprite>(types, "Sprite", [](auto& r) {
+        r.Field("shape", &Sprite::shape);
+        r.Field("size", &Sprite::size);
+        r.Field("pivot", &Sprite::pivot);
+        r.Field("cornerRadius", &Sprite::cornerRadius);
+        r.Field("points", &Sprite::points);
+        r.Field("color", &Sprite::color);
+        r.Field("texture", &Sprite::texture);
+        r.Field("textureRect", &Sprite::textureRect);
+        r.Field("flipX", &Sprite::flipX);
+        r.Field("flipY", &Sprite::flipY);
+        DrawableFields(r);
+    });
+}
 
 namespace {
 

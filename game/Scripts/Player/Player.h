@@ -167,7 +167,7 @@ public:
     engine::Routine DeadRoutine();
     void TeachFinished();
 
-    // The "player" section of traces; added once.
+    // The "player" section of the current engine's traces; added once.
     static void AddTraceSection();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "engine/automation/InputScript.h"
 #include "engine/automation/Trace.h"
+#include "support/TestEngine.h"
 
 using namespace engine;
 
@@ -139,8 +140,7 @@ TEST(Automation, EventsReachTheSinkWhenDue) {
 }
 
 TEST(Automation, TraceLinesCarrySectionsInOrderAndSkipNull) {
-    Engine e;
-    Trace::ClearSections();
+    TestEngine e;
     int calls = 0;
     Trace::AddSection("player", [&] { return nlohmann::json{{"hp", 100}}; });
     int gone = Trace::AddSection("teach", [&] {
@@ -156,6 +156,5 @@ TEST(Automation, TraceLinesCarrySectionsInOrderAndSkipNull) {
     e.CreateNode("moved")->SetLocalPosition({1, 2, 0});
     EXPECT_NE(Trace::StateHash(e), h1);
     Trace::RemoveSection(gone);
-    Trace::ClearSections();
     EXPECT_GT(calls, 0);
 }

@@ -8,6 +8,7 @@
 #include "RenderTestSupport.h"
 #include "engine/core/Reflect.h"
 #include "engine/platform/Platform.h"
+#include "support/TestEngine.h"
 
 using namespace rendertest;
 namespace fs = std::filesystem;
@@ -43,21 +44,21 @@ void BuildMixedScene(Engine& e) {
 }  // namespace
 
 TEST(RenderBackend, WindowAndSoftwareDrawTheSamePicture) {
-    Engine e;
+    TestEngine e;
     RunOptions ro;
     ro.width = 320;
     ro.height = 180;
-    auto* platform = e.AddSystem(std::make_unique<Platform>(ro));
+    auto* platform = e.Install(engine::SystemSlot::Platform, std::make_unique<Platform>(ro));
     std::string error;
     if (!platform->OpenWindow(error)) GTEST_SKIP() << "no window here: " << error;
     RenderOptions wo;
     wo.backend = RenderBackend::Window;
-    auto* window = e.AddSystem(std::make_unique<RenderSystem>(wo, platform));
+    auto* window = e.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(wo, platform));
     ASSERT_TRUE(window->Init(error)) << error;
     RenderOptions so;
     so.width = window->Width();
     so.height = window->Height();
-    auto* soft = e.AddSystem(std::make_unique<RenderSystem>(so));
+    auto* soft = e.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(so));
     ASSERT_TRUE(soft->Init(error)) << error;
     BuildMixedScene(e);
     e.RunFrame(kDt);
@@ -118,10 +119,10 @@ TEST_F(Render, CaptureAtWritesTheChosenFramesAndSaveTheLastOne) {
 }
 
 TEST(RenderBackend, NoneDrawsNothingAndRefusesScreenshots) {
-    Engine e;
+    TestEngine e;
     RenderOptions o;
     o.backend = RenderBackend::None;
-    auto* r = e.AddSystem(std::make_unique<RenderSystem>(o));
+    auto* r = e.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(o));
     std::string error;
     ASSERT_TRUE(r->Init(error));
     e.CreateNode("Camera")->AddComponent<Camera>();
@@ -190,7 +191,7 @@ TEST(RenderFields, DrawingComponentsReadTheirAuthoredFields) {
         {"ParticleEmitter", "startSpeed", "[3, 8]", true},
         {"ParticleEmitter", "particleShape", R"("Circle")", true},
     };
-    Engine e;
+    TestEngine e;
     Node* n = e.CreateNode("Host");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.component) + "." + c.field + " = " + c.json);
@@ -214,17 +215,17 @@ TEST(RenderFields, DrawingComponentsReadTheirAuthoredFields) {
 }
 
 TEST(RenderBackend, F3TogglesTheDebugOverlayAndF4TheNodeNames) {
-    Engine e;
+    TestEngine e;
     RunOptions ro;
     ro.width = 160;
     ro.height = 90;
-    auto* platform = e.AddSystem(std::make_unique<Platform>(ro));
+    auto* platform = e.Install(engine::SystemSlot::Platform, std::make_unique<Platform>(ro));
     std::string error;
     if (!platform->OpenWindow(error)) GTEST_SKIP() << "no window here: " << error;
     RenderOptions so;
     so.width = 160;
     so.height = 90;
-    auto* r = e.AddSystem(std::make_unique<RenderSystem>(so, platform));
+    auto* r = e.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(so, platform));
     ASSERT_TRUE(r->Init(error)) << error;
     auto press = [&](SDL_Keycode key) {
         SDL_Event ev{};

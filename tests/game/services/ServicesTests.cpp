@@ -13,6 +13,7 @@
 #include "game/Scripts/Manager/SettingManager.h"
 #include "game/Scripts/Utility/ComponentFinder.h"
 #include "game/Scripts/Utility/RoutineUtils.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 using engine::Callback;
@@ -35,12 +36,12 @@ struct Counter {
 class Holder : public engine::Component {};
 
 class ServicesTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { Log::ClearCaptured(); }
     MonoController* MakeController(const std::string& name = "MonoController") {
         return engine.CreateNode(name)->AddComponent<MonoController>();
     }
-    engine::Engine engine;
+    GameTestEngine engine;
 };
 
 TEST_F(ServicesTest, TheFirstControllerPersistsAndMakesTheGameManager) {
@@ -218,7 +219,7 @@ TEST_F(ServicesTest, AsyncSceneLoadCallsBackTheFrameAfterItCompletes) {
 }
 
 class ServicesDataTest : public ServicesTest {
-  protected:
+protected:
     void SetUp() override {
         ServicesTest::SetUp();
         ASSERT_TRUE(game::Install(engine, GameOptions{SHAQI_TEST_ASSETS, true}));

@@ -9,6 +9,7 @@
 #include "app/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
+#include "support/TestEngine.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string TempPath(const std::string& name) {
 }  // namespace
 
 TEST(Automation, EveryEventKindReachesItsVirtualDevice) {
-    engine::Engine e;
+    TestEngine e;
     auto& input = engine::InputSystem::Get();
     app::DeviceSink sink;
     sink.Key("d", true);
