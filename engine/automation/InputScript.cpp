@@ -423,11 +423,12 @@ std::function<bool(const std::string&)>* ClickHandler() {
 }  // namespace
 
 void ScriptClicks::SetHandler(std::function<bool(const std::string&)> handler) {
-    ClickHandler() = std::move(handler);
+    if (auto* h = ClickHandler()) *h = std::move(handler);
 }
 
 bool ScriptClicks::Click(const std::string& nodeName) {
-    return ClickHandler() && ClickHandler()(nodeName);
+    auto* h = ClickHandler();
+    return h && *h && (*h)(nodeName);
 }
 
 void ScriptPlayer::Feed(int64_t framesDone, double elapsed) {

@@ -147,6 +147,36 @@ inline bool SaneFloats(const Json& j, std::initializer_list<float*> out, std::st
 }
 }  // namespace detail
 
+// A file named by data ("Fonts/x.ttc", or "Art/Scarf" with `defaultExtension` ".png" added): the
+// path rules apply and the file must exist below the resource root. Empty names no file.
+inline bool ReadFilePath(const Json& j, std::string& v, LoadContext& ctx, const char* defaultExtension,
+                         std::string& err) {
+    if (!j.is_string()) return detail::TypeError(err, "a file path", j);
+    std::string path = j.get<std::string>();
+    if (!path.empty() && ctx.resolve) {
+        std::string file = path;
+        auto slash = file.rfind('/');
+        if (file.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
+            file += defaultExtension;
+        if (!ctx.resolve("file", file, err)) return false;
+    }
+    v = std::move(path);
+    return true;
+}
+
+// Text shown on screen: longer texts take seconds to lay out, so they are refused at load.
+constexpr size_t kMaxTextLength = 2000;
+inline bool ReadText(const Json& j, std::string& v, std::string& err) {
+    if (!j.is_string()) return detail::TypeError(err, "a string", j);
+    if (j.get_ref<const std::string&>().size() > kMaxTextLength) {
+        err = "a text of " + std::to_string(j.get_ref<const std::string&>().size()) + " bytes; at most " +
+              std::to_string(kMaxTextLength);
+        return false;
+    }
+    v = j.get<std::string>();
+    return true;
+}
+
 template <>
 struct FieldCodec<bool> {
     static bool Read(const Json& j, bool& v, LoadContext&, std::string& err) {

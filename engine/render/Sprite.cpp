@@ -28,7 +28,9 @@ void RegisterSprite(TypeRegistry& types) {
         r.Field("cornerRadius", &Sprite::cornerRadius);
         r.Field("points", &Sprite::points);
         r.Field("color", &Sprite::color);
-        r.Field("texture", &Sprite::texture);
+        r.Custom("texture", [](Sprite& s, const Json& j, LoadContext& ctx, std::string& err) {
+            return ReadFilePath(j, s.texture, ctx, ".png", err);
+        });
         r.Field("textureRect", &Sprite::textureRect);
         r.Field("flipX", &Sprite::flipX);
         r.Field("flipY", &Sprite::flipY);

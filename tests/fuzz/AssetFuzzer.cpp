@@ -11,8 +11,10 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Install.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "game/Game.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +27,9 @@ struct Scratch {
         fs::remove_all(root);
         fs::create_directories(root / "Scenes");
         engine::Log::SetConsoleQuiet(true);
+        // Every engine and game class, so templates build as they do in the game.
+        engine::InstallSystems(engine);
+        game::RegisterComponents(engine);
         engine::Resources::Install(engine, root);
     }
     ~Scratch() {

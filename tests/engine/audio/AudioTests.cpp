@@ -269,10 +269,12 @@ TEST(Audio, ClipsLoadByResourcePathOnceAndFailuresAreLogged) {
             .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
         std::ofstream(root / "Audio/Clips/Broken.wav") << "this is no sound";
         // A link in the tree to a good sound outside it.
-        std::filesystem::copy_file(root / "Audio/Clips/Tick.wav", root.parent_path() / "shaqi_outside_tick.wav",
+        std::filesystem::copy_file(root / "Audio/Clips/Tick.wav",
+                                   root.parent_path() / "shaqi_outside_tick.wav",
                                    std::filesystem::copy_options::overwrite_existing);
         std::filesystem::remove(root / "Audio/Clips/Link.wav");
-        std::filesystem::create_symlink(root.parent_path() / "shaqi_outside_tick.wav", root / "Audio/Clips/Link.wav");
+        std::filesystem::create_symlink(root.parent_path() / "shaqi_outside_tick.wav",
+                                        root / "Audio/Clips/Link.wav");
     }
     std::string previous = Audio::ResourceRoot();
     Audio::SetResourceRoot(root.string());

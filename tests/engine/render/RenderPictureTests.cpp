@@ -191,12 +191,14 @@ TEST_F(Render, MirroredSpriteIsMirrored) {
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "File path '" + pic->texture + "' leaves the resource root"));
     // So does a link in the tree that leads out of it.
     std::filesystem::path outside = std::filesystem::temp_directory_path() / "shaqi_outside_mirror.png";
-    std::filesystem::copy_file(dir / "mirror.png", outside, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(dir / "mirror.png", outside,
+                               std::filesystem::copy_options::overwrite_existing);
     std::filesystem::create_symlink(outside, dir / "link.png");
     pic->texture = "Textures/" + dir.filename().string() + "/link";
     Log::ClearCaptured();
     Frame();
-    EXPECT_TRUE(Log::Contains(LogLevel::Error, "File path '" + pic->texture + "' leads outside the resource root"));
+    EXPECT_TRUE(
+        Log::Contains(LogLevel::Error, "File path '" + pic->texture + "' leads outside the resource root"));
     std::filesystem::remove_all(dir);
     std::filesystem::remove(outside);
 }
