@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         root = fs::temp_directory_path() / "shaqi_asset_limits";
         outside = fs::temp_directory_path() / "shaqi_asset_limits_outside.bin";
-        RegisterComponents(engine);
+        InstallSystems(engine);
     }
     void TearDown() override {
         fs::remove_all(root);

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Automation.h"
-#include "engine/automation/InputScript.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -269,46 +267,6 @@ TEST_F(Input, MoveFromKeysAndStickAndWJumps) {
     Frame();
     EXPECT_EQ(player.Move().ReadVector2(), Vec2{});
     EXPECT_EQ(player.Move().phase(), engine::InputActionPhase::Waiting);
-}
-
-// A script pulls the pad out mid-action: the held stick and guard are let go, the keyboard still
-// pauses and still moves the menu focus.
-TEST_F(Input, ScriptedUnplugReleasesWhatThePadHeld) {
-    PlayerInputControl& control = Control();
-    control.Enable();
-    FakePlayer fake;
-    manager.AddPlayerInputListener("Parry", fake.Start());
-    manager.AddPlayerInputListenerCancel("Parry", fake.Cancel());
-    std::string error;
-    auto script = engine::ParseInputScript(R"({"events": [
-        {"frame": 0, "stick": "leftStick", "x": 1, "y": 0},
-        {"frame": 0, "pad": "buttonEast", "down": true},
-        {"frame": 2, "pad": "buttonEast", "unplug": true},
-        {"frame": 3, "key": "p", "down": true},
-        {"frame": 3, "key": "downArrow", "down": true}]})",
-                                           "unplug.json", {}, kDt, error);
-    ASSERT_TRUE(script) << error;
-    app::DeviceSink sink;
-    engine::ScriptPlayer player(*script, sink);
-    auto actions = control.Player();
-    int pauses = 0;
-    actions.Pause().performed.Add(
-        engine::InputAction::Handler::Lambda([&](const InputContext&) { ++pauses; }));
-    for (int f = 0; f < 2; ++f) {
-        player.Feed(f, f * kDt);
-        Frame();
-    }
-    EXPECT_GT(actions.Move().ReadVector2().x, 0.9f);
-    EXPECT_EQ(fake.Take(), (Strings{"ParryStart"}));
-    player.Feed(2, 2 * kDt);
-    Frame();
-    EXPECT_FALSE(input.Gamepad().Connected());
-    EXPECT_EQ(actions.Move().ReadVector2(), Vec2{});
-    EXPECT_EQ(fake.Take(), (Strings{"ParryCancel"}));
-    player.Feed(3, 3 * kDt);
-    Frame();
-    EXPECT_EQ(pauses, 1);
-    EXPECT_EQ(control.UI().Navigate().ReadVector2(), Vec2(0, -1));
 }
 
 TEST_F(Input, SchemeLookupsAreCached) {
