@@ -22,8 +22,8 @@ class DamageCalculator {
 public:
     static inline float baseDamageMultiplier = 0.2f;  // half-width of the random spread
 
-    static DamageResult CalculatDamage(const WeaponBaseValues& weapon, const AttackValues& attack, int overrideDamage,
-                                       int overrideImpulse, int overrideRepel);
+    static DamageResult CalculatDamage(const WeaponBaseValues& weapon, const AttackValues& attack,
+                                       int overrideDamage, int overrideImpulse, int overrideRepel);
 
 private:
     static float GetBaseDamage(const WeaponBaseValues& w, AttackType t);

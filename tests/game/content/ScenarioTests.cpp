@@ -56,7 +56,7 @@ TEST(Scenario, EndlessArenaWalkRunDodgeJump) {
     int dodge = FirstFrame(run, "DodgeState");
     EXPECT_NEAR(dodge / 120.0, 3.0, 0.1);  // Space
     int air = FirstFrame(run, "FallState", dodge);
-    EXPECT_NEAR(air / 120.0, 4.0, 0.1);    // W jumps ...
+    EXPECT_NEAR(air / 120.0, 4.0, 0.1);        // W jumps ...
     EXPECT_EQ(run.back().state, "IdleState");  // ... and lands
     EXPECT_TRUE(run.back().grounded);
     float peak = 0;
