@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/Scripts/Manager/MonoManager.h"
+#include "game/Scripts/Manager/TimeScaleMixer.h"
 #include "game/Scripts/Manager/UIManager.h"
 
 namespace game {
@@ -44,7 +45,7 @@ void GameManager::UpdatePhysics2DCheckBox() {
 }
 
 void GameManager::PauseGame() {
-    engine::Engine::Get().SetTimeScale(0);
+    TimeScaleMixer::Instance().SetPaused(true);
     UIManager::Instance().ShowPanel<BasePanel>("SettingPanel", UILayer::Middle);
 }
 

@@ -1,0 +1,62 @@
+#include "game/Scripts/Player/PlayerLightSetting.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
+#include "engine/render/Light2D.h"
+#include "game/Scripts/Manager/EventCenter.h"
+
+namespace game {
+
+SHAQI_REGISTER_COMPONENT(PlayerLightSetting, [](auto& r) {
+    r.Field("lightIntensity", &PlayerLightSetting::lightIntensity);
+});
+
+namespace {
+using FloatAction = engine::Callback<void(float)>;
+}
+
+void PlayerLightSetting::OnCreate() {
+    playerLight = Find<engine::Light2D>();
+}
+
+void PlayerLightSetting::OnEnable() {
+    EventCenter& events = EventCenter::Instance();
+    events.AddEventListener<float>("角色鬼步光照变暗",
+                                   FloatAction::Bind(this, &PlayerLightSetting::SetPlayerLightIntensity));
+    events.AddEventListener<float>("角色鬼步光照恢复", FloatAction::Bind(this, &PlayerLightSetting::PlayerLightReturn));
+}
+
+void PlayerLightSetting::OnDisable() {
+    if (!EventCenter::Exists()) return;
+    EventCenter& events = EventCenter::Instance();
+    events.RemoveEventListener<float>("角色鬼步光照变暗",
+                                      FloatAction::Bind(this, &PlayerLightSetting::SetPlayerLightIntensity));
+    events.RemoveEventListener<float>("角色鬼步光照恢复",
+                                      FloatAction::Bind(this, &PlayerLightSetting::PlayerLightReturn));
+}
+
+void PlayerLightSetting::SetPlayerLightIntensity(float value) {
+    if (playerLight) playerLight->SetIntensity(value);
+}
+
+void PlayerLightSetting::PlayerLightReturn(float duration) {
+    StartRoutine(LightReturn(duration));
+}
+
+float PlayerLightSetting::Intensity() const {
+    return playerLight ? playerLight->Intensity() : 0.0f;
+}
+
+engine::Routine PlayerLightSetting::LightReturn(float duration) {
+    float elapsed = 0;
+    while (elapsed < duration) {
+        elapsed += engine::Time::DeltaTime();
+        float k = elapsed / duration;
+        // Slowly at first: the step grows with the cube of the time passed.
+        if (playerLight) playerLight->SetIntensity(engine::MoveTowards(playerLight->Intensity(), 1, k * k * k));
+        co_await engine::NextFrame{};
+    }
+}
+
+}  // namespace game
