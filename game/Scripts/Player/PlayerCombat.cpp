@@ -243,6 +243,12 @@ engine::Routine Player::WaitToShadowTransition() {
     // The slow motion is this routine's share of the time scale, given back when it ends.
     TimeScaleMixer::Source slow = TimeScaleMixer::Instance().Add("perfectCounter", 1);
     while (elapsed < shadowTransitionDuration) {
+        // Standing time (the pause, a hit-stop) stands the slide still too: it moves by steps of
+        // its progress, not of time, so it would otherwise run on behind the pause menu.
+        if (engine::Time::DeltaTime() <= 0) {
+            co_await engine::NextFrame{};
+            continue;
+        }
         elapsed += engine::Time::DeltaTime();
         float k = elapsed / shadowTransitionDuration;
         float t = k * k * k;

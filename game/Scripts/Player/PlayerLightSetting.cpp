@@ -51,6 +51,11 @@ float PlayerLightSetting::Intensity() const {
 engine::Routine PlayerLightSetting::LightReturn(float duration) {
     float elapsed = 0;
     while (elapsed < duration) {
+        // Steps of progress, not of time: while time stands the light must stand too.
+        if (engine::Time::DeltaTime() <= 0) {
+            co_await engine::NextFrame{};
+            continue;
+        }
         elapsed += engine::Time::DeltaTime();
         float k = elapsed / duration;
         // Slowly at first: the step grows with the cube of the time passed.
