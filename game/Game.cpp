@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "engine/automation/Trace.h"
 #include "engine/physics/Physics.h"
 #include "engine/resources/Resources.h"
 #include "game/Scripts/General/HitLog.h"
@@ -7,11 +8,10 @@
 #include "game/Scripts/Manager/GameManager.h"
 #include "game/Scripts/Manager/SettingManager.h"
 #include "game/Scripts/Manager/UIManager.h"
-#include "engine/automation/Trace.h"
-#include "game/Scripts/Utility/AnimationManagement.h"
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerDebugKeys.h"
 #include "game/Scripts/Player/PlayerSounds.h"
+#include "game/Scripts/Utility/AnimationManagement.h"
 
 namespace game {
 
@@ -34,7 +34,9 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     // Every scene file under Scenes/ becomes loadable by its name.
     engine::Resources::Install(engine, options.assetsDir);
     // Sounds carried by animation records play as effects.
-    AnimationManagement::playSound = [](const engine::AudioClipPtr& clip) { AudioManager::Instance().PlayFX(clip); };
+    AnimationManagement::playSound = [](const engine::AudioClipPtr& clip) {
+        AudioManager::Instance().PlayFX(clip);
+    };
     PlayerSounds::playFX = [](const std::string& name, bool isRandom, PlayerSounds::SourceCallback callBack) {
         AudioManager::Instance().PlayFX(name, isRandom, std::move(callBack));
     };
@@ -55,7 +57,8 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     attackingSection = engine::Trace::AddSection("attacking", []() -> nlohmann::json {
         if (!GameManager::Exists()) return nullptr;
         nlohmann::json list = nlohmann::json::array();
-        for (CharacterIndex i : GameManager::Instance().attackingCharacters) list.push_back(engine::EnumName(i));
+        for (CharacterIndex i : GameManager::Instance().attackingCharacters)
+            list.push_back(engine::EnumName(i));
         return list;
     });
     shadowingSection = engine::Trace::AddSection("shadowing", []() -> nlohmann::json {

@@ -20,7 +20,8 @@ SHAQI_REGISTER_COMPONENT(Attack, [](auto& r) {
     r.Field("overrideShakeMagnitude", &Attack::overrideShakeMagnitude);
 });
 SHAQI_REGISTER_COMPONENT(PreAttack, [](auto& r) { r.Field("parryDir", &PreAttack::parryDir); });
-SHAQI_REGISTER_COMPONENT(MinionWeapon, [](auto& r) { r.Field("minionWeaponSO", &MinionWeapon::minionWeaponSO); });
+SHAQI_REGISTER_COMPONENT(MinionWeapon,
+                         [](auto& r) { r.Field("minionWeaponSO", &MinionWeapon::minionWeaponSO); });
 
 int32_t HitedDirOf(const engine::Shape& receiver, const AnimationManagement& attacker) {
     return HitedDir(receiver.GetBounds().center.x, attacker.GetNode().WorldPosition().x);
@@ -59,8 +60,9 @@ void Attack::OnOverlapBegin(engine::Shape& other) {
     info.repel = r.finalRepel;
     info.hitedDir = HitedDirOf(other, *iAnimation);
     info.parryDir = 0;
-    info.cameraShakeMagnitude = overrideShakeMagnitude != 0 ? overrideShakeMagnitude
-                                                            : weaponSO->baseShakeMagnitude + attack.addedShakeMagnitude;
+    info.cameraShakeMagnitude = overrideShakeMagnitude != 0
+                                    ? overrideShakeMagnitude
+                                    : weaponSO->baseShakeMagnitude + attack.addedShakeMagnitude;
     info.cameraShakeDirection = attack.shakeDirection * FacingOf(*iAnimation);
     IDamageable* target = targetDamageable;
     HitLog::Instance().Landed(iAnimation->GetNode().Name(), receiver.Name(), info,

@@ -15,7 +15,8 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(Parry, [](auto& r) { r.Field("currentCharacterType", &Parry::currentCharacterType); });
+SHAQI_REGISTER_COMPONENT(Parry,
+                         [](auto& r) { r.Field("currentCharacterType", &Parry::currentCharacterType); });
 SHAQI_REGISTER_COMPONENT(ParryReturn, [](auto& r) {
     r.Field("parryReturnOffTime", &ParryReturn::parryReturnOffTime);
     r.Field("weaponSO", &ParryReturn::weaponSO);
@@ -70,7 +71,8 @@ void Parry::OnOverlapBegin(engine::Shape& other) {
     if (!pre || !pre->iAnimation || !iParry) return;
     AnimationManagement& attacker = *pre->iAnimation;
     AtkInfo record;
-    record.attackType = attacker.currentAnimationSO ? attacker.currentAnimationSO->atkType : AttackType::Light;
+    record.attackType =
+        attacker.currentAnimationSO ? attacker.currentAnimationSO->atkType : AttackType::Light;
     // A fixed cost, not the damage formula.
     record.impulse = record.attackType == AttackType::Heavy ? 15 : 10;
     record.parryDir = parryDirDict[pre->parryDir];
@@ -91,8 +93,8 @@ void ParryReturn::OnCreate() {
 }
 
 void ParryReturn::OnEnable() {
-    EventCenter::Instance().AddEventListener("完美格挡",
-                                             engine::Callback<void()>::Bind(this, &ParryReturn::OnParryReturn));
+    EventCenter::Instance().AddEventListener(
+        "完美格挡", engine::Callback<void()>::Bind(this, &ParryReturn::OnParryReturn));
 }
 
 void ParryReturn::OnDisable() {

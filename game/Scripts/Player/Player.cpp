@@ -106,7 +106,8 @@ engine::Callback<void()> Bound(Player* p, void (Player::*m)()) {
 }
 
 engine::Callback<void(AtkInfo)> ParryHeard(Player* p) {
-    return engine::Callback<void(AtkInfo)>::Bind(p, static_cast<void (Player::*)(AtkInfo)>(&Player::ParrySuccess));
+    return engine::Callback<void(AtkInfo)>::Bind(
+        p, static_cast<void (Player::*)(AtkInfo)>(&Player::ParrySuccess));
 }
 
 std::unique_ptr<IState> MakeState(PlayerState state) {

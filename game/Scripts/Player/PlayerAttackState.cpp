@@ -52,7 +52,8 @@ void PlayerAttackState::OnUpdate() {
             // The enemy's guard broke: a follow-up attack cuts in at once.
             p.enemyBreak = false;
             if (p.insertatk_SOList.empty()) return;
-            auto& insert = p.insertatk_SOList[engine::Random::Range(static_cast<int>(p.insertatk_SOList.size()))];
+            auto& insert =
+                p.insertatk_SOList[engine::Random::Range(static_cast<int>(p.insertatk_SOList.size()))];
             p.PlayAnimation(insert, 0.05f);
             if (insert) insert->canTransition = true;
             return;

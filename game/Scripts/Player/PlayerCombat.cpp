@@ -93,7 +93,8 @@ bool Player::UpdateComboAtkSO() {
 }
 
 void Player::ResetComboInfo() {
-    if (playerAnimation && playerAnimation->currentAnimationSO) playerAnimation->currentAnimationSO->canTransition = true;
+    if (playerAnimation && playerAnimation->currentAnimationSO)
+        playerAnimation->currentAnimationSO->canTransition = true;
     comboCount = 0;
     inputCount = 0;
     comboString.clear();
@@ -166,7 +167,8 @@ void Player::UpdateParryTimer() {
 }
 
 void Player::ParrySuccess(AtkInfo atkInfo) {
-    if (currentPlayerState != PlayerState::ParryState || atkInfo.characterIndex != currentCharacterIndex) return;
+    if (currentPlayerState != PlayerState::ParryState || atkInfo.characterIndex != currentCharacterIndex)
+        return;
     if (atkInfo.attackType == AttackType::Red) {
         ParryFailed();
         engine::Log::Info("角色受到红光攻击");
@@ -237,7 +239,8 @@ engine::Routine Player::WaitToShadowTransition() {
     engine::Vec3 destination = from;
     if (target) {
         IWallDetect* wall = target->Find<IWallDetect>();
-        if (!wall || !wall->IsWallDetected()) destination = {target->WorldPosition().x + offset, from.y, from.z};
+        if (!wall || !wall->IsWallDetected())
+            destination = {target->WorldPosition().x + offset, from.y, from.z};
     }
     EventCenter::Instance().EventTrigger<float>("角色鬼步光照变暗", 0.0f);
     // The slow motion is this routine's share of the time scale, given back when it ends.

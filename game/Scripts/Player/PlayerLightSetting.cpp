@@ -8,9 +8,8 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(PlayerLightSetting, [](auto& r) {
-    r.Field("lightIntensity", &PlayerLightSetting::lightIntensity);
-});
+SHAQI_REGISTER_COMPONENT(PlayerLightSetting,
+                         [](auto& r) { r.Field("lightIntensity", &PlayerLightSetting::lightIntensity); });
 
 namespace {
 using FloatAction = engine::Callback<void(float)>;
@@ -24,7 +23,8 @@ void PlayerLightSetting::OnEnable() {
     EventCenter& events = EventCenter::Instance();
     events.AddEventListener<float>("角色鬼步光照变暗",
                                    FloatAction::Bind(this, &PlayerLightSetting::SetPlayerLightIntensity));
-    events.AddEventListener<float>("角色鬼步光照恢复", FloatAction::Bind(this, &PlayerLightSetting::PlayerLightReturn));
+    events.AddEventListener<float>("角色鬼步光照恢复",
+                                   FloatAction::Bind(this, &PlayerLightSetting::PlayerLightReturn));
 }
 
 void PlayerLightSetting::OnDisable() {
@@ -59,7 +59,8 @@ engine::Routine PlayerLightSetting::LightReturn(float duration) {
         elapsed += engine::Time::DeltaTime();
         float k = elapsed / duration;
         // Slowly at first: the step grows with the cube of the time passed.
-        if (playerLight) playerLight->SetIntensity(engine::MoveTowards(playerLight->Intensity(), 1, k * k * k));
+        if (playerLight)
+            playerLight->SetIntensity(engine::MoveTowards(playerLight->Intensity(), 1, k * k * k));
         co_await engine::NextFrame{};
     }
 }

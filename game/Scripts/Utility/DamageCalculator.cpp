@@ -25,27 +25,30 @@ DamageResult DamageCalculator::CalculatDamage(const WeaponBaseValues& weapon, co
 
 DamageResult DamageCalculator::CalculatDamage(const WeaponSO& weaponSO, const AnimationSO& animationSO,
                                               int overrideDamage, int overrideImpulse, int overrideRepel) {
-    return CalculatDamage(weaponSO.AsBaseValues(), animationSO.AsAttackValues(), overrideDamage, overrideImpulse,
-                          overrideRepel);
+    return CalculatDamage(weaponSO.AsBaseValues(), animationSO.AsAttackValues(), overrideDamage,
+                          overrideImpulse, overrideRepel);
 }
 
 DamageResult DamageCalculator::Resolve(const WeaponBaseValues& weapon, const AttackValues& attack,
-                                       int overrideDamage, int overrideImpulse, int overrideRepel, float spread,
-                                       float roll) {
-    float d = overrideDamage != 0 ? static_cast<float>(overrideDamage)
-                                  : GetBaseDamage(weapon, attack.atkType) + static_cast<float>(attack.addedDamage);
-    float i = overrideImpulse != 0 ? static_cast<float>(overrideImpulse)
-                                   : GetBaseImpulse(weapon, attack.atkType) + static_cast<float>(attack.addedImpulse);
-    float r = overrideRepel != 0 ? static_cast<float>(overrideRepel)
-                                 : GetBaseRepel(weapon, attack.atkType) + static_cast<float>(attack.addedRepel);
+                                       int overrideDamage, int overrideImpulse, int overrideRepel,
+                                       float spread, float roll) {
+    float d = overrideDamage != 0
+                  ? static_cast<float>(overrideDamage)
+                  : GetBaseDamage(weapon, attack.atkType) + static_cast<float>(attack.addedDamage);
+    float i = overrideImpulse != 0
+                  ? static_cast<float>(overrideImpulse)
+                  : GetBaseImpulse(weapon, attack.atkType) + static_cast<float>(attack.addedImpulse);
+    float r = overrideRepel != 0
+                  ? static_cast<float>(overrideRepel)
+                  : GetBaseRepel(weapon, attack.atkType) + static_cast<float>(attack.addedRepel);
     float damage = spread * d, impulse = spread * i, repel = spread * r;
     bool critical = false;
     if (roll < attack.criticalChance) {
         damage *= attack.criticalDamage;
         critical = true;
     }
-    return DamageResult(static_cast<int32_t>(damage), static_cast<int32_t>(impulse), static_cast<int32_t>(repel),
-                        critical);
+    return DamageResult(static_cast<int32_t>(damage), static_cast<int32_t>(impulse),
+                        static_cast<int32_t>(repel), critical);
 }
 
 }  // namespace game

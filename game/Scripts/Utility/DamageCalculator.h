@@ -25,13 +25,14 @@ class DamageCalculator {
 public:
     static inline float baseDamageMultiplier = 0.2f;  // half-width of the random spread
 
-    static DamageResult CalculatDamage(const WeaponBaseValues& weapon, const AttackValues& attack, int overrideDamage,
-                                       int overrideImpulse, int overrideRepel);
-    static DamageResult CalculatDamage(const WeaponSO& weaponSO, const AnimationSO& animationSO, int overrideDamage,
-                                       int overrideImpulse, int overrideRepel);
+    static DamageResult CalculatDamage(const WeaponBaseValues& weapon, const AttackValues& attack,
+                                       int overrideDamage, int overrideImpulse, int overrideRepel);
+    static DamageResult CalculatDamage(const WeaponSO& weaponSO, const AnimationSO& animationSO,
+                                       int overrideDamage, int overrideImpulse, int overrideRepel);
     // The formula once its two draws are made: the spread in [0.8, 1.2] and the critical roll.
-    static DamageResult Resolve(const WeaponBaseValues& weapon, const AttackValues& attack, int overrideDamage,
-                                int overrideImpulse, int overrideRepel, float spread, float roll);
+    static DamageResult Resolve(const WeaponBaseValues& weapon, const AttackValues& attack,
+                                int overrideDamage, int overrideImpulse, int overrideRepel, float spread,
+                                float roll);
 
 private:
     static float GetBaseDamage(const WeaponBaseValues& w, AttackType t);

@@ -45,7 +45,8 @@ public:
 class CombatWorld : public player_test::PlayerWorld {
 protected:
     // An attack move: `length` seconds, the next attack may start `nextCombo` seconds in.
-    SO Move(const std::string& clip, AttackType type, float length = 0.6f, float nextCombo = 0.3f, int cost = 0) {
+    SO Move(const std::string& clip, AttackType type, float length = 0.6f, float nextCombo = 0.3f,
+            int cost = 0) {
         auto so = std::make_shared<AnimationSO>();
         so->clipName = clip;
         so->animationClip = NewClip(clip, length, false);
@@ -72,14 +73,16 @@ protected:
 
     // Weapon 1: "0000", "0111", seven lights, and a heavy opener costing 15. Weapon 2: one light.
     void Arm(WeaponSO& w1, WeaponSO& w2) {
-        SO a1 = Move("A1", AttackType::Light), a2 = Move("A2", AttackType::Light), a3 = Move("A3", AttackType::Light),
-           a4 = Move("A4", AttackType::Light);
+        SO a1 = Move("A1", AttackType::Light), a2 = Move("A2", AttackType::Light),
+           a3 = Move("A3", AttackType::Light), a4 = Move("A4", AttackType::Light);
         SO h2 = Move("H2", AttackType::Heavy, 0.6f, 0.3f, 10), h3 = Move("H3", AttackType::Heavy),
            h4 = Move("H4", AttackType::Heavy);
         std::vector<SO> seven{a1, a2, a3, a4};
         for (int i = 5; i <= 7; ++i) seven.push_back(Move("A" + std::to_string(i), AttackType::Light));
         SO h1 = Move("H1", AttackType::Heavy, 0.6f, 0.3f, 15);
-        w1.weaponComboList = {{"0000", {a1, a2, a3, a4}}, {"0111", {a1, h2, h3, h4}}, {"0000000", seven},
+        w1.weaponComboList = {{"0000", {a1, a2, a3, a4}},
+                              {"0111", {a1, h2, h3, h4}},
+                              {"0000000", seven},
                               {"1000", {h1, a2, a3, a4}}};
         w2.weaponComboList = {{"0", {Move("B1", AttackType::Light)}}, {"1", {Move("B2", AttackType::Heavy)}}};
         w1.lightAttackBasicDamage = 10;
@@ -106,9 +109,11 @@ protected:
             blade = Volume(node, "Blade", "Player", {6, 0}, {10, 10})->AddComponent<Attack>();
             blade->weaponSO = weapon->weapon_1_SO;
             guard = Volume(node, "ParryBox", "Player", {4, 0}, {6, 20})->AddComponent<Parry>();
-            parryReturn = Volume(node, "ParryReturnBox", "Player", {6, 0}, {10, 20})->AddComponent<ParryReturn>();
+            parryReturn =
+                Volume(node, "ParryReturnBox", "Player", {6, 0}, {10, 20})->AddComponent<ParryReturn>();
             parryReturn->weaponSO = weapon->weapon_1_SO;
-            dodgeBox = Volume(node, "PerfectDodgeBox", "Player", {0, 0}, {8, 20}, true)->AddComponent<PerfectDodge>();
+            dodgeBox = Volume(node, "PerfectDodgeBox", "Player", {0, 0}, {8, 20}, true)
+                           ->AddComponent<PerfectDodge>();
             engine::Node* lightNode = node->CreateChild("Light");
             light = lightNode->AddComponent<engine::Light2D>();
             lightSetting = lightNode->AddComponent<PlayerLightSetting>();

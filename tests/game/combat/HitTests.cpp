@@ -12,7 +12,7 @@ protected:
     void SetUp() override {
         CombatWorld::SetUp();
         MakeFighter();
-        MakeDummy(0);  // level with the player
+        MakeDummy(0);                                       // level with the player
         GameManager::Instance().UpdatePhysics2DCheckBox();  // nobody attacks: the bodies pass through
         Frames(2);
         player->EquipWeapon();
@@ -47,7 +47,8 @@ TEST(CombatFormula, TheRecordsFeedTheFormulaWithTheSpreadDrawnFirst) {
     float roll = engine::Random::Value();
     engine::Random::Seed(9);
     DamageResult r = DamageCalculator::CalculatDamage(w, so, 0, 0, 0);
-    DamageResult expected = DamageCalculator::Resolve(w.AsBaseValues(), so.AsAttackValues(), 0, 0, 0, spread, roll);
+    DamageResult expected =
+        DamageCalculator::Resolve(w.AsBaseValues(), so.AsAttackValues(), 0, 0, 0, spread, roll);
     EXPECT_EQ(r.finalDamage, expected.finalDamage);
     EXPECT_EQ(r.finalImpulse, static_cast<int32_t>(spread * 24));
 }

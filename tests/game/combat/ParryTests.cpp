@@ -47,7 +47,7 @@ TEST_F(Guard, RaisingAndLoweringTheGuard) {
     EXPECT_FLOAT_EQ(player->speed, player->walkSpeed);
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(player->parryTimer, player->perfectParryDuration);  // counts up to the window and stops
-    EXPECT_LT(ShaQi(weapon->weapon_1_SO), 100 - 4.5f);                // the guard drains the gauge
+    EXPECT_LT(ShaQi(weapon->weapon_1_SO), 100 - 4.5f);                  // the guard drains the gauge
     Key("s", false);
     Frames(1);
     EXPECT_EQ(State(), PlayerState::IdleState);
@@ -74,7 +74,7 @@ TEST_F(Guard, APreAttackCaughtInTheFirstTenthIsPerfect) {
     Frames(1);
     EXPECT_EQ(perfectHeard, 1);
     EXPECT_NEAR(ShaQi(weapon->weapon_1_SO), before, 0.2f);  // only the guard's own drain
-    EXPECT_EQ(Clip(), "Answer3");                            // BottomAtk answers with element 3
+    EXPECT_EQ(Clip(), "Answer3");                           // BottomAtk answers with element 3
     EXPECT_TRUE(parryReturn->boxCollider->Enabled());
     auto hits = HitLog::Instance().ThisFrame();
     ASSERT_FALSE(hits.empty());
@@ -90,8 +90,9 @@ TEST_F(Guard, OrdinaryParriesCostTheBlowsImpulse) {
         float start, left;
     };
     const Case cases[] = {
-        {AttackType::Light, 10, 100, 90},  {AttackType::Heavy, 15, 100, 85},
-        {AttackType::Blue, 15, 100, 55},   // a blue blow costs three times
+        {AttackType::Light, 10, 100, 90},
+        {AttackType::Heavy, 15, 100, 85},
+        {AttackType::Blue, 15, 100, 55},  // a blue blow costs three times
         {AttackType::Heavy, 15, 15.5f, 0.5f},
     };
     for (const Case& c : cases) {

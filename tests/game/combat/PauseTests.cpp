@@ -20,9 +20,9 @@ protected:
     float Scale() const { return engine.time.timeScale; }
     void OpenPause() {
         GameManager::Instance().PauseGame();
-        EXPECT_FLOAT_EQ(Scale(), 0);
         Until([&] { return PanelOpen(); }, 1);
         ASSERT_TRUE(PanelOpen());
+        EXPECT_FLOAT_EQ(Scale(), 0);
     }
     void Resume() {
         UIManager::Instance().GetPanel<SettingPanel>("SettingPanel")->OnClick("ResumeBtn");
@@ -48,6 +48,22 @@ protected:
         }
     }
 };
+
+TEST_F(Pause, TheScaleIsZeroExactlyWhileThePanelIsOpen) {
+    for (int round = 0; round < 2; ++round) {  // the second time the panel comes from the cache
+        GameManager::Instance().PauseGame();
+        for (int i = 0; i < 40; ++i) {
+            Frames(1);
+            ASSERT_EQ(Scale() == 0, PanelOpen()) << i;
+        }
+        ASSERT_TRUE(PanelOpen());
+        GameManager::Instance().PauseGame();  // again: still paused, the same panel
+        EXPECT_FLOAT_EQ(Scale(), 0);
+        Resume();
+        EXPECT_FLOAT_EQ(Scale(), 1);
+        Frames(3);
+    }
+}
 
 TEST_F(Pause, PausingDuringAHitStopHoldsAfterTheHitStopEnds) {
     camera->StartShake(0.5f, engine::Vec2{1, 0}, 0, true);
@@ -85,8 +101,8 @@ TEST_F(Pause, PausingDuringABreaksSlowMotion) {
 TEST_F(Pause, PausingDuringTheCountersSlide) {
     player->Perfect();
     Frames(10);
-    float x = node->WorldPosition().x;
     OpenPause();
+    float x = node->WorldPosition().x;
     PausedFor(0.5f);
     EXPECT_FLOAT_EQ(node->WorldPosition().x, x);  // the slide stands still with the game
     Resume();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
@@ -10,6 +12,7 @@
 #include "game/Scripts/Manager/ResManager.h"
 #include "game/Scripts/Manager/SceneMgr.h"
 #include "game/Scripts/Manager/SettingManager.h"
+#include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Utility/ComponentFinder.h"
 #include "game/Scripts/Utility/RoutineUtils.h"
 
@@ -34,7 +37,7 @@ struct Counter {
 class Holder : public engine::Component {};
 
 class ServicesTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { Log::ClearCaptured(); }
     MonoController* MakeController(const std::string& name = "MonoController") {
         return engine.CreateNode(name)->AddComponent<MonoController>();
@@ -143,10 +146,7 @@ TEST_F(ServicesTest, BodiesCollideWhileAnyoneAttacksAndNeverInTheShadowStep) {
     EXPECT_TRUE(gm.PlayerEnemyCollisionIgnored());
 }
 
-TEST_F(ServicesTest, PauseStopsScaledTimeAndSettingsStartAtTheirDefaults) {
-    GameManager::Instance().PauseGame();
-    GameManager::Instance().PauseGame();
-    EXPECT_EQ(engine.time.timeScale, 0);
+TEST_F(ServicesTest, SettingsStartAtTheirDefaults) {
     EXPECT_TRUE(SettingManager::openStickEffect && SettingManager::openBlurEffect &&
                 SettingManager::openTrailEffect);
     EXPECT_FLOAT_EQ(SettingManager::fxValue, 1);
@@ -199,12 +199,26 @@ TEST_F(ServicesTest, AsyncSceneLoadCallsBackTheFrameAfterItCompletes) {
 }
 
 class ServicesDataTest : public ServicesTest {
-  protected:
+protected:
     void SetUp() override {
         ServicesTest::SetUp();
         ASSERT_TRUE(game::Install(engine, GameOptions{SHAQI_TEST_ASSETS, true}));
     }
 };
+
+TEST_F(ServicesDataTest, PauseStopsScaledTimeOnceTheSettingsShow) {
+    engine.Scenes().Load("EndlessModeScene");
+    engine.RunFrame(kDt);
+    GameManager::Instance().PauseGame();
+    GameManager::Instance().PauseGame();  // while it loads: shown once
+    for (int i = 0; i < 10 && !UIManager::Instance().panelDict.count("SettingPanel"); ++i)
+        engine.RunFrame(kDt);
+    EXPECT_EQ(engine.time.timeScale, 0);
+    GameManager::Instance().PauseGame();  // live already: shown again, still paused
+    EXPECT_EQ(engine.time.timeScale, 0);
+    auto live = UIManager::Instance().LivePanels();
+    EXPECT_EQ(std::count(live.begin(), live.end(), "SettingPanel"), 1);
+}
 
 TEST_F(ServicesDataTest, TheThreeScenesLoadFromDataAndTheMenuHoldsTheController) {
     for (const char* name : {"MainMenuScene", "TeachModeScene", "EndlessModeScene"}) {

@@ -36,7 +36,8 @@ void SettingPanel::OnEnable() {
     auto* ui = engine::UISystem::Find();
     if (ui && ui->FocusVisible())
         if (auto* tab = GetControl<engine::UIButton>("OperateBtn")) ui->SetFocus(tab, true);
-    engine::UISystem::Get().onCancel.Add(engine::Callback<void()>::Bind(this, &SettingPanel::OnCancelPressed));
+    engine::UISystem::Get().onCancel.Add(
+        engine::Callback<void()>::Bind(this, &SettingPanel::OnCancelPressed));
 }
 
 void SettingPanel::OnDisable() {
@@ -48,8 +49,10 @@ void SettingPanel::OnCancelPressed() {
     auto& panels = UIManager::Instance().panelDict;
     for (const char* dialog : {"QuitCue", "TeachCue"})
         if (auto it = panels.find(dialog); it != panels.end() && it->second) return;
-    if (backBtn && backBtn->GetNode().ActiveInHierarchy()) OnClick("BackBtn");
-    else if (resumeBtn && resumeBtn->GetNode().ActiveInHierarchy()) OnClick("ResumeBtn");
+    if (backBtn && backBtn->GetNode().ActiveInHierarchy())
+        OnClick("BackBtn");
+    else if (resumeBtn && resumeBtn->GetNode().ActiveInHierarchy())
+        OnClick("ResumeBtn");
 }
 
 void SettingPanel::OnClick(const std::string& objName) {
