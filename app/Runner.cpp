@@ -24,7 +24,6 @@ namespace app {
 namespace {
 
 int CheckAssets(engine::Engine& engine, const std::string& assets) {
-    engine::Audio::SetResourceRoot(assets);
     game::GameOptions go;
     go.assetsDir = assets;
     go.headless = true;
@@ -70,6 +69,8 @@ int Run(const AppOptions& o) {
         std::fprintf(stderr, "shaqi: the resource root '%s' is not a directory\n", assets.c_str());
         return 2;
     }
+    // Records load their clips while they load, in every mode: never relative to the working folder.
+    engine::Audio::SetResourceRoot(assets);
 
     engine::Engine engine;
     if (o.checkAssets) return CheckAssets(engine, assets);
@@ -129,7 +130,6 @@ int Run(const AppOptions& o) {
         });
     });
 
-    engine::Audio::SetResourceRoot(assets);
     engine.AddSystem(engine::AudioSystem::Create(o.headless));
 
     uint64_t seed = automation.Seed() ? *automation.Seed()

@@ -1,16 +1,15 @@
 #!/usr/bin/env python3
 """Writes the two fight levels ("TeachModeScene", "EndlessModeScene"), their dusk backdrops
-("Level/Backdrop/...") and the level props. Run: python3 tools/content/levels.py
+("Level/Backdrop/...") and the level props. The build runs it into its own assets/ folder (see
+output.py): python3 tools/content/levels.py --out build/dev/assets
 
 World units: the player is about 16.6 tall with its root 12 above the soles; the camera shows 60
 units of height. Solid level geometry is static BoxShapes on the "Ground" and "Wall" layers.
 """
-import json
-import math
-import os
 import random
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
+import output
+
 PLAYER_LIFT = 12.0
 ORTHO = 30.0
 HALF_W = ORTHO * 16 / 9
@@ -27,12 +26,11 @@ RIM = "#a3778c"
 GRASS = "#0d0a10"
 
 
+DOCS = {}  # resource path: document
+
+
 def write_json(rel, doc):
-    path = os.path.join(ROOT, rel + ".json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    DOCS[rel] = doc
 
 
 def r2(v):
@@ -357,7 +355,11 @@ def teach():
     write_json("Scenes/TeachModeScene", scene)
 
 
-if __name__ == "__main__":
+def documents():
     endless()
     teach()
-    print("levels written")
+    return DOCS
+
+
+if __name__ == "__main__":
+    raise SystemExit(output.run(documents, __doc__.splitlines()[0]))

@@ -2,23 +2,22 @@
 """Writes the player's authored data: the template "Character/Player", its pose library, its clips
 and the animation and weapon records of the stand set, weapon 1 (sword) and weapon 2 (heavy blade).
 
-The files under assets/ are what the game loads; this script is how they are made, so that a change
-of proportions, timing or tuning is made once here and written out again:
+The build runs this script into its own assets/ folder (see output.py); a change of proportions,
+timing or tuning is made once here:
 
-    python3 tools/content/player.py
+    python3 tools/content/player.py --out build/dev/assets
 
 Conventions: the player faces +x; the root sits at the feet; rotations are degrees counter-clockwise.
 A limb bone points down at rest, so a positive rotation swings it forward. Limb, blade and scarf
 angles below are world angles in that same sense (0 down, 90 forward, 180 up, -90 back) and are
 turned into local rotations through the skeleton.
 """
-import json
 import math
-import os
 
-ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
+import output
+
 CLIPS = "Character/Clips/Player"
-POSES = "Character/Poses/Player"
+POSES = "Character/Poses/Player"  # one pose file per clip family below this
 RECORDS = "Character/Player"
 
 # --- skeleton ------------------------------------------------------------------------------------
@@ -348,8 +347,29 @@ class P:
 
 # --- clips -----------------------------------------------------------------------------------------
 
-POSE_LIB = {}
+POSE_LIB = {}  # family: {pose name: bone values}
 CLIP_FILES = {}
+
+# Which pose file a clip's poses go to, by the clip's name without its set's prefix.
+FAMILIES = {
+    "Locomotion": ("Idle", "WalkFront", "WalkBack", "Run", "RunEnd", "RunTurn"),
+    "Dodge": ("DodgeFront", "DodgeBack"),
+    "Air": ("Jump", "Fall", "Land"),
+    "Hurt": ("HurtFront", "HurtBackDown", "HurtBackTop", "HurtHeavy"),
+    "Equip": ("Equip", "Unequip"),
+    "Medicine": ("Medicine",),
+    "Attack": ("Light1", "Light2", "Light3", "Light4", "Heavy1", "Heavy2", "Heavy3", "Insert", "Special"),
+    "Parry": ("ParryHold", "ParryStepFront", "ParryStepBack", "ParryEnd", "ParryLeft", "ParryRight",
+              "ParryBottom", "ParryTop"),
+}
+
+
+def family(clip_name):
+    base = clip_name.split("_", 1)[1] if clip_name[:3] in ("W1_", "W2_") else clip_name
+    for fam, names in FAMILIES.items():
+        if base in names:
+            return fam
+    raise ValueError("clip %s belongs to no pose family" % clip_name)
 
 
 class Clip:
@@ -358,10 +378,11 @@ class Clip:
         self.keys = []
         self.active = {}
         self.colors = []
+        self.family = family(name)
 
     def key(self, t, pose, interp=None):
         pname = "%s@%g" % (self.name, round(t, 3))
-        POSE_LIB[pname] = pose.values()
+        POSE_LIB.setdefault(self.family, {})[pname] = pose.values()
         k = {"t": round(t, 3), "pose": pname}
         if interp:
             k["interp"] = interp
@@ -382,7 +403,8 @@ class Clip:
 
     def write(self):
         tracks = [{"bone": b, "active": k} for b, k in self.active.items()] + self.colors
-        doc = {"name": self.name, "length": self.length, "loop": self.loop, "poses": POSES, "keys": self.keys}
+        doc = {"name": self.name, "length": self.length, "loop": self.loop, "poses": POSES + "/" + self.family,
+               "keys": self.keys}
         if tracks:
             doc["tracks"] = tracks
         CLIP_FILES[self.name] = doc
@@ -928,12 +950,11 @@ LOCO_FIELDS = [("idle_SO", "Idle"), ("move_front_SO", "WalkFront"), ("move_back_
                ("back_dodge_SO", "DodgeBack"), ("jump_SO", "Jump"), ("fall_SO", "Fall"), ("land_SO", "Land")]
 
 
+DOCS = {}  # resource path: document
+
+
 def write_json(rel, doc):
-    path = os.path.join(ROOT, rel + ".json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+    DOCS[rel] = doc
 
 
 def build_set(style, folder, prefix):
@@ -993,21 +1014,17 @@ def build_set(style, folder, prefix):
     write_json(base, {"record": "WeaponSO", "fields": w})
 
 
-def main():
+def documents():
     build_set("Stand", "Stand", "")
     build_set("W1", "Weapon1", "W1_")
     build_set("W2", "Weapon2", "W2_")
-    clip_dir = os.path.join(ROOT, CLIPS)
-    os.makedirs(clip_dir, exist_ok=True)
-    for f in os.listdir(clip_dir):
-        if f.endswith(".json") and f[:-5] not in CLIP_FILES:
-            os.remove(os.path.join(clip_dir, f))
     for name, doc in CLIP_FILES.items():
         write_json(CLIPS + "/" + name, doc)
-    write_json(POSES, {"poses": POSE_LIB})
+    for fam, poses in POSE_LIB.items():
+        write_json(POSES + "/" + fam, {"poses": poses})
     write_json("Character/Player", template(["%s/%s" % (CLIPS, n) for n in CLIP_FILES]))
-    print("%d clips, %d poses" % (len(CLIP_FILES), len(POSE_LIB)))
+    return DOCS
 
 
 if __name__ == "__main__":
-    main()
+    raise SystemExit(output.run(documents, __doc__.splitlines()[0]))

@@ -36,14 +36,18 @@ void FixedAspectRatioCamera::OnStart() {
 void FixedAspectRatioCamera::OnFrame() {
     int w = 0, h = 0;
     engine::Camera::ScreenSize(w, h);
-    if (w != lastScreenWidth || h != lastScreenHeight) SetViewport(w, h);
+    // The camera controller's start step letterboxes after ours and gives a wide screen the whole
+    // of it; a viewport that is no longer ours is set again before the frame is drawn.
+    bool replaced = targetCamera && targetCamera->rect != viewport_;
+    if (w != lastScreenWidth || h != lastScreenHeight || replaced) SetViewport(w, h);
 }
 
 void FixedAspectRatioCamera::SetViewport(int w, int h) {
     lastScreenWidth = w;
     lastScreenHeight = h;
     if (!targetCamera || w <= 0 || h <= 0) return;
-    targetCamera->rect = ViewportFor(static_cast<float>(w) / static_cast<float>(h), targetAspect);
+    viewport_ = ViewportFor(static_cast<float>(w) / static_cast<float>(h), targetAspect);
+    targetCamera->rect = viewport_;
 }
 
 }  // namespace game

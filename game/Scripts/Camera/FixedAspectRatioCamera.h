@@ -26,6 +26,7 @@ public:
 
 private:
     void SetViewport(int w, int h);
+    engine::Rect viewport_;  // the one last set
 };
 
 }  // namespace game

@@ -9,14 +9,14 @@ SHAQI_REGISTER_COMPONENT(LogicRootFollow, [](auto& r) { r.Field("father", &Logic
 
 void LogicRootFollow::OnEnable() {
     EventCenter::Instance().AddEventListener(
-        "玩家死亡", engine::Callback<void()>::Bind(this, &LogicRootFollow::FatherDie));
+        Events::PlayerDeath, engine::Callback<void()>::Bind(this, &LogicRootFollow::FatherDie));
     fatherDie = false;
 }
 
 void LogicRootFollow::OnDisable() {
     if (!EventCenter::Exists()) return;
     EventCenter::Instance().RemoveEventListener(
-        "玩家死亡", engine::Callback<void()>::Bind(this, &LogicRootFollow::FatherDie));
+        Events::PlayerDeath, engine::Callback<void()>::Bind(this, &LogicRootFollow::FatherDie));
 }
 
 void LogicRootFollow::Follow() {

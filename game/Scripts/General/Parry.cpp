@@ -39,8 +39,8 @@ void Parry::OnCreate() {
 
 void Parry::OnEnable() {
     EventCenter& events = EventCenter::Instance();
-    events.AddEventListener<CharacterIndex>("开始格挡", IndexAction::Bind(this, &Parry::StartParry));
-    events.AddEventListener<CharacterIndex>("停止格挡", IndexAction::Bind(this, &Parry::StopParry));
+    events.AddEventListener(Events::ParryStart, IndexAction::Bind(this, &Parry::StartParry));
+    events.AddEventListener(Events::ParryStop, IndexAction::Bind(this, &Parry::StopParry));
     parryDirDict.clear();
     parryDirDict[ParryDir::EndAtk] = 1;
     parryDirDict[ParryDir::LeftAtk] = 2;
@@ -52,8 +52,8 @@ void Parry::OnEnable() {
 void Parry::OnDisable() {
     if (!EventCenter::Exists()) return;
     EventCenter& events = EventCenter::Instance();
-    events.RemoveEventListener<CharacterIndex>("开始格挡", IndexAction::Bind(this, &Parry::StartParry));
-    events.RemoveEventListener<CharacterIndex>("停止格挡", IndexAction::Bind(this, &Parry::StopParry));
+    events.RemoveEventListener(Events::ParryStart, IndexAction::Bind(this, &Parry::StartParry));
+    events.RemoveEventListener(Events::ParryStop, IndexAction::Bind(this, &Parry::StopParry));
 }
 
 void Parry::StartParry(CharacterIndex characterIndex) {
@@ -93,14 +93,12 @@ void ParryReturn::OnCreate() {
 }
 
 void ParryReturn::OnEnable() {
-    EventCenter::Instance().AddEventListener(
-        "完美格挡", engine::Callback<void()>::Bind(this, &ParryReturn::OnParryReturn));
+    EventCenter::Instance().AddEventListener(Events::PerfectParry, engine::Callback<void()>::Bind(this, &ParryReturn::OnParryReturn));
 }
 
 void ParryReturn::OnDisable() {
     if (EventCenter::Exists())
-        EventCenter::Instance().RemoveEventListener(
-            "完美格挡", engine::Callback<void()>::Bind(this, &ParryReturn::OnParryReturn));
+        EventCenter::Instance().RemoveEventListener(Events::PerfectParry, engine::Callback<void()>::Bind(this, &ParryReturn::OnParryReturn));
 }
 
 void ParryReturn::OnParryReturn() {

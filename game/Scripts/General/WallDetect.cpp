@@ -16,14 +16,14 @@ SHAQI_REGISTER_COMPONENT(WallDetect, [](auto& r) {
 });
 
 void WallDetect::OnEnable() {
-    EventCenter::Instance().AddEventListener("玩家死亡",
+    EventCenter::Instance().AddEventListener(Events::PlayerDeath,
                                              engine::Callback<void()>::Bind(this, &WallDetect::FatherDie));
     fatherDie = false;
 }
 
 void WallDetect::OnDisable() {
     if (!EventCenter::Exists()) return;
-    EventCenter::Instance().RemoveEventListener("玩家死亡",
+    EventCenter::Instance().RemoveEventListener(Events::PlayerDeath,
                                                 engine::Callback<void()>::Bind(this, &WallDetect::FatherDie));
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "engine/automation/Trace.h"
@@ -28,12 +29,12 @@ struct TracePayload {
 };
 
 template <class T>
-void TraceRaisedEvent(const std::string& name, const T& payload) {
+void TraceRaisedEvent(std::string_view name, const T& payload) {
     if (!engine::Trace::Collecting()) return;
-    engine::Trace::NoteEvent(name, TracePayload<std::decay_t<T>>::ToJson(payload));
+    engine::Trace::NoteEvent(std::string(name), TracePayload<std::decay_t<T>>::ToJson(payload));
 }
-inline void TraceRaisedEvent(const std::string& name) {
-    if (engine::Trace::Collecting()) engine::Trace::NoteEvent(name, nullptr);
+inline void TraceRaisedEvent(std::string_view name) {
+    if (engine::Trace::Collecting()) engine::Trace::NoteEvent(std::string(name), nullptr);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/Scripts/Manager/UIManager.h"
 
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UIWidgets.h"
 
 namespace game {
 
@@ -63,6 +64,21 @@ std::vector<std::string> UIManager::LivePanels() const {
     for (auto& [name, panel] : panelDict)
         if (panel) names.push_back(name);
     return names;
+}
+
+void UIManager::AddCustomEventListener(engine::Component* control, engine::UIEventKind type,
+                                       engine::Callback<void(const engine::PointerEvent&)> callBack) {
+    if (!control || !callBack) {
+        engine::Log::Warning("AddCustomEventListener: no control or no callback; nothing added.");
+        return;
+    }
+    // One pointer kind only: checked before the node gets a component it would not use.
+    if (type < engine::kUIPointerDown || type > engine::kUIScroll || (type & (type - 1)) != 0) {
+        engine::Log::Warning("AddCustomEventListener: event kind {} is not one pointer event; nothing added.",
+                             static_cast<uint32_t>(type));
+        return;
+    }
+    engine::UIPointerEvents::On(control->GetNode()).NoticeFor(type)->Add(std::move(callBack));
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
+#include "engine/ui/UIEvents.h"
 #include "game/Scripts/Manager/ResManager.h"
 #include "game/Scripts/Manager/Singleton.h"
 #include "game/Scripts/UI/Panel/BasePanel.h"
@@ -83,6 +84,12 @@ public:
         }
         return dynamic_cast<T*>(it->second.Get());
     }
+
+    // Adds `callBack` for one pointer-event kind on the control's node, giving the node its pointer
+    // notices first if it has none. A missing control or callback, or a kind that is not one pointer
+    // event (Submit, Cancel, a mix), is refused with a warning and changes nothing.
+    static void AddCustomEventListener(engine::Component* control, engine::UIEventKind type,
+                                       engine::Callback<void(const engine::PointerEvent&)> callBack);
 
     // Names of the live panels, in name order (traces use it).
     std::vector<std::string> LivePanels() const;

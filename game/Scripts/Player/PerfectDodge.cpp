@@ -23,7 +23,7 @@ void PerfectDodge::OnOverlapBegin(engine::Shape& other) {
     otherAttack = attack;
     AnimationManagement* owner = attack->iAnimation.Get();
     if (owner && owner->currentAnimationSO && owner->currentAnimationSO->atkType == AttackType::Red) {
-        EventCenter::Instance().EventTrigger("完美闪避");
+        EventCenter::Instance().EventTrigger(Events::PerfectDodge);
         PlayerSounds::PlayFX("ParryRedLight");
         return;
     }

@@ -179,11 +179,11 @@ void Player::OnStart() {
     input.AddDisablePlayerInputControlEventListener(Bound(this, &Player::DisablePlayerInputControl));
 
     EventCenter& events = EventCenter::Instance();
-    events.AddEventListener("敌人失衡", Bound(this, &Player::EnemyBreakShaQi));
-    events.AddEventListener<AtkInfo>("格挡成功", ParryHeard(this));
-    events.AddEventListener("完美闪避", Bound(this, &Player::Perfect));
-    events.AddEventListener("完成新手教学", Bound(this, &Player::TeachFinished));
-    events.AddEventListener("重置玩家数据", Bound(this, &Player::InitPlayerShaQi));
+    events.AddEventListener(Events::EnemyShaQiBreak, Bound(this, &Player::EnemyBreakShaQi));
+    events.AddEventListener(Events::ParrySuccess, ParryHeard(this));
+    events.AddEventListener(Events::PerfectDodge, Bound(this, &Player::Perfect));
+    events.AddEventListener(Events::TeachFinished, Bound(this, &Player::TeachFinished));
+    events.AddEventListener(Events::PlayerDataReset, Bound(this, &Player::InitPlayerShaQi));
 }
 
 void Player::OnDisable() {
@@ -191,11 +191,11 @@ void Player::OnDisable() {
     // At quit the services may be gone already; removing from them must not make new ones.
     if (EventCenter::Exists()) {
         EventCenter& events = EventCenter::Instance();
-        events.RemoveEventListener("敌人失衡", Bound(this, &Player::EnemyBreakShaQi));
-        events.RemoveEventListener<AtkInfo>("格挡成功", ParryHeard(this));
-        events.RemoveEventListener("完美闪避", Bound(this, &Player::Perfect));
-        events.RemoveEventListener("完成新手教学", Bound(this, &Player::TeachFinished));
-        events.RemoveEventListener("重置玩家数据", Bound(this, &Player::InitPlayerShaQi));
+        events.RemoveEventListener(Events::EnemyShaQiBreak, Bound(this, &Player::EnemyBreakShaQi));
+        events.RemoveEventListener(Events::ParrySuccess, ParryHeard(this));
+        events.RemoveEventListener(Events::PerfectDodge, Bound(this, &Player::Perfect));
+        events.RemoveEventListener(Events::TeachFinished, Bound(this, &Player::TeachFinished));
+        events.RemoveEventListener(Events::PlayerDataReset, Bound(this, &Player::InitPlayerShaQi));
     }
     DisablePlayerInputControl();
     if (currentStateMachine) currentStateMachine->OnExit();
@@ -370,12 +370,19 @@ void Player::GetFootStepAudioSource(engine::AudioSource* source) {
 
 void Player::StartFootSteps() {
     engine::Ref<Player> self(this);
-    PlayerSounds::PlayFX("FootStep", true, [self](engine::AudioSource* source) {
-        if (self) self->GetFootStepAudioSource(source);
+    const int request = ++footStepRequest;
+    PlayerSounds::PlayFX("FootStep", true, [self, request](engine::AudioSource* source) {
+        // The loop arrives a frame or more after the request. A state that has ended by then (a
+        // one-frame tap, Land -> Run -> Move) has already asked to stop it: stop it now.
+        if (self && self->footStepRequest == request)
+            self->GetFootStepAudioSource(source);
+        else
+            PlayerSounds::StopFX(source);
     });
 }
 
 void Player::StopFootSteps() {
+    ++footStepRequest;  // a loop still on its way stops when it arrives
     PlayerSounds::StopFX(footStepAudioSource.Get());
 }
 
@@ -410,8 +417,7 @@ void Player::Medicine() {
     StartRoutine(StartRecoverHealth());
     PlayAnimation(medicine_SO, 0);
     SwitchIfNot(PlayerState::MedicineState);
-    EventCenter::Instance().EventTrigger<engine::Callback<void()>>("使用药物",
-                                                                   Bound(this, &Player::SetHealFlag));
+    EventCenter::Instance().EventTrigger(Events::UseMedicine, Bound(this, &Player::SetHealFlag));
     TeachSign("9");
 }
 
@@ -479,7 +485,7 @@ void Player::SwitchWeapon() {
             pw.currentWeaponSO->weaponState == WeaponState::Weapon1 ? pw.weapon_2_SO : pw.weapon_1_SO;
     pw.SwitchWeaponSO(pw.lastWeaponSO);
     SetWeaponStateOverrideAnimationSO();
-    EventCenter::Instance().EventTrigger<float>("玩家更新杀气", pw.currentWeaponSO->shaQiPercentage());
+    EventCenter::Instance().EventTrigger(Events::PlayerShaQiUpdate, pw.currentWeaponSO->shaQiPercentage());
     PlayerSounds::PlayFX("SwitchWeapon");
 }
 

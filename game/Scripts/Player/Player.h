@@ -59,6 +59,7 @@ public:
     float shadowTransitionDuration = 0.5f;
     float shadowTransitionDistance = 15;
     engine::Ref<engine::AudioSource> footStepAudioSource;
+    int footStepRequest = 0;  // bumped by every start and stop; a source for an older one is stale
     bool enemyBreak = false;
     std::vector<engine::Ref<engine::Node>> targetList;
     int inputCount = 0;

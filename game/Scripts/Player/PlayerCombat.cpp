@@ -25,7 +25,7 @@ constexpr float kMinGuardShaQi = 5;
 
 void RaiseShaQi(const Player& p) {
     WeaponSO* w = p.CurrentWeaponSO();
-    EventCenter::Instance().EventTrigger<float>("玩家更新杀气", w ? w->shaQiPercentage() : 0);
+    EventCenter::Instance().EventTrigger(Events::PlayerShaQiUpdate, w ? w->shaQiPercentage() : 0);
 }
 }  // namespace
 
@@ -133,7 +133,7 @@ void Player::ParryStart() {
     if (!w || w->currentShaQi < kMinGuardShaQi || currentPlayerState == PlayerState::HurtState) return;
     parryTimer = 0;
     isParrying = true;
-    EventCenter::Instance().EventTrigger<CharacterIndex>("开始格挡", currentCharacterIndex);
+    EventCenter::Instance().EventTrigger(Events::ParryStart, currentCharacterIndex);
     EquipWeapon();
     SetInvulnerable(true);
     speed = walkSpeed;
@@ -141,7 +141,7 @@ void Player::ParryStart() {
 }
 
 void Player::ParryCancel() {
-    EventCenter::Instance().EventTrigger<CharacterIndex>("停止格挡", currentCharacterIndex);
+    EventCenter::Instance().EventTrigger(Events::ParryStop, currentCharacterIndex);
     isParrying = false;
     parryTimer = 0;
     speed = moveSpeed;
@@ -181,7 +181,7 @@ void Player::ParrySuccess(AtkInfo atkInfo) {
     }
     if (parryTimer < perfectParryDuration) {
         HitLog::Instance().NoteParried(true);
-        EventCenter::Instance().EventTrigger("完美格挡");
+        EventCenter::Instance().EventTrigger(Events::PerfectParry);
         TeachSign("a");
         if (atkInfo.attackType == AttackType::Blue) {
             PlayerSounds::PlayFX("ParryWhiteLight");
@@ -207,7 +207,7 @@ void Player::ParrySuccess(AtkInfo atkInfo) {
 }
 
 void Player::ParryFailed() {
-    EventCenter::Instance().EventTrigger<CharacterIndex>("停止格挡", currentCharacterIndex);
+    EventCenter::Instance().EventTrigger(Events::ParryStop, currentCharacterIndex);
     SetInvulnerable(false);
     speed = moveSpeed;
     TeachSign("0");
@@ -242,7 +242,7 @@ engine::Routine Player::WaitToShadowTransition() {
         if (!wall || !wall->IsWallDetected())
             destination = {target->WorldPosition().x + offset, from.y, from.z};
     }
-    EventCenter::Instance().EventTrigger<float>("角色鬼步光照变暗", 0.0f);
+    EventCenter::Instance().EventTrigger(Events::PlayerLightDim, 0.0f);
     // The slow motion is this routine's share of the time scale, given back when it ends.
     TimeScaleMixer::Source slow = TimeScaleMixer::Instance().Add("perfectCounter", 1);
     while (elapsed < shadowTransitionDuration) {
@@ -272,7 +272,7 @@ engine::Routine Player::WaitToShadowTransition() {
 }
 
 engine::Routine Player::ShadowTransitionFinished() {
-    EventCenter::Instance().EventTrigger<float>("角色鬼步光照恢复", 1.0f);
+    EventCenter::Instance().EventTrigger(Events::PlayerLightReturn, 1.0f);
     float elapsed = 0;
     while (elapsed < shadowTransitionDuration) {
         elapsed += engine::Time::DeltaTime();

@@ -27,15 +27,16 @@ namespace {
 constexpr float kMinShaQi = 0.1f;
 
 void RaiseHealth(const Player& p) {
-    EventCenter::Instance().EventTrigger<float>("玩家更新血量", p.maxHP != 0 ? p.currentHP / p.maxHP : 0);
+    EventCenter::Instance().EventTrigger(Events::PlayerHealthUpdate,
+                                         p.maxHP != 0 ? p.currentHP / p.maxHP : 0);
 }
 
 void RaiseShaQi(const Player& p) {
     WeaponSO* w = p.CurrentWeaponSO();
-    EventCenter::Instance().EventTrigger<float>("玩家更新杀气", w ? w->shaQiPercentage() : 0);
+    EventCenter::Instance().EventTrigger(Events::PlayerShaQiUpdate, w ? w->shaQiPercentage() : 0);
 }
 
-// The faded scene change replaces this plain load once it exists.
+// Death leaves the fight scene for the main menu through the faded scene change.
 void LeaveToMainMenu() {
     SceneMgr::Instance().TransitionToScene(engine::Engine::Get().Scenes().ActiveName(), "MainMenuScene");
 }
@@ -194,9 +195,9 @@ engine::Routine Player::StartRecoverHealth() {
 void Player::Dead() {
     InputManager::Instance().DisableInputControl();
     if (playerAnimation) playerAnimation->StopAnimation();
-    EventCenter::Instance().EventTrigger("玩家死亡");
+    EventCenter::Instance().EventTrigger(Events::PlayerDeath);
     canSwitchState = false;
-    EventCenter::Instance().EventTrigger<float>("角色鬼步光照变暗", 0.0f);
+    EventCenter::Instance().EventTrigger(Events::PlayerLightDim, 0.0f);
     StartRoutine(DeadRoutine());
 }
 

@@ -21,18 +21,18 @@ void PlayerLightSetting::OnCreate() {
 
 void PlayerLightSetting::OnEnable() {
     EventCenter& events = EventCenter::Instance();
-    events.AddEventListener<float>("角色鬼步光照变暗",
+    events.AddEventListener(Events::PlayerLightDim,
                                    FloatAction::Bind(this, &PlayerLightSetting::SetPlayerLightIntensity));
-    events.AddEventListener<float>("角色鬼步光照恢复",
+    events.AddEventListener(Events::PlayerLightReturn,
                                    FloatAction::Bind(this, &PlayerLightSetting::PlayerLightReturn));
 }
 
 void PlayerLightSetting::OnDisable() {
     if (!EventCenter::Exists()) return;
     EventCenter& events = EventCenter::Instance();
-    events.RemoveEventListener<float>("角色鬼步光照变暗",
+    events.RemoveEventListener(Events::PlayerLightDim,
                                       FloatAction::Bind(this, &PlayerLightSetting::SetPlayerLightIntensity));
-    events.RemoveEventListener<float>("角色鬼步光照恢复",
+    events.RemoveEventListener(Events::PlayerLightReturn,
                                       FloatAction::Bind(this, &PlayerLightSetting::PlayerLightReturn));
 }
 

@@ -27,7 +27,7 @@ void PlayerWeapon::SwitchWeaponSO(std::shared_ptr<WeaponSO> newWeaponSO) {
     if (newWeaponSO == currentWeaponSO) return;
     lastWeaponSO = currentWeaponSO;
     currentWeaponSO = newWeaponSO;
-    EventCenter::Instance().EventTrigger<WeaponState>("更新武器图标", currentWeaponSO->weaponState);
+    EventCenter::Instance().EventTrigger(Events::WeaponIconUpdate, currentWeaponSO->weaponState);
 }
 
 }  // namespace game

@@ -18,10 +18,11 @@ engine::Callback<void(engine::Callback<void()>)> Listener(MedicineMask* self) {
 
 void MedicineMask::OnCreate() { mask = GetNode().Find<engine::UIImage>(); }
 void MedicineMask::OnEnable() {
-    EventCenter::Instance().AddEventListener<engine::Callback<void()>>("使用药物", Listener(this));
+    EventCenter::Instance().AddEventListener(Events::UseMedicine, Listener(this));
 }
 void MedicineMask::OnDisable() {
-    if (EventCenter::Exists()) EventCenter::Instance().RemoveEventListener<engine::Callback<void()>>("使用药物", Listener(this));
+    if (EventCenter::Exists())
+        EventCenter::Instance().RemoveEventListener(Events::UseMedicine, Listener(this));
 }
 
 void MedicineMask::UseMedicine(engine::Callback<void()> callback) { StartRoutine(WaitMedicineCoolDown(std::move(callback))); }

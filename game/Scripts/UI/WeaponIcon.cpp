@@ -24,11 +24,12 @@ void WeaponIcon::OnCreate() { weaponIcon = GetNode().Find<engine::UIImage>(); }
 void WeaponIcon::OnEnable() {
     // Hidden until the next change, even if its set is drawn.
     ShowIcon(GetNode(), false);
-    EventCenter::Instance().AddEventListener<WeaponState>("更新武器图标", Listener(this));
+    EventCenter::Instance().AddEventListener(Events::WeaponIconUpdate, Listener(this));
 }
 
 void WeaponIcon::OnDisable() {
-    if (EventCenter::Exists()) EventCenter::Instance().RemoveEventListener<WeaponState>("更新武器图标", Listener(this));
+    if (EventCenter::Exists())
+        EventCenter::Instance().RemoveEventListener(Events::WeaponIconUpdate, Listener(this));
 }
 
 void WeaponIcon::ChangeWeaponIcon(WeaponState newWeaponIcon) {

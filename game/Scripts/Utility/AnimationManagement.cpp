@@ -75,14 +75,16 @@ bool AnimationManagement::RunTimedEntries(PassParts parts, engine::Body* body, f
     // Windows and marks have no memory: any frame within 0.01 s of an edge raises it.
     if (parts.windows) {
         for (const DurationWindow& w : so->durationWindows) {
-            if (std::fabs(t - w.startTime) < 0.01f) EventCenter::Instance().EventTrigger<bool>(w.eventName, true);
+            if (std::fabs(t - w.startTime) < 0.01f)
+                EventCenter::Instance().EventTrigger(Events::AnimationWindow(w.eventName), true);
             if (std::fabs(t - w.startTime - w.duration) < 0.01f)
-                EventCenter::Instance().EventTrigger<bool>(w.eventName, false);
+                EventCenter::Instance().EventTrigger(Events::AnimationWindow(w.eventName), false);
         }
     }
     if (parts.marks) {
         for (const TriggerWindow& m : so->triggerWindows)
-            if (std::fabs(t - m.triggerTime) < 0.01f) EventCenter::Instance().EventTrigger(m.eventName);
+            if (std::fabs(t - m.triggerTime) < 0.01f)
+                EventCenter::Instance().EventTrigger(Events::AnimationMark(m.eventName));
     }
     return true;
 }

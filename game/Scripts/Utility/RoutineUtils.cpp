@@ -12,10 +12,16 @@ engine::Routine RoutineUtils::WaitAndSetBool(std::function<void(bool)> setter, f
     if (callback) callback();
 }
 
-engine::Routine RoutineUtils::WaitToTrigger(std::string eventName, float judgeTriggerTime,
+engine::Routine RoutineUtils::WaitToTrigger(EventName<void> eventName, float judgeTriggerTime,
                                             std::function<void()> callback) {
     co_await engine::Seconds(judgeTriggerTime);
     EventCenter::Instance().EventTrigger(eventName);
+    if (callback) callback();
+}
+
+engine::Routine RoutineUtils::WaitToPlayAudio(engine::AudioClipPtr /*clip*/, float audioTriggerTime,
+                                              std::function<void()> callback) {
+    co_await engine::Seconds(audioTriggerTime);
     if (callback) callback();
 }
 

@@ -221,3 +221,25 @@ TEST_F(ClipSheet, TheBinaryWritesTheSheetHeadless) {
     EXPECT_EQ(pic.w, 900);
     EXPECT_EQ(pic.h, 420);
 }
+
+// The game's own player, from a working folder with no assets in it: every sound its records carry
+// comes from the resource root, given or found beside the binary.
+TEST_F(ClipSheet, TheBinaryFindsEverythingBelowTheResourceRootWhereverItRuns) {
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    for (const std::string& assets : {std::string(), " --assets " + std::string(SHAQI_TEST_ASSETS)}) {
+        const std::string out = (root / "player.png").string();
+        fs::remove(out);
+        std::string cmd = "cd " + elsewhere.string() + " && " + SHAQI_BINARY +
+                          " --clip-sheet Character/Player --out " + out + assets + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_TRUE(p);
+        std::string text;
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+        int status = pclose(p);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << assets << "\n" << text;
+        EXPECT_EQ(text.find("error"), std::string::npos) << assets << "\n" << text;
+        EXPECT_TRUE(fs::exists(out)) << assets;
+    }
+}

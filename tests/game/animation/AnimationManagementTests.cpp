@@ -89,8 +89,11 @@ TEST(AnimationManagement, SoundsAndPushesFireOnceAndLateWhileWindowsNeedAFrameNe
     f.am->ChangeAnimation(slash, 0);
     std::vector<bool> hits;
     int marks = 0;
-    EventCenter::Instance().AddEventListener<bool>("Hit", engine::Callback<void(bool)>::Lambda([&](bool v) { hits.push_back(v); }));
-    EventCenter::Instance().AddEventListener("Mark", engine::Callback<void()>::Lambda([&] { ++marks; }));
+    EventCenter::Instance().AddEventListener(
+        Events::AnimationWindow("Hit"),
+        engine::Callback<void(bool)>::Lambda([&](bool v) { hits.push_back(v); }));
+    EventCenter::Instance().AddEventListener(Events::AnimationMark("Mark"),
+                                             engine::Callback<void()>::Lambda([&] { ++marks; }));
     AnimationManagement::PassParts all{true, true, true, true};
 
     f.Show("Slash", 0.285f);
@@ -123,7 +126,8 @@ TEST(AnimationManagement, PushesFollowTheFacingAndWaitForTheClip) {
     slash->shiftTriggerList.push_back(ShiftTrigger(0.0f, 8, 3));
     slash->triggerWindows.push_back({"Mark", 0.0f});
     int marks = 0;
-    EventCenter::Instance().AddEventListener("Mark", engine::Callback<void()>::Lambda([&] { ++marks; }));
+    EventCenter::Instance().AddEventListener(Events::AnimationMark("Mark"),
+                                             engine::Callback<void()>::Lambda([&] { ++marks; }));
     f.am->ChangeAnimation(slash, 0);
     f.Show("Idle", 0.0f);  // the frame of the change: the snapshot still shows the old clip
     EXPECT_FALSE(f.am->RunTimedEntries({.pushes = true, .marks = true}, f.body, -1));

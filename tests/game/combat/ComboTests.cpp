@@ -152,7 +152,7 @@ TEST_F(Combo, TheButtonsReachTheHandlers) {
 TEST_F(Combo, ABrokenEnemyGuardCutsAFollowUpIntoTheBufferWindow) {
     player->LightAttack();
     UntilClip("A1", 0.2f);
-    EventCenter::Instance().EventTrigger("敌人失衡");
+    EventCenter::Instance().EventTrigger(Events::EnemyShaQiBreak);
     EXPECT_TRUE(player->enemyBreak);
     Frames(1);
     EXPECT_FALSE(player->enemyBreak);

@@ -13,7 +13,7 @@ protected:
         Frames(2);
         player->TargetDetected(dummyNode);
         Frames(1);
-        EventCenter::Instance().AddEventListener("完美闪避",
+        EventCenter::Instance().AddEventListener(Events::PerfectDodge,
                                                  engine::Callback<void()>::Lambda([this] { ++dodgesHeard; }));
     }
     struct Slide {

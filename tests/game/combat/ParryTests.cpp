@@ -13,8 +13,7 @@ protected:
         MakeFighter();
         MakeDummy(8);
         Frames(2);
-        EventCenter::Instance().AddEventListener(
-            "完美格挡", engine::Callback<void()>::Lambda([this] { ++perfectHeard; }));
+        EventCenter::Instance().AddEventListener(Events::PerfectParry, engine::Callback<void()>::Lambda([this] { ++perfectHeard; }));
     }
     AtkInfo Blow(AttackType type, int impulse, int parryDir = 2) {
         AtkInfo a;
@@ -169,19 +168,19 @@ TEST_F(Guard, ReleasingWhileHurtOnlyLowersTheGuard) {
 }
 
 TEST_F(Guard, TheGuardVolumeAnswersOnlyItsOwnIndexAndSurvivesReenabling) {
-    EventCenter::Instance().EventTrigger<CharacterIndex>("开始格挡", CharacterIndex::B);
+    EventCenter::Instance().EventTrigger(Events::ParryStart, CharacterIndex::B);
     EXPECT_FALSE(GuardOpen());
     guard->SetEnabled(false);
     guard->SetEnabled(true);
     EXPECT_EQ(guard->parryDirDict.size(), 5u);
     EXPECT_EQ(guard->parryDirDict[ParryDir::EndAtk], 1);
-    EventCenter::Instance().EventTrigger<CharacterIndex>("开始格挡", CharacterIndex::A);
+    EventCenter::Instance().EventTrigger(Events::ParryStart, CharacterIndex::A);
     EXPECT_TRUE(GuardOpen());
 }
 
 TEST_F(Guard, TheReturnVolumeStaysOpenForItsGameTime) {
     auto openFrames = [&] {
-        EventCenter::Instance().EventTrigger("完美格挡");
+        EventCenter::Instance().EventTrigger(Events::PerfectParry);
         int frames = 0;
         while (parryReturn->boxCollider->Enabled() && frames < 200) {
             Frames(1);

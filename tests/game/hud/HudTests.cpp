@@ -48,7 +48,7 @@ protected:
 
 TEST_F(Hud, ABarSettlesOnItsTargetWithinItsDuration) {
     ASSERT_FLOAT_EQ(health->fillAmount, 1);
-    EventCenter::Instance().EventTrigger<float>("玩家更新血量", 0.4f);
+    EventCenter::Instance().EventTrigger(Events::PlayerHealthUpdate, 0.4f);
     std::vector<float> fills;
     for (int i = 0; i < 5; ++i) {
         Frames(1, 1.0f / 60.0f);
@@ -61,18 +61,18 @@ TEST_F(Hud, ABarSettlesOnItsTargetWithinItsDuration) {
 }
 
 TEST_F(Hud, OverlappingChangesEndOnTheLaterTarget) {
-    EventCenter::Instance().EventTrigger<float>("玩家更新血量", 0.7f);
+    EventCenter::Instance().EventTrigger(Events::PlayerHealthUpdate, 0.7f);
     Frames(6, 1.0f / 60.0f);
-    EventCenter::Instance().EventTrigger<float>("玩家更新血量", 0.2f);
+    EventCenter::Instance().EventTrigger(Events::PlayerHealthUpdate, 0.2f);
     Frames(30, 1.0f / 60.0f);
     EXPECT_FLOAT_EQ(health->fillAmount, 0.2f);
 }
 
 TEST_F(Hud, PausedGameHoldsBarsAndTheMedicineCoolDown) {
     int calls = 0;
-    EventCenter::Instance().EventTrigger<engine::Callback<void()>>("使用药物",
-                                                                    engine::Callback<void()>::Lambda([&] { ++calls; }));
-    EventCenter::Instance().EventTrigger<float>("玩家更新血量", 0.5f);
+    EventCenter::Instance().EventTrigger(Events::UseMedicine,
+                                         engine::Callback<void()>::Lambda([&] { ++calls; }));
+    EventCenter::Instance().EventTrigger(Events::PlayerHealthUpdate, 0.5f);
     Frames(1, 1.0f / 60.0f);
     engine.SetTimeScale(0);
     float fill = health->fillAmount, medicine = mask->mask->fillAmount;
@@ -88,13 +88,13 @@ TEST_F(Hud, PausedGameHoldsBarsAndTheMedicineCoolDown) {
 
 TEST_F(Hud, WeaponIconsShowOnlyTheSetInHand) {
     EXPECT_TRUE(ShownIcons().empty());  // hidden until the first change
-    EventCenter::Instance().EventTrigger<WeaponState>("更新武器图标", WeaponState::Weapon2);
+    EventCenter::Instance().EventTrigger(Events::WeaponIconUpdate, WeaponState::Weapon2);
     auto shown = ShownIcons();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0]->GetNode().Find<WeaponIcon>()->currentWeaponIcon, WeaponState::Weapon2);
-    EventCenter::Instance().EventTrigger<WeaponState>("更新武器图标", WeaponState::Stand);
+    EventCenter::Instance().EventTrigger(Events::WeaponIconUpdate, WeaponState::Stand);
     EXPECT_TRUE(ShownIcons().empty());
-    EventCenter::Instance().EventTrigger<WeaponState>("更新武器图标", WeaponState::Weapon1);
+    EventCenter::Instance().EventTrigger(Events::WeaponIconUpdate, WeaponState::Weapon1);
     auto* icon = ShownIcons().at(0)->GetNode().Find<WeaponIcon>();
     icon->GetNode().SetActive(false);
     icon->GetNode().SetActive(true);

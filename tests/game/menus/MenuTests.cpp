@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/audio/Audio.h"
@@ -205,11 +206,11 @@ TEST_F(Menus, EndlessPanelShowsTheLevelUntilItCloses) {
     Frames(2);
     auto* number = Widget<engine::UILabel>("Number");
     ASSERT_NE(number, nullptr);
-    EventCenter::Instance().EventTrigger<int>("更新无尽挑战层数", 12);
+    EventCenter::Instance().EventTrigger(Events::EndlessLevelUpdate, 12);
     EXPECT_EQ(number->text, "12");
     UIManager::Instance().HidePanel("EndlessPanel");
     Frames(1);
-    EXPECT_FALSE(EventCenter::Instance().HasEntry("更新无尽挑战层数"));  // its listener went with it
+    EXPECT_FALSE(EventCenter::Instance().HasEntry(Events::EndlessLevelUpdate));  // its listener went with it
 }
 
 TEST_F(Menus, ScriptedRunReachesTheEndlessSceneThroughSettingsAndTheCue) {
@@ -448,6 +449,45 @@ TEST_F(Dialogs, AnswersAreHeardAndTakenOnce) {
     Frames(40);
     Click("Yes");
     EXPECT_TRUE(engine.QuitRequested());
+}
+
+TEST_F(Dialogs, AClosingDialogTakesNoAnswerFromAnyDevice) {
+    auto& input = engine::InputSystem::Get();
+    struct Device {
+        const char* name;
+        std::function<void()> answer;
+    };
+    auto tap = [&](std::function<void(bool)> set) {
+        set(true);
+        Frames(1);
+        set(false);
+        Frames(1);
+    };
+    const Device devices[] = {
+        {"Escape", [&] { tap([&](bool d) { input.Keyboard().SetKey("escape", d); }); }},
+        {"gamepad East", [&] { tap([&](bool d) { input.Gamepad().SetButton("buttonEast", d); }); }},
+        {"click No", [&] { Click("No"); }},
+        {"click Yes", [&] { Click("Yes"); }},
+    };
+    for (auto [opener, dialog] : {std::pair{"QuitGame", "QuitCue"}, std::pair{"EndlessMode", "TeachCue"}}) {
+        SCOPED_TRACE(dialog);
+        StartMenu();
+        Click(opener);
+        Frames(40);
+        const int heard = ClicksHeard();
+        devices[0].answer();  // "No": the dialog starts closing
+        for (const Device& d : devices) {
+            const float before = Alpha(dialog);
+            d.answer();
+            EXPECT_LT(Alpha(dialog), before) << d.name << " started the fade-out again";
+        }
+        EXPECT_EQ(ClicksHeard(), heard + 1);
+        Frames(40);
+        EXPECT_FALSE(Live(dialog));
+        EXPECT_FALSE(engine.QuitRequested());
+        EXPECT_FALSE(Live("FadePanel"));
+        EXPECT_EQ(engine.Scenes().ActiveName(), "MainMenuScene");
+    }
 }
 
 TEST_F(Dialogs, TeachCueYesGoesToTheEndlessScene) {

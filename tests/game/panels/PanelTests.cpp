@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UIImage.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/UIWidgets.h"
 #include "game/Game.h"
 #include "game/Scripts/Manager/SceneMgr.h"
@@ -39,6 +40,9 @@ protected:
             "children": [
               {"name": "BackBtn", "components": [{"type": "UIRect"}, {"type": "UIImage"}, {"type": "UIButton"}]},
               {"name": "Hidden", "active": false, "components": [{"type": "UIRect"}, {"type": "UIImage"}, {"type": "UIButton"}]}]})");
+        Write("UI/Panel/PadPanel.json",
+              R"({"name": "P", "components": [{"type": "UIRect"}, {"type": "BasePanel"}],
+            "children": [{"name": "Pad", "components": [{"type": "UIRect"}, {"type": "UIImage"}]}]})");
         for (const char* scene : {"MainMenuScene", "EndlessModeScene"})
             Write("Scenes/" + std::string(scene) + ".json",
                   R"({"nodes": [{"name": "Hooks", "components": [{"type": "MonoController"}]}]})");
@@ -93,6 +97,55 @@ TEST_F(Panels, FirstAndRepeatedShowsRunTheirCallbacksInOrder) {
     EXPECT_EQ(ui.GetPanel<BasePanel>("SettingPanel"), nullptr);
     EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "SettingPanel not found"));
     ui.HidePanel("SettingPanel");  // nothing, and no message
+}
+
+TEST_F(Panels, CustomPointerListenersHearTheirKindOnTheControlsNode) {
+    engine.Scenes().Load("MainMenuScene");
+    auto& ui = UIManager::Instance();
+    ui.ShowPanel<BasePanel>("PadPanel");
+    Frames(3);
+    auto* pad = ui.GetPanel<BasePanel>("PadPanel")->GetControl<engine::UIImage>("Pad");
+    ASSERT_NE(pad, nullptr);
+    std::vector<std::string> heard;
+    auto note = [&heard](std::string what) {
+        return engine::Callback<void(const engine::PointerEvent&)>::Lambda(
+            [&heard, what](const engine::PointerEvent& e) {
+                heard.push_back(what + std::to_string(e.pointerId));
+            });
+    };
+
+    // Refused with a warning, and the node is left as it was.
+    struct Refusal {
+        engine::Component* control;
+        engine::UIEventKind kind;
+        bool withCallback;
+        std::string warning;
+    };
+    const std::string noControl = "AddCustomEventListener: no control or no callback; nothing added.";
+    for (const Refusal& r : {
+             Refusal{nullptr, engine::kUIPointerDown, true, noControl},
+             Refusal{pad, engine::kUIPointerDown, false, noControl},
+             Refusal{pad, engine::kUISubmit, true,
+                     "AddCustomEventListener: event kind 512 is not one pointer event; nothing added."},
+             Refusal{pad, engine::UIEventKind(engine::kUIPointerDown | engine::kUIPointerUp), true,
+                     "AddCustomEventListener: event kind 3 is not one pointer event; nothing added."},
+         }) {
+        engine::Log::ClearCaptured();
+        UIManager::AddCustomEventListener(
+            r.control, r.kind,
+            r.withCallback ? note("x") : engine::Callback<void(const engine::PointerEvent&)>{});
+        EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, r.warning)) << r.warning;
+    }
+    EXPECT_EQ(pad->GetNode().Find<engine::UIPointerEvents>(), nullptr);
+
+    UIManager::AddCustomEventListener(pad, engine::kUIPointerDown, note("down"));
+    UIManager::AddCustomEventListener(pad, engine::kUIPointerClick, note("click"));
+    UIManager::AddCustomEventListener(pad, engine::kUIPointerClick, note("again"));
+    EXPECT_EQ(pad->GetNode().FindAllInChildren<engine::UIPointerEvents>().size(), 1u);
+    ASSERT_TRUE(engine::UISystem::Get().ClickByName("Pad"));
+    Frames(1);
+    const std::string id = std::to_string(engine::kScriptPointerId);
+    EXPECT_EQ(heard, (std::vector<std::string>{"down" + id, "click" + id, "again" + id}));
 }
 
 TEST_F(Panels, ControlsAreListedByObjectNameAndKind) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "game/Scripts/Camera/CameraController.h"
@@ -114,6 +115,35 @@ TEST_F(Camera, LetterboxingKeepsSixteenByNine) {
                      {(1 - wide / (21.0f / 9)) / 2, 0, wide / (21.0f / 9), 1}));
     EXPECT_TRUE(near(FixedAspectRatioCamera::ViewportFor(4.0f / 3, wide), {0, 0.125f, 1, 0.75f}));
     EXPECT_TRUE(near(FixedAspectRatioCamera::ViewportFor(1280.0f / 720, 1.7777778f), {0, 0, 1, 1}));
+}
+
+// The fight scenes' camera: the fixed-aspect keeper, then the controller, on one node.
+TEST(CameraViewport, WideScreensHaveSideBarsFromTheFirstFrameAndAfterEveryResize) {
+    engine::Engine engine;
+    engine::RunOptions ro;
+    ro.headless = true;
+    ro.width = 1260;
+    ro.height = 540;
+    auto* platform = engine.AddSystem(std::make_unique<engine::Platform>(ro));
+    engine::Node* n = engine.CreateNode("Main Camera");
+    n->SetLocalPosition({0, 0, -10});
+    auto* camera = n->AddComponent<engine::Camera>();
+    n->AddComponent<FixedAspectRatioCamera>();
+    n->AddComponent<CameraController>();
+    struct Case {
+        int w, h;
+        engine::Rect rect;
+    };
+    const float side = (1 - (16.0f / 9) / (1260.0f / 540)) / 2;
+    for (Case c : {Case{1260, 540, {side, 0, 1 - 2 * side, 1}}, Case{1280, 960, {0, 0.125f, 1, 0.75f}},
+                   Case{1280, 720, {0, 0, 1, 1}}, Case{2520, 1080, {side, 0, 1 - 2 * side, 1}}}) {
+        platform->SetScreenSize(c.w, c.h);
+        engine.RunFrame(kDt);
+        const engine::Rect r = camera->rect;
+        EXPECT_TRUE(std::fabs(r.x - c.rect.x) < 1e-5f && std::fabs(r.y - c.rect.y) < 1e-5f &&
+                    std::fabs(r.w - c.rect.w) < 1e-5f && std::fabs(r.h - c.rect.h) < 1e-5f)
+            << c.w << "x" << c.h << ": " << r.x << " " << r.y << " " << r.w << " " << r.h;
+    }
 }
 
 TEST_F(Camera, ThePositionalShakeStaysWithinItsMagnitudeAndReturnsHome) {

@@ -3,6 +3,7 @@
 // made here, a camera with its controller, and the frame-hook controller that scene loads need.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -11,9 +12,8 @@
 
 #include "engine/animation/AnimationPlayer.h"
 #include "engine/animation/ClipLibrary.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
-#include "engine/resources/Resources.h"
-#include "game/Scripts/Manager/UIManager.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
@@ -21,11 +21,14 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
+#include "engine/resources/Resources.h"
 #include "game/Scripts/Camera/CameraController.h"
 #include "game/Scripts/Effect/AlphaController.h"
 #include "game/Scripts/General/PhysicsCheck.h"
 #include "game/Scripts/Manager/EventCenter.h"
 #include "game/Scripts/Manager/MonoController.h"
+#include "game/Scripts/Manager/MonoManager.h"
+#include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerSounds.h"
 #include "game/Scripts/Player/PlayerWeapon.h"
@@ -72,10 +75,18 @@ protected:
         engine::Layers::SetName(10, "Ground");
         engine::Physics::SetGravity({0, -200, 0});
         engine::Materials::ResetAll();
-        PlayerSounds::playFX = [this](const std::string& name, bool, PlayerSounds::SourceCallback) {
+        PlayerSounds::playFX = [this](const std::string& name, bool, PlayerSounds::SourceCallback callBack) {
             sounds.push_back(name);
+            MonoManager::Instance().StartRoutine(DeliverFX(this, name, std::move(callBack)));
         };
-        PlayerSounds::stopFX = [this](engine::AudioSource*) { ++footStepStops; };
+        PlayerSounds::stopFX = [this](engine::AudioSource* source) {
+            ++footStepStops;
+            auto it = std::find(fx.begin(), fx.end(), engine::Ref<engine::AudioSource>(source));
+            if (!source || it == fx.end()) return;
+            source->Stop();
+            fx.erase(it);
+            engine::Object::Destroy(source);
+        };
         input = &engine::InputSystem::Get();
         // The HUD (and the faded scene change) come from the real interface templates.
         engine::Resources::Install(engine, SHAQI_TEST_ASSETS);
@@ -184,22 +195,43 @@ protected:
         return so;
     }
 
+    // Like the audio service: the source exists only a frame after the request (the record loads
+    // first), then the callback gets it; "FootStep" loops, and a stop takes a tracked source away.
+    static engine::Routine DeliverFX(PlayerWorld* world, std::string name,
+                                     PlayerSounds::SourceCallback callBack) {
+        co_await engine::NextFrame{};
+        if (!world->fxHolder) world->fxHolder = world->engine.CreateNode("FX");
+        auto* source = world->fxHolder->AddComponent<engine::AudioSource>();
+        source->SetClip(std::make_shared<engine::AudioClip>(name, 8000, 1, std::vector<int16_t>(800)));
+        source->SetLoop(name == "FootStep");
+        source->Play();
+        world->fx.emplace_back(source);
+        if (callBack) callBack(source);
+    }
+    // Looping sources still playing: footsteps nobody stopped.
+    int LoopsPlaying() const {
+        int n = 0;
+        for (auto& s : fx)
+            if (s && s->Loop() && s->IsPlaying()) ++n;
+        return n;
+    }
+
     void Listen() {
         EventCenter& ev = EventCenter::Instance();
-        ev.AddEventListener<float>("玩家更新血量", engine::Callback<void(float)>::Lambda(
-                                                       [this](float v) { heard.health.push_back(v); }));
-        ev.AddEventListener<float>("玩家更新杀气", engine::Callback<void(float)>::Lambda(
-                                                       [this](float v) { heard.shaqi.push_back(v); }));
-        ev.AddEventListener<WeaponState>(
-            "更新武器图标",
+        ev.AddEventListener(Events::PlayerHealthUpdate, engine::Callback<void(float)>::Lambda(
+                                                            [this](float v) { heard.health.push_back(v); }));
+        ev.AddEventListener(Events::PlayerShaQiUpdate, engine::Callback<void(float)>::Lambda(
+                                                           [this](float v) { heard.shaqi.push_back(v); }));
+        ev.AddEventListener(
+            Events::WeaponIconUpdate,
             engine::Callback<void(WeaponState)>::Lambda([this](WeaponState s) { heard.icons.push_back(s); }));
-        ev.AddEventListener<CharacterIndex>("停止格挡",
-                                            engine::Callback<void(CharacterIndex)>::Lambda(
-                                                [this](CharacterIndex i) { heard.guardDown.push_back(i); }));
-        ev.AddEventListener("玩家死亡", engine::Callback<void()>::Lambda([this] { ++heard.died; }));
-        ev.AddEventListener<engine::Callback<void()>>(
-            "使用药物", engine::Callback<void(engine::Callback<void()>)>::Lambda(
-                            [this](engine::Callback<void()> cb) { heard.medicine.push_back(cb); }));
+        ev.AddEventListener(Events::ParryStop,
+                            engine::Callback<void(CharacterIndex)>::Lambda(
+                                [this](CharacterIndex i) { heard.guardDown.push_back(i); }));
+        ev.AddEventListener(Events::PlayerDeath, engine::Callback<void()>::Lambda([this] { ++heard.died; }));
+        ev.AddEventListener(Events::UseMedicine,
+                            engine::Callback<void(engine::Callback<void()>)>::Lambda(
+                                [this](engine::Callback<void()> cb) { heard.medicine.push_back(cb); }));
     }
 
     void Frames(int n) {
@@ -249,6 +281,8 @@ protected:
     std::map<std::string, SO> records;
     std::vector<std::string> sounds;
     int footStepStops = 0;
+    engine::Ref<engine::Node> fxHolder;
+    std::vector<engine::Ref<engine::AudioSource>> fx;  // what the stand-in service tracks
     Heard heard;
 
     static inline const std::vector<ClipSpec> kClips{

@@ -58,6 +58,43 @@ TEST_F(Player, ReleasingARunPlaysItsEndDroppingToWalkingAtThirtyAndIdleAtNinetyP
     EXPECT_EQ(Clip(), "Idle");
 }
 
+// The footstep loop arrives a frame or more after the walk or run asked for it; a state that ended
+// before then must not leave it playing.
+TEST_F(Player, AOneFrameTapLeavesNoFootstepsPlaying) {
+    MakePlayer();
+    Frames(2);
+    Press("d");
+    Frames(10);
+    EXPECT_EQ(State(), PlayerState::IdleState);
+    EXPECT_EQ(sounds, std::vector<std::string>{"FootStep"});
+    EXPECT_EQ(LoopsPlaying(), 0);
+}
+
+TEST_F(Player, AHeavyLandingIntoAWalkLeavesOnlyTheWalksFootsteps) {
+    MakePlayer();
+    Frames(2);
+    node->SetLocalPosition({0, 200, 0});
+    Frames(1);
+    ASSERT_EQ(State(), PlayerState::FallState);
+    body->SetVelocity({0, -170, 0});
+    Key("d", true);
+    Until([&] { return Clip() == "Land"; }, 3);
+    // Land, Run and Move on consecutive frames.
+    std::vector<PlayerState> states;
+    for (int i = 0; i < 3; ++i) {
+        Frames(1);
+        states.push_back(State());
+    }
+    EXPECT_EQ(states, (std::vector<PlayerState>{PlayerState::RunState, PlayerState::MoveState,
+                                                PlayerState::MoveState}));
+    Frames(10);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"FootStep", "FootStep"}));
+    EXPECT_EQ(LoopsPlaying(), 1);
+    Key("d", false);
+    Frames(10);
+    EXPECT_EQ(LoopsPlaying(), 0);
+}
+
 TEST_F(Player, IdleSheathesTheWeaponAfterThreeSecondsUnlessAnEnemyIsInRange) {
     MakePlayer();
     Frames(2);

@@ -42,7 +42,7 @@ TEST_F(Player, FinishingTheTutorialSheathesAndIdles) {
     player->EquipWeapon();
     Key("d", true);
     Frames(3);
-    EventCenter::Instance().EventTrigger("完成新手教学");
+    EventCenter::Instance().EventTrigger(Events::TeachFinished);
     EXPECT_EQ(weapon->currentWeaponSO, weapon->stand_SO);
     EXPECT_EQ(State(), PlayerState::IdleState);
     Key("d", false);

@@ -129,7 +129,7 @@ TEST_F(Sensors, WallsAreReportedOnChangeLeftFirstWithOneLossForBothSides) {
     EXPECT_EQ(told->calls.back(), "none");  // although the right wall still touches
     EXPECT_EQ(told->calls.size(), 3u);
 
-    EventCenter::Instance().EventTrigger("玩家死亡");
+    EventCenter::Instance().EventTrigger(Events::PlayerDeath);
     right->SetLocalPosition({100, 0, 0});
     Frames(2);
     EXPECT_EQ(told->calls.size(), 3u);
@@ -147,7 +147,7 @@ TEST_F(Sensors, TheFollowerCopiesOnlyThePositionAndStopsWhenThePlayerDies) {
     father->SetLocalPosition({7, 4, 0});
     Frames(1);
     EXPECT_EQ(root->WorldPosition().x, 7);
-    EventCenter::Instance().EventTrigger("玩家死亡");
+    EventCenter::Instance().EventTrigger(Events::PlayerDeath);
     father->SetLocalPosition({20, 4, 0});
     Frames(1);
     EXPECT_EQ(root->WorldPosition().x, 7);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <type_traits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/Scripts/Manager/EventCenter.h"
@@ -11,9 +15,6 @@ using engine::LogLevel;
 
 namespace {
 
-enum class SideA { One };
-enum class SideB { One };
-
 // A listener object that records which of its methods ran, in order.
 struct Listener {
     std::vector<std::string>* calls;
@@ -23,8 +24,6 @@ struct Listener {
     void TakeInt(int v) { calls->push_back(id + ".Int" + std::to_string(v)); }
     void TakeFloat(float) { calls->push_back(id + ".Float"); }
     void TakeBool(bool) { calls->push_back(id + ".Bool"); }
-    void TakeA(SideA) { calls->push_back(id + ".A"); }
-    void TakeB(SideB) { calls->push_back(id + ".B"); }
 };
 
 class EventCenterTest : public testing::Test {
@@ -35,6 +34,7 @@ class EventCenterTest : public testing::Test {
     Callback<void(float)> FloatOf(Listener& l) {
         return Callback<void(float)>::Bind(&l, &Listener::TakeFloat);
     }
+    Callback<void(bool)> BoolOf(Listener& l) { return Callback<void(bool)>::Bind(&l, &Listener::TakeBool); }
 
     engine::Engine engine;
     EventCenter& bus = EventCenter::Instance();
@@ -42,71 +42,110 @@ class EventCenterTest : public testing::Test {
     Listener a{&calls, "a"}, b{&calls, "b"};
 };
 
+// A listener or a payload of another type than the name's is refused when compiling.
+template <class Name, class Action>
+concept Listens = requires(EventCenter& bus, Name name, Action action) {
+    bus.AddEventListener(name, action);
+    bus.RemoveEventListener(name, action);
+};
+template <class Name, class... Payload>
+concept Raises = requires(EventCenter& bus, Name name, Payload... payload) {
+    bus.EventTrigger(name, payload...);
+};
+
+TEST(EventNames, ListenersAndPayloadsMustMatchTheNamesType) {
+    using Health = decltype(Events::PlayerHealthUpdate);
+    using Death = decltype(Events::PlayerDeath);
+    using GuardDown = decltype(Events::ParryStop);
+    static_assert(Listens<Health, Callback<void(float)>>);
+    static_assert(!Listens<Health, Callback<void(int)>>);
+    static_assert(!Listens<Health, Callback<void()>>);
+    static_assert(Listens<Death, Callback<void()>>);
+    static_assert(!Listens<Death, Callback<void(bool)>>);
+    static_assert(!Listens<GuardDown, Callback<void(WeaponState)>>);  // two enumerations, two types
+    static_assert(Listens<decltype(Events::UseMedicine), Callback<void(Callback<void()>)>>);
+
+    static_assert(Raises<Health, float>);
+    static_assert(!Raises<Health, int>);  // not even a conversion that would compile silently
+    static_assert(!Raises<Health, double>);
+    static_assert(!Raises<Health>);
+    static_assert(Raises<Death>);
+    static_assert(!Raises<Death, bool>);
+    static_assert(!Raises<GuardDown, WeaponState>);
+    static_assert(Raises<GuardDown, CharacterIndex>);
+
+    // Names are the declared constants: no strings, and no names made up at a call site.
+    static_assert(!Listens<std::string, Callback<void()>>);
+    static_assert(!Listens<const char*, Callback<void(float)>>);
+    static_assert(!Raises<std::string>);
+    static_assert(!std::is_constructible_v<EventName<float>, std::string_view>);
+    static_assert(!std::is_constructible_v<EventName<>, const char*>);
+    EXPECT_EQ(Events::PlayerHealthUpdate.Name(), "玩家更新血量");
+}
+
 TEST_F(EventCenterTest, ListenersAreHeldOnceAndCalledInRegistrationOrder) {
-    bus.AddEventListener("玩家死亡", PlainOf(b));
-    bus.AddEventListener("玩家死亡", PlainOf(a));
-    bus.AddEventListener("玩家死亡", PlainOf(b));  // an equal pair built again
-    bus.AddEventListener("玩家死亡", Callback<void()>::Bind(&b, &Listener::Other));
-    bus.EventTrigger("玩家死亡");
+    bus.AddEventListener(Events::PlayerDeath, PlainOf(b));
+    bus.AddEventListener(Events::PlayerDeath, PlainOf(a));
+    bus.AddEventListener(Events::PlayerDeath, PlainOf(b));  // an equal pair built again
+    bus.AddEventListener(Events::PlayerDeath, Callback<void()>::Bind(&b, &Listener::Other));
+    bus.EventTrigger(Events::PlayerDeath);
     EXPECT_EQ(calls, (std::vector<std::string>{"b.Plain", "a.Plain", "b.Other"}));
     EXPECT_TRUE(Log::Captured().empty());
 }
 
 TEST_F(EventCenterTest, RemovingTheLastListenerDeletesTheEntry) {
-    bus.AddEventListener<float>("玩家更新血量", FloatOf(a));
-    bus.RemoveEventListener<float>("玩家更新血量", FloatOf(b));  // not there: nothing changes
-    EXPECT_TRUE(bus.HasEntry("玩家更新血量"));
-    bus.RemoveEventListener<float>("玩家更新血量", FloatOf(a));
-    EXPECT_FALSE(bus.HasEntry("玩家更新血量"));
-    bus.EventTrigger("玩家更新血量", 0.5f);
+    bus.AddEventListener(Events::PlayerHealthUpdate, FloatOf(a));
+    bus.RemoveEventListener(Events::PlayerHealthUpdate, FloatOf(b));  // not there: nothing changes
+    EXPECT_TRUE(bus.HasEntry(Events::PlayerHealthUpdate));
+    bus.RemoveEventListener(Events::PlayerHealthUpdate, FloatOf(a));
+    EXPECT_FALSE(bus.HasEntry(Events::PlayerHealthUpdate));
+    bus.EventTrigger(Events::PlayerHealthUpdate, 0.5f);
     EXPECT_TRUE(
         Log::Contains(LogLevel::Error, "Can not trigger event: 玩家更新血量because it does not exist."));
     EXPECT_TRUE(calls.empty());
 }
 
+// The names authored in animation records can still clash with a declared name at run time.
 TEST_F(EventCenterTest, AListenerOfAnotherTypeLeavesTheEntryAsItWas) {
-    bus.AddEventListener<int>("更新无尽挑战层数", IntOf(a));
-    bus.AddEventListener<float>("更新无尽挑战层数", FloatOf(b));
-    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Event '更新无尽挑战层数' type mismatch, Expected 'float'"));
-    bus.AddEventListener("更新无尽挑战层数", PlainOf(b));
+    bus.AddEventListener(Events::PlayerHealthUpdate, FloatOf(a));
+    bus.AddEventListener(Events::AnimationWindow("玩家更新血量"), BoolOf(b));
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Event '玩家更新血量' type mismatch, Expected 'bool'"));
+    bus.AddEventListener(Events::EndlessLevelUpdate, IntOf(a));
+    bus.AddEventListener(Events::AnimationMark("更新无尽挑战层数"), PlainOf(b));
     EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Event '更新无尽挑战层数' do not contain action'"));
-    // Two enumerations are two payload types.
-    bus.AddEventListener<SideA>("开始格挡", Callback<void(SideA)>::Bind(&a, &Listener::TakeA));
-    bus.AddEventListener<SideB>("开始格挡", Callback<void(SideB)>::Bind(&b, &Listener::TakeB));
-    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Event '开始格挡' type mismatch, Expected 'SideB'"));
 
-    bus.EventTrigger("更新无尽挑战层数", 3);
-    bus.EventTrigger("开始格挡", SideA::One);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a.Int3", "a.A"}));
+    bus.EventTrigger(Events::PlayerHealthUpdate, 0.5f);
+    bus.EventTrigger(Events::EndlessLevelUpdate, 3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Float", "a.Int3"}));
 }
 
 TEST_F(EventCenterTest, RemovingWithAnotherTypeDropsTheWholeEntry) {
-    bus.AddEventListener<float>("玩家更新杀气", FloatOf(a));
-    bus.AddEventListener<float>("玩家更新杀气", FloatOf(b));
+    bus.AddEventListener(Events::PlayerShaQiUpdate, FloatOf(a));
+    bus.AddEventListener(Events::PlayerShaQiUpdate, FloatOf(b));
     Log::ClearCaptured();
-    bus.RemoveEventListener<int>("玩家更新杀气", IntOf(a));
+    bus.RemoveEventListener(Events::AnimationWindow("玩家更新杀气"), BoolOf(a));
     EXPECT_TRUE(Log::Captured().empty());
-    EXPECT_FALSE(bus.HasEntry("玩家更新杀气"));
-    bus.EventTrigger("玩家更新杀气", 1.0f);
+    EXPECT_FALSE(bus.HasEntry(Events::PlayerShaQiUpdate));
+    bus.EventTrigger(Events::PlayerShaQiUpdate, 1.0f);
     EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(EventCenterTest, TriggeringWithAnotherPayloadCallsNobody) {
-    bus.AddEventListener("完美闪避", PlainOf(a));
-    bus.EventTrigger("完美闪避", true);
+    bus.AddEventListener(Events::PerfectDodge, PlainOf(a));
+    bus.EventTrigger(Events::AnimationWindow("完美闪避"), true);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Can not trigger event: 完美闪避because it is null."));
-    bus.AddEventListener<bool>("窗口", Callback<void(bool)>::Bind(&a, &Listener::TakeBool));
-    bus.EventTrigger("窗口");
+    bus.AddEventListener(Events::AnimationWindow("窗口"), BoolOf(a));
+    bus.EventTrigger(Events::AnimationMark("窗口"));
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "Can not trigger event: 窗口because it is null."));
     EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(EventCenterTest, InvalidParametersWarnAndQuietCasesStayQuiet) {
-    bus.AddEventListener("", PlainOf(a));
-    bus.AddEventListener("x", Callback<void()>{});
-    bus.AddEventListener<int>("", IntOf(a));
-    bus.RemoveEventListener("x", Callback<void()>{});
-    bus.RemoveEventListener<int>("x", Callback<void(int)>{});
+    bus.AddEventListener(Events::AnimationMark(""), PlainOf(a));
+    bus.AddEventListener(Events::PlayerDeath, Callback<void()>{});
+    bus.AddEventListener(Events::AnimationWindow(""), BoolOf(a));
+    bus.RemoveEventListener(Events::PlayerDeath, Callback<void()>{});
+    bus.RemoveEventListener(Events::EndlessLevelUpdate, Callback<void(int)>{});
     std::vector<std::string> texts;
     for (auto& e : Log::Captured()) texts.push_back(e.text);
     EXPECT_EQ(texts,
@@ -114,11 +153,11 @@ TEST_F(EventCenterTest, InvalidParametersWarnAndQuietCasesStayQuiet) {
                   "AddEventListener: invalid parameter(s).", "AddEventListener: invalid parameter(s).",
                   "AddEventListener<T>: invalid parameter(s).", "RemoveEventListener: invalid parameter(s).",
                   "RemoveEventListener<T>: invalid parameter(s)."}));
-    EXPECT_FALSE(bus.HasEntry("x"));
+    EXPECT_FALSE(bus.HasEntry(Events::PlayerDeath));
     Log::ClearCaptured();
-    bus.EventTrigger("");
-    bus.EventTrigger("", 1);
-    bus.RemoveEventListener("nobody", PlainOf(a));
+    bus.EventTrigger(Events::AnimationMark(""));
+    bus.EventTrigger(Events::AnimationWindow(""), true);
+    bus.RemoveEventListener(Events::PlayerDataReset, PlainOf(a));
     EXPECT_TRUE(Log::Captured().empty());
 }
 
@@ -127,15 +166,15 @@ TEST_F(EventCenterTest, DispatchUsesTheListAsItStoodWhenTheTriggerBegan) {
     Callback<void()> self;
     self = Callback<void()>::Lambda([&] {
         calls.push_back("self");
-        bus.RemoveEventListener("敌人失衡", self);
-        bus.AddEventListener("敌人失衡", PlainOf(b));
+        bus.RemoveEventListener(Events::EnemyShaQiBreak, self);
+        bus.AddEventListener(Events::EnemyShaQiBreak, PlainOf(b));
     });
-    bus.AddEventListener("敌人失衡", self);
-    bus.AddEventListener("敌人失衡", PlainOf(a));
-    bus.EventTrigger("敌人失衡");
+    bus.AddEventListener(Events::EnemyShaQiBreak, self);
+    bus.AddEventListener(Events::EnemyShaQiBreak, PlainOf(a));
+    bus.EventTrigger(Events::EnemyShaQiBreak);
     EXPECT_EQ(calls, (std::vector<std::string>{"self", "a.Plain"}));
     calls.clear();
-    bus.EventTrigger("敌人失衡");
+    bus.EventTrigger(Events::EnemyShaQiBreak);
     EXPECT_EQ(calls, (std::vector<std::string>{"a.Plain", "b.Plain"}));
 }
 

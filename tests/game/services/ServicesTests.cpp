@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
@@ -113,6 +114,24 @@ TEST_F(ServicesTest, WaitAndSetBoolWithZeroSecondsEndsOnTheNextFrame) {
     engine.RunFrame(kDt);
     EXPECT_EQ(values, (std::vector<bool>{true, false}));
     EXPECT_EQ(callbacks, 1);
+}
+
+TEST_F(ServicesTest, WaitToPlayAudioCallsBackAfterItsScaledWait) {
+    auto* holder = engine.CreateNode("fighter")->AddComponent<Holder>();
+    int callbacks = 0;
+    auto clip = std::make_shared<engine::AudioClip>("Swing", 8000, 1, std::vector<int16_t>(80));
+    holder->StartRoutine(RoutineUtils::WaitToPlayAudio(clip, 0.1f, [&] { ++callbacks; }));
+    holder->StartRoutine(RoutineUtils::WaitToPlayAudio(clip, 0.1f));  // without a callback: only the wait
+    engine::Time::SetTimeScale(0);
+    for (int i = 0; i < 30; ++i) engine.RunFrame(kDt);
+    EXPECT_EQ(callbacks, 0);  // paused: game time stands still
+    engine::Time::SetTimeScale(1);
+    for (int i = 0; i < 11; ++i) engine.RunFrame(kDt);
+    EXPECT_EQ(callbacks, 0);
+    engine.RunFrame(kDt);
+    engine.RunFrame(kDt);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(engine.FindAll<engine::AudioSource>().size(), 0u);  // the clip is not played
 }
 
 TEST_F(ServicesTest, BodiesCollideWhileAnyoneAttacksAndNeverInTheShadowStep) {

@@ -25,7 +25,9 @@ void ConfirmCue::OnDisable() {
 
 void ConfirmCue::DisableMe(std::function<void()> callback) {
     StopRoutine(fadeIn_);
-    // Closing: a second answer (another scene change, another quit) must not get through.
+    // Closing: a second answer (another scene change, another quit) must not get through, neither
+    // by pointer and Submit (the group) nor by Cancel (the flag).
+    closing_ = true;
     if (canvasGroup) canvasGroup->interactable = false;
     StartRoutine(FadeOut(std::move(callback)));
 }

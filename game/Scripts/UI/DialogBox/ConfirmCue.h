@@ -16,8 +16,10 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    // Cancel (Escape, gamepad East) answers "No".
-    void OnCancelPressed() { OnClick("No"); }
+    // Cancel (Escape, gamepad East) answers "No", unless the dialog is already closing.
+    void OnCancelPressed() {
+        if (!closing_) OnClick("No");
+    }
     // Stops the fade-in wherever it is, fades out from full alpha, calls `callback`, then goes away.
     void DisableMe(std::function<void()> callback);
     void HideThisPanel();
@@ -29,6 +31,7 @@ protected:
 private:
     engine::Routine FadeOut(std::function<void()> callback);
     engine::RoutineHandle fadeIn_{};
+    bool closing_ = false;  // answered: no device gets a second answer through
 };
 
 }  // namespace game

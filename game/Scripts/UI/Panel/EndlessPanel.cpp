@@ -10,21 +10,19 @@ namespace game {
 
 SHAQI_REGISTER_COMPONENT(EndlessPanel, [](auto& r) { r.Field("fadeDuration", &EndlessPanel::fadeDuration); });
 
-namespace {
-const std::string kLevelEvent = "更新无尽挑战层数";
-}
-
 void EndlessPanel::OnEnable() {
     canvasGroup = GetNode().Find<engine::UIGroup>();
     StartRoutine(FadeGroupIn(canvasGroup, fadeDuration));
     levelText = GetControl<engine::UILabel>("Number");
-    EventCenter::Instance().AddEventListener<int>(
-        kLevelEvent, engine::Callback<void(int)>::Bind(this, &EndlessPanel::UpdateEndlessLevelText));
+    EventCenter::Instance().AddEventListener(
+        Events::EndlessLevelUpdate,
+        engine::Callback<void(int)>::Bind(this, &EndlessPanel::UpdateEndlessLevelText));
 }
 
 void EndlessPanel::OnDisable() {
-    EventCenter::Instance().RemoveEventListener<int>(
-        kLevelEvent, engine::Callback<void(int)>::Bind(this, &EndlessPanel::UpdateEndlessLevelText));
+    EventCenter::Instance().RemoveEventListener(
+        Events::EndlessLevelUpdate,
+        engine::Callback<void(int)>::Bind(this, &EndlessPanel::UpdateEndlessLevelText));
 }
 
 void EndlessPanel::UpdateEndlessLevelText(int value) {

@@ -41,23 +41,25 @@ engine::Callback<void(float)> Listener(C* self, void (C::*method)(float)) {
 
 void PlayerHealthFillBar::OnCreate() { healthBar = GetNode().Find<engine::UIImage>(); }
 void PlayerHealthFillBar::OnEnable() {
-    EventCenter::Instance().AddEventListener<float>("玩家更新血量", Listener(this, &PlayerHealthFillBar::UpdateHealthBar));
+    EventCenter::Instance().AddEventListener(Events::PlayerHealthUpdate,
+                                             Listener(this, &PlayerHealthFillBar::UpdateHealthBar));
 }
 void PlayerHealthFillBar::OnDisable() {
     if (EventCenter::Exists())
-        EventCenter::Instance().RemoveEventListener<float>("玩家更新血量",
-                                                           Listener(this, &PlayerHealthFillBar::UpdateHealthBar));
+        EventCenter::Instance().RemoveEventListener(Events::PlayerHealthUpdate,
+                                                    Listener(this, &PlayerHealthFillBar::UpdateHealthBar));
 }
 void PlayerHealthFillBar::UpdateHealthBar(float healthPercent) { StartRoutine(HealthCange(healthPercent)); }
 
 void PlayerShaqiFillBar::OnCreate() { shaqiBar = GetNode().Find<engine::UIImage>(); }
 void PlayerShaqiFillBar::OnEnable() {
-    EventCenter::Instance().AddEventListener<float>("玩家更新杀气", Listener(this, &PlayerShaqiFillBar::UpdateShaqiBar));
+    EventCenter::Instance().AddEventListener(Events::PlayerShaQiUpdate,
+                                             Listener(this, &PlayerShaqiFillBar::UpdateShaqiBar));
 }
 void PlayerShaqiFillBar::OnDisable() {
     if (EventCenter::Exists())
-        EventCenter::Instance().RemoveEventListener<float>("玩家更新杀气",
-                                                           Listener(this, &PlayerShaqiFillBar::UpdateShaqiBar));
+        EventCenter::Instance().RemoveEventListener(Events::PlayerShaQiUpdate,
+                                                    Listener(this, &PlayerShaqiFillBar::UpdateShaqiBar));
 }
 void PlayerShaqiFillBar::UpdateShaqiBar(float shaqiPercent) { StartRoutine(ShaqiCange(shaqiPercent)); }
 
