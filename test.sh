@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
-# Builds the dev preset (sanitizers on) and runs every test; failures print their output.
+# Checks the formatting, then builds with g++ (dev preset) and clang (clang preset), sanitizers on
+# in both, and runs every test with each; failures print their output. Arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
-if [ ! -f build/dev/build.ninja ]; then cmake --preset dev >/dev/null; fi
-cmake --build --preset dev
+
+# Every C++ source outside the build trees must be as clang-format writes it.
+find . \( -path ./.git -o -path './build*' \) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  xargs -0 -r -n 16 -P "$(nproc)" clang-format-14 --dry-run -Werror ||
+  { echo "test.sh: unformatted sources (clang-format-14 -i FILE... fixes them)" >&2; exit 1; }
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-ctest --preset dev -j"$(nproc)" "$@"
+for preset in dev clang; do
+  echo "test.sh: preset $preset"
+  if [ ! -f "build/$preset/build.ninja" ]; then cmake --preset "$preset" >/dev/null; fi
+  cmake --build --preset "$preset"
+  ctest --preset "$preset" -j"$(nproc)" "$@"
+done

@@ -150,6 +150,142 @@ struct RowPlan {
     int top = 0, fixedH = 0;
 };
 
+// The sheet's geometry, in pixels.
+struct SheetLayout {
+    int n = 0;  // frames a row
+    int width = 0, height = 0;
+    int labelW = 0, framesX = 0, framesRight = 0;
+    int cellW = 0, cellH = 0;
+};
+
+// A label column, then the frames; rows shrink to fit a given height. A failure has its exit code.
+ClipSheetResult PlanLayout(const ClipSheetOptions& o, float aspect, std::vector<RowPlan>& rows,
+                           SheetLayout& l) {
+    const int n = l.n;
+    l.width = std::clamp(o.width, 16, kMaxSide);
+    l.labelW = std::clamp(int(l.width * 0.17f), 130, 260);
+    l.framesX = kMargin + l.labelW;
+    int& cellW = l.cellW;
+    cellW = (l.width - l.framesX - kMargin - (n - 1) * kGap) / n;
+    if (cellW < kMinCell)
+        return Fail(2, fmt::format("a sheet {} pixels wide has no room for {} frames a row", l.width, n));
+    int& cellH = l.cellH;
+    cellH = std::max(kMinCell, int(std::lround(cellW / aspect)));
+    int fixedSum = 0;
+    for (auto& r : rows) {
+        const int lanes = int(r.clip->activations.size());
+        r.fixedH = kRowPadTop + kTimeH + lanes * kLaneH + (lanes ? 4 : 0) + kRowPadBottom;
+        fixedSum += r.fixedH;
+    }
+    const int rowCount = int(rows.size());
+    const int natural = kHeaderH + fixedSum + rowCount * cellH + kMargin;
+    l.height = o.height > 0 ? std::min(o.height, kMaxSide) : std::min(natural, kMaxSide);
+    if (natural > l.height) {
+        cellH = (l.height - kHeaderH - kMargin - fixedSum) / rowCount;
+        if (cellH < kMinCell)
+            return Fail(2,
+                        fmt::format("a sheet {} pixels high has no room for {} clips", l.height, rowCount));
+        cellW = std::min(cellW, std::max(kMinCell, int(std::lround(cellH * aspect))));
+    }
+
+    l.framesRight = l.framesX + n * cellW + (n - 1) * kGap;
+    return {};
+}
+
+// Every row's frames through the sheet's camera, and which bones each frame switches on.
+void CaptureFrames(engine::RenderSystem& render, engine::AnimationPlayer& player,
+                   std::vector<RowPlan>& rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        RowPlan& row = rows[r];
+        for (float t : row.times) {
+            player.SampleInto(row.clip->name, t);
+            render.DrawFrame(false);
+            row.pixels.push_back(render.ReadPixels());
+            std::vector<bool> on;
+            for (auto& a : row.clip->activations) {
+                engine::Node* bone = player.GetNode().FindByPath(a.bone);
+                on.push_back(bone && bone->ActiveSelf());
+            }
+            row.on.push_back(std::move(on));
+        }
+    }
+}
+
+// Thumbnails, labels and activation bars over a blank world; fills the result's rows.
+void DrawSheet(engine::Canvas& canvas, Text& text, const SheetLayout& l, std::vector<RowPlan>& rows,
+               const std::string& templatePath, ClipSheetResult& result) {
+    const int n = l.n, width = l.width, height = l.height, cellW = l.cellW, cellH = l.cellH;
+    const int labelW = l.labelW, framesX = l.framesX, framesRight = l.framesRight;
+    const int rowCount = int(rows.size());
+    canvas.FillRect({0, 0, float(width), float(height)}, kSheetBg);
+    const std::string title = "Clip sheet  " + templatePath;
+    const std::string legend =
+        fmt::format("{} clips   {} frames a row at even times   bars: bones switched on", rowCount, n);
+    text.Draw(true, title, kMargin, 12, kText);
+    if (text.Width(true, title) + text.Width(false, legend) + 24 <= framesRight - kMargin)
+        text.Draw(false, legend, float(framesRight), 17, kDim, 1);
+    for (auto& row : rows) {
+        const engine::Clip& clip = *row.clip;
+        ClipSheetRow out;
+        out.clip = clip.name;
+        out.length = clip.length;
+        out.times = row.times;
+        const float top = float(row.top + kRowPadTop);
+        canvas.FillRect({kMargin, float(row.top), float(framesRight - kMargin), 1}, kRule);
+        text.Draw(true, clip.name, kMargin, top, kText);
+        text.Draw(false, fmt::format("{:.2f} s   {}", clip.length, clip.loop ? "loop" : "once"), kMargin,
+                  top + 24, kDim);
+
+        for (int i = 0; i < n; ++i) {
+            Rect cell{float(framesX + i * (cellW + kGap)), top, float(cellW), float(cellH)};
+            out.frames.push_back(cell);
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(row.pixels[i].data(), cellW, cellH, 32,
+                                                                cellW * 4, SDL_PIXELFORMAT_RGBA32);
+            if (s) {
+                if (auto t = canvas.CreateTexture(s)) {
+                    canvas.DrawTexture(*t, nullptr, cell);
+                    canvas.Flush();  // the texture goes with this scope
+                }
+                SDL_FreeSurface(s);
+            }
+            for (size_t k = 0; k < row.on[i].size(); ++k)
+                if (row.on[i][k])
+                    canvas.FillCircle({cell.x + 6 + 9 * float(k), cell.y + 6}, 3.5f, LaneColor(k));
+            const std::string time = fmt::format("{:.2f}", row.times[i]);
+            if (text.Width(false, time) < cell.w)
+                text.Draw(false, time, cell.x + 1, cell.y + cell.h + 1, kDim);
+        }
+
+        // A frame's centre sits at its time on the bars; a window from the start or to the end
+        // runs to the edge of the frames.
+        const float pitch = float(cellW + kGap);
+        const float step = row.times[1] - row.times[0];
+        auto xAt = [&](float t) {
+            if (t <= 0) return float(framesX);
+            if (t >= clip.length) return float(framesRight);
+            return std::clamp(framesX + cellW * 0.5f + t / step * pitch, float(framesX), float(framesRight));
+        };
+        const float lanesTop = top + cellH + kTimeH + 4;
+        const auto windows = clip.ActivationWindows();
+        for (size_t k = 0; k < clip.activations.size(); ++k) {
+            const std::string& bone = clip.activations[k].bone;
+            const float ly = lanesTop + kLaneH * float(k);
+            canvas.FillRect({float(framesX), ly, float(framesRight - framesX), kLaneH - 4}, kLane);
+            std::string label = bone;
+            if (text.Width(false, label) > labelW - 12) label = bone.substr(bone.find_last_of('/') + 1);
+            text.Draw(false, label, float(framesX - 8), ly - 3, LaneColor(k), 1);
+            for (auto& w : windows) {
+                if (w.bone != bone) continue;
+                float x0 = xAt(w.start), x1 = std::max(xAt(w.end), x0 + 2);
+                Rect bar{x0, ly, x1 - x0, kLaneH - 4};
+                canvas.FillRect(bar, LaneColor(k));
+                out.bars.push_back({bone, bar});
+            }
+        }
+        result.rows.push_back(std::move(out));
+    }
+}
+
 }  // namespace
 
 ClipSheetResult WriteClipSheet(engine::Engine& engine, const ClipSheetOptions& o) {
@@ -203,29 +339,10 @@ ClipSheetResult WriteClipSheet(engine::Engine& engine, const ClipSheetOptions& o
                 bh = std::max(0.01f, bounds.maxY - bounds.minY);
     const float aspect = std::clamp(bw / bh, 0.4f, 2.5f);
 
-    // Layout: a label column, then the frames; rows shrink to fit a given height.
-    const int width = std::clamp(o.width, 16, kMaxSide);
-    const int labelW = std::clamp(int(width * 0.17f), 130, 260);
-    const int framesX = kMargin + labelW;
-    int cellW = (width - framesX - kMargin - (n - 1) * kGap) / n;
-    if (cellW < kMinCell)
-        return Fail(2, fmt::format("a sheet {} pixels wide has no room for {} frames a row", width, n));
-    int cellH = std::max(kMinCell, int(std::lround(cellW / aspect)));
-    int fixedSum = 0;
-    for (auto& r : rows) {
-        const int lanes = int(r.clip->activations.size());
-        r.fixedH = kRowPadTop + kTimeH + lanes * kLaneH + (lanes ? 4 : 0) + kRowPadBottom;
-        fixedSum += r.fixedH;
-    }
-    const int rowCount = int(rows.size());
-    const int natural = kHeaderH + fixedSum + rowCount * cellH + kMargin;
-    const int height = o.height > 0 ? std::min(o.height, kMaxSide) : std::min(natural, kMaxSide);
-    if (natural > height) {
-        cellH = (height - kHeaderH - kMargin - fixedSum) / rowCount;
-        if (cellH < kMinCell)
-            return Fail(2, fmt::format("a sheet {} pixels high has no room for {} clips", height, rowCount));
-        cellW = std::min(cellW, std::max(kMinCell, int(std::lround(cellH * aspect))));
-    }
+    SheetLayout l;
+    l.n = n;
+    if (ClipSheetResult r = PlanLayout(o, aspect, rows, l); r.exitCode) return r;
+    const int width = l.width, height = l.height, cellW = l.cellW, cellH = l.cellH;
 
     // Frames: the world through a camera that frames every pose, one cell at a time.
     engine::RenderOptions ro;
@@ -251,20 +368,7 @@ ClipSheetResult WriteClipSheet(engine::Engine& engine, const ClipSheetOptions& o
         light->type = engine::LightType::Global;
         light->color = Color::White();
     }
-    for (size_t r = 0; r < rows.size(); ++r) {
-        RowPlan& row = rows[r];
-        for (float t : row.times) {
-            player->SampleInto(row.clip->name, t);
-            render->DrawFrame(false);
-            row.pixels.push_back(render->ReadPixels());
-            std::vector<bool> on;
-            for (auto& a : row.clip->activations) {
-                engine::Node* bone = player->GetNode().FindByPath(a.bone);
-                on.push_back(bone && bone->ActiveSelf());
-            }
-            row.on.push_back(std::move(on));
-        }
-    }
+    CaptureFrames(*render, *player, rows);
 
     // The sheet: thumbnails, labels and activation bars drawn over a blank world.
     cameraNode->SetActive(false);
@@ -280,83 +384,14 @@ ClipSheetResult WriteClipSheet(engine::Engine& engine, const ClipSheetOptions& o
     if (!text.Ok())
         engine::Log::Warning("clip sheet: no font found ({}); the sheet has no labels",
                              fontFile.empty() ? "Fonts/wqy-microhei.ttc" : fontFile);
-    const int framesRight = framesX + n * cellW + (n - 1) * kGap;
     int y = kHeaderH;
     for (auto& row : rows) {
         row.top = y;
         y += row.fixedH + cellH;
     }
 
-    int drawer = render->AddOverlayDrawer(0, [&](engine::Canvas& canvas) {
-        canvas.FillRect({0, 0, float(width), float(height)}, kSheetBg);
-        const std::string title = "Clip sheet  " + o.templatePath;
-        const std::string legend =
-            fmt::format("{} clips   {} frames a row at even times   bars: bones switched on", rowCount, n);
-        text.Draw(true, title, kMargin, 12, kText);
-        if (text.Width(true, title) + text.Width(false, legend) + 24 <= framesRight - kMargin)
-            text.Draw(false, legend, float(framesRight), 17, kDim, 1);
-        for (auto& row : rows) {
-            const engine::Clip& clip = *row.clip;
-            ClipSheetRow out;
-            out.clip = clip.name;
-            out.length = clip.length;
-            out.times = row.times;
-            const float top = float(row.top + kRowPadTop);
-            canvas.FillRect({kMargin, float(row.top), float(framesRight - kMargin), 1}, kRule);
-            text.Draw(true, clip.name, kMargin, top, kText);
-            text.Draw(false, fmt::format("{:.2f} s   {}", clip.length, clip.loop ? "loop" : "once"), kMargin,
-                      top + 24, kDim);
-
-            for (int i = 0; i < n; ++i) {
-                Rect cell{float(framesX + i * (cellW + kGap)), top, float(cellW), float(cellH)};
-                out.frames.push_back(cell);
-                SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(row.pixels[i].data(), cellW, cellH, 32,
-                                                                    cellW * 4, SDL_PIXELFORMAT_RGBA32);
-                if (s) {
-                    if (auto t = canvas.CreateTexture(s)) {
-                        canvas.DrawTexture(*t, nullptr, cell);
-                        canvas.Flush();  // the texture goes with this scope
-                    }
-                    SDL_FreeSurface(s);
-                }
-                for (size_t k = 0; k < row.on[i].size(); ++k)
-                    if (row.on[i][k])
-                        canvas.FillCircle({cell.x + 6 + 9 * float(k), cell.y + 6}, 3.5f, LaneColor(k));
-                const std::string time = fmt::format("{:.2f}", row.times[i]);
-                if (text.Width(false, time) < cell.w)
-                    text.Draw(false, time, cell.x + 1, cell.y + cell.h + 1, kDim);
-            }
-
-            // A frame's centre sits at its time on the bars; a window from the start or to the end
-            // runs to the edge of the frames.
-            const float pitch = float(cellW + kGap);
-            const float step = row.times[1] - row.times[0];
-            auto xAt = [&](float t) {
-                if (t <= 0) return float(framesX);
-                if (t >= clip.length) return float(framesRight);
-                return std::clamp(framesX + cellW * 0.5f + t / step * pitch, float(framesX),
-                                  float(framesRight));
-            };
-            const float lanesTop = top + cellH + kTimeH + 4;
-            const auto windows = clip.ActivationWindows();
-            for (size_t k = 0; k < clip.activations.size(); ++k) {
-                const std::string& bone = clip.activations[k].bone;
-                const float ly = lanesTop + kLaneH * float(k);
-                canvas.FillRect({float(framesX), ly, float(framesRight - framesX), kLaneH - 4}, kLane);
-                std::string label = bone;
-                if (text.Width(false, label) > labelW - 12) label = bone.substr(bone.find_last_of('/') + 1);
-                text.Draw(false, label, float(framesX - 8), ly - 3, LaneColor(k), 1);
-                for (auto& w : windows) {
-                    if (w.bone != bone) continue;
-                    float x0 = xAt(w.start), x1 = std::max(xAt(w.end), x0 + 2);
-                    Rect bar{x0, ly, x1 - x0, kLaneH - 4};
-                    canvas.FillRect(bar, LaneColor(k));
-                    out.bars.push_back({bone, bar});
-                }
-            }
-            result.rows.push_back(std::move(out));
-        }
-    });
+    int drawer = render->AddOverlayDrawer(
+        0, [&](engine::Canvas& canvas) { DrawSheet(canvas, text, l, rows, o.templatePath, result); });
     render->DrawFrame(false);
     render->RemoveOverlayDrawer(drawer);
     std::string error;

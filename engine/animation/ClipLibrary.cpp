@@ -54,7 +54,7 @@ bool ReadBoneValues(const Json& j, const std::string& where, BoneValues& v, std:
         return false;
     }
     for (auto& [key, value] : j.items()) {
-        auto number = [&](std::optional<float>& slot) {
+        auto number = [&value = value](std::optional<float>& slot) {
             if (!value.is_number()) return false;
             slot = value.get<float>();
             return true;
@@ -191,7 +191,23 @@ std::string StemOf(const std::string& file) {
     return s;
 }
 
-bool ParseClip(const Json& j, Clip& clip, std::string& error, const PoseResolver& resolvePoses) {
+// One clip file being read: the header's settings, which the tracks and keys then use.
+struct ClipReader {
+    ClipReader(Clip& c, std::string& e) : clip(c), error(e) {}
+
+    Clip& clip;
+    std::string& error;
+    KeyInterp defaultInterp = KeyInterp::Linear;
+    std::shared_ptr<const PoseLibrary> poses;
+    std::string posesPath;
+
+    bool ReadHeader(const Json& j, const PoseResolver& resolvePoses);
+    bool CheckTime(const Json& t, const std::string& where, float previous, bool first, float& out);
+    bool ReadTracks(const Json& tracks, ClipBuilder& builder);
+    bool ReadKeys(const Json& keys, ClipBuilder& builder);
+};
+
+bool ClipReader::ReadHeader(const Json& j, const PoseResolver& resolvePoses) {
     if (!j.is_object()) {
         error = "a clip must be a JSON object";
         return false;
@@ -222,13 +238,10 @@ bool ParseClip(const Json& j, Clip& clip, std::string& error, const PoseResolver
         }
         clip.loop = j["loop"].get<bool>();
     }
-    KeyInterp defaultInterp = KeyInterp::Linear;
     if (j.contains("interp") && !ReadInterp(j["interp"], defaultInterp)) {
         error = "'interp' must be \"linear\", \"easeInOut\" or \"step\"";
         return false;
     }
-    std::shared_ptr<const PoseLibrary> poses;
-    std::string posesPath;
     if (j.contains("poses")) {
         if (!j["poses"].is_string()) {
             error = "'poses' must be the resource path of a pose file";
@@ -242,206 +255,213 @@ bool ParseClip(const Json& j, Clip& clip, std::string& error, const PoseResolver
             return false;
         }
     }
+    return true;
+}
 
-    // A key's time must lie within the clip and come after the key before it in its list.
-    auto checkTime = [&](const Json& t, const std::string& where, float previous, bool first, float& out) {
-        if (!t.is_number()) {
-            error = where + ": the time must be a number";
-            return false;
-        }
-        out = t.get<float>();
-        if (out < 0 || out > clip.length) {
-            error =
-                fmt::format("{}: t={} lies outside the clip (0 to {})", where, Num(out), Num(clip.length));
-            return false;
-        }
-        if (!first && !(out > previous)) {
-            error = fmt::format("{}: t={} is out of order (after t={})", where, Num(out), Num(previous));
-            return false;
-        }
-        return true;
-    };
+// A key's time must lie within the clip and come after the key before it in its list.
+bool ClipReader::CheckTime(const Json& t, const std::string& where, float previous, bool first, float& out) {
+    if (!t.is_number()) {
+        error = where + ": the time must be a number";
+        return false;
+    }
+    out = t.get<float>();
+    if (out < 0 || out > clip.length) {
+        error = fmt::format("{}: t={} lies outside the clip (0 to {})", where, Num(out), Num(clip.length));
+        return false;
+    }
+    if (!first && !(out > previous)) {
+        error = fmt::format("{}: t={} is out of order (after t={})", where, Num(out), Num(previous));
+        return false;
+    }
+    return true;
+}
 
-    ClipBuilder builder(clip, error);
-    if (j.contains("tracks")) {
-        const Json& tracks = j["tracks"];
-        if (!tracks.is_array()) {
-            error = "'tracks' must be a list";
+bool ClipReader::ReadTracks(const Json& tracks, ClipBuilder& builder) {
+    if (!tracks.is_array()) {
+        error = "'tracks' must be a list";
+        return false;
+    }
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        const Json& tr = tracks[i];
+        std::string where = fmt::format("tracks[{}]", i);
+        if (!tr.is_object() || !tr.contains("bone") || !tr["bone"].is_string()) {
+            error = where + ": a track is an object with a \"bone\" path";
             return false;
         }
-        for (size_t i = 0; i < tracks.size(); ++i) {
-            const Json& tr = tracks[i];
-            std::string where = fmt::format("tracks[{}]", i);
-            if (!tr.is_object() || !tr.contains("bone") || !tr["bone"].is_string()) {
-                error = where + ": a track is an object with a \"bone\" path";
+        const std::string bone = tr["bone"].get<std::string>();
+        where += " (bone '" + bone + "')";
+        for (auto& [prop, keys] : tr.items()) {
+            if (prop == "bone") continue;
+            static const char* props[] = {"position", "rotation", "scale", "scaleX",
+                                          "scaleY",   "color",    "alpha", "active"};
+            if (std::find(std::begin(props), std::end(props), prop) == std::end(props)) {
+                error = where + ": unknown property '" + prop + "'";
                 return false;
             }
-            const std::string bone = tr["bone"].get<std::string>();
-            where += " (bone '" + bone + "')";
-            for (auto& [prop, keys] : tr.items()) {
-                if (prop == "bone") continue;
-                static const char* props[] = {"position", "rotation", "scale", "scaleX",
-                                              "scaleY",   "color",    "alpha", "active"};
-                if (std::find(std::begin(props), std::end(props), prop) == std::end(props)) {
-                    error = where + ": unknown property '" + prop + "'";
+            if (!keys.is_array() || keys.empty()) {
+                error = where + " " + prop + ": expected a list of keys [[t, value], ...]";
+                return false;
+            }
+            ActivationTrack activation{bone, {}};
+            float previous = 0;
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const Json& key = keys[k];
+                std::string kw = fmt::format("{} {}[{}]", where, prop, k);
+                if (!key.is_array() || key.size() < 2) {
+                    error = kw + ": expected [t, value]";
                     return false;
                 }
-                if (!keys.is_array() || keys.empty()) {
-                    error = where + " " + prop + ": expected a list of keys [[t, value], ...]";
-                    return false;
-                }
-                ActivationTrack activation{bone, {}};
-                float previous = 0;
-                for (size_t k = 0; k < keys.size(); ++k) {
-                    const Json& key = keys[k];
-                    std::string kw = fmt::format("{} {}[{}]", where, prop, k);
-                    if (!key.is_array() || key.size() < 2) {
-                        error = kw + ": expected [t, value]";
-                        return false;
-                    }
-                    float t = 0;
-                    if (!checkTime(key[0], kw, previous, k == 0, t)) return false;
-                    previous = t;
-                    if (prop == "active") {
-                        if (key.size() != 2 || !key[1].is_boolean()) {
-                            error = kw + ": expected [t, true or false]";
-                            return false;
-                        }
-                        activation.keys.push_back({t, key[1].get<bool>()});
-                        continue;
-                    }
-                    // The value takes one entry (two for position and scale); an interpolation may follow.
-                    const bool pair = prop == "position" || prop == "scale";
-                    const size_t valueCount = pair ? 2 : 1;
-                    KeyInterp interp = defaultInterp;
-                    if (key.size() == valueCount + 2) {
-                        if (!ReadInterp(key.back(), interp)) {
-                            error = kw + ": unknown interpolation " + key.back().dump() +
-                                    " (\"linear\", \"easeInOut\" or \"step\")";
-                            return false;
-                        }
-                    } else if (key.size() != valueCount + 1) {
-                        error = kw + ": expected " + (pair ? "[t, x, y]" : "[t, value]") +
-                                " with an optional interpolation";
-                        return false;
-                    }
-                    BoneValues v;
-                    bool ok = true;
-                    if (pair) {
-                        Vec2 p;
-                        ok = key[1].is_number() && key[2].is_number();
-                        if (ok) p = {key[1].get<float>(), key[2].get<float>()};
-                        if (prop == "position")
-                            v.position = p;
-                        else
-                            v.scaleX = p.x, v.scaleY = p.y;
-                    } else if (prop == "color") {
-                        Color c;
-                        ok = ReadColor(key[1], c);
-                        v.color = c;
-                    } else {
-                        ok = key[1].is_number();
-                        float f = ok ? key[1].get<float>() : 0;
-                        if (prop == "rotation")
-                            v.rotation = f;
-                        else if (prop == "scaleX")
-                            v.scaleX = f;
-                        else if (prop == "scaleY")
-                            v.scaleY = f;
-                        else
-                            v.alpha = f;
-                    }
-                    if (!ok) {
-                        error = kw + ": bad value " + key.dump();
-                        return false;
-                    }
-                    builder.AddValues(bone, v, t, interp, kw);
-                }
+                float t = 0;
+                if (!CheckTime(key[0], kw, previous, k == 0, t)) return false;
+                previous = t;
                 if (prop == "active") {
-                    if (std::any_of(clip.activations.begin(), clip.activations.end(),
-                                    [&](auto& a) { return a.bone == bone; })) {
-                        error = where + ": a second activation track for this bone";
+                    if (key.size() != 2 || !key[1].is_boolean()) {
+                        error = kw + ": expected [t, true or false]";
                         return false;
                     }
-                    clip.activations.push_back(std::move(activation));
+                    activation.keys.push_back({t, key[1].get<bool>()});
+                    continue;
                 }
+                // The value takes one entry (two for position and scale); an interpolation may follow.
+                const bool pair = prop == "position" || prop == "scale";
+                const size_t valueCount = pair ? 2 : 1;
+                KeyInterp interp = defaultInterp;
+                if (key.size() == valueCount + 2) {
+                    if (!ReadInterp(key.back(), interp)) {
+                        error = kw + ": unknown interpolation " + key.back().dump() +
+                                " (\"linear\", \"easeInOut\" or \"step\")";
+                        return false;
+                    }
+                } else if (key.size() != valueCount + 1) {
+                    error = kw + ": expected " + (pair ? "[t, x, y]" : "[t, value]") +
+                            " with an optional interpolation";
+                    return false;
+                }
+                BoneValues v;
+                bool ok = true;
+                if (pair) {
+                    Vec2 p;
+                    ok = key[1].is_number() && key[2].is_number();
+                    if (ok) p = {key[1].get<float>(), key[2].get<float>()};
+                    if (prop == "position")
+                        v.position = p;
+                    else
+                        v.scaleX = p.x, v.scaleY = p.y;
+                } else if (prop == "color") {
+                    Color c;
+                    ok = ReadColor(key[1], c);
+                    v.color = c;
+                } else {
+                    ok = key[1].is_number();
+                    float f = ok ? key[1].get<float>() : 0;
+                    if (prop == "rotation")
+                        v.rotation = f;
+                    else if (prop == "scaleX")
+                        v.scaleX = f;
+                    else if (prop == "scaleY")
+                        v.scaleY = f;
+                    else
+                        v.alpha = f;
+                }
+                if (!ok) {
+                    error = kw + ": bad value " + key.dump();
+                    return false;
+                }
+                builder.AddValues(bone, v, t, interp, kw);
+            }
+            if (prop == "active") {
+                if (std::any_of(clip.activations.begin(), clip.activations.end(),
+                                [&](auto& a) { return a.bone == bone; })) {
+                    error = where + ": a second activation track for this bone";
+                    return false;
+                }
+                clip.activations.push_back(std::move(activation));
             }
         }
     }
+    return true;
+}
 
-    if (j.contains("keys")) {
-        const Json& keys = j["keys"];
-        if (!keys.is_array()) {
-            error = "'keys' must be a list";
+bool ClipReader::ReadKeys(const Json& keys, ClipBuilder& builder) {
+    if (!keys.is_array()) {
+        error = "'keys' must be a list";
+        return false;
+    }
+    float previous = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Json& key = keys[i];
+        std::string where = fmt::format("keys[{}]", i);
+        if (!key.is_object() || !key.contains("t")) {
+            error = where + ": a key is an object {\"t\": time, \"pose\": name, \"set\": {...}}";
             return false;
         }
-        float previous = 0;
-        for (size_t i = 0; i < keys.size(); ++i) {
-            const Json& key = keys[i];
-            std::string where = fmt::format("keys[{}]", i);
-            if (!key.is_object() || !key.contains("t")) {
-                error = where + ": a key is an object {\"t\": time, \"pose\": name, \"set\": {...}}";
+        for (auto& [field, value] : key.items()) {
+            if (field != "t" && field != "pose" && field != "set" && field != "interp") {
+                error = where + ": unknown field '" + field + "'";
                 return false;
             }
-            for (auto& [field, value] : key.items()) {
-                if (field != "t" && field != "pose" && field != "set" && field != "interp") {
-                    error = where + ": unknown field '" + field + "'";
-                    return false;
-                }
-            }
-            float t = 0;
-            if (!checkTime(key["t"], where, previous, i == 0, t)) return false;
-            previous = t;
-            KeyInterp interp = defaultInterp;
-            if (key.contains("interp") && !ReadInterp(key["interp"], interp)) {
-                error = where + ": unknown interpolation " + key["interp"].dump();
-                return false;
-            }
-            // The key's pose, with the values of "set" laid over it.
-            std::vector<std::pair<std::string, BoneValues>> values;
-            if (key.contains("pose")) {
-                if (!key["pose"].is_string()) {
-                    error = where + ": 'pose' must be a pose name";
-                    return false;
-                }
-                const std::string name = key["pose"].get<std::string>();
-                if (!poses) {
-                    error = where + ": pose '" + name + "' but the clip names no pose file";
-                    return false;
-                }
-                const Pose* pose = poses->Find(name);
-                if (!pose) {
-                    error = where + ": there is no pose '" + name + "' in " + posesPath;
-                    return false;
-                }
-                values = pose->bones;
-            }
-            if (key.contains("set")) {
-                if (!key["set"].is_object()) {
-                    error = where + ": 'set' must map bone paths to values";
-                    return false;
-                }
-                for (auto& [bone, json] : key["set"].items()) {
-                    BoneValues v;
-                    if (!ReadBoneValues(json, where + " set '" + bone + "'", v, error)) return false;
-                    auto it =
-                        std::find_if(values.begin(), values.end(), [&](auto& b) { return b.first == bone; });
-                    if (it == values.end()) {
-                        values.emplace_back(bone, v);
-                        continue;
-                    }
-                    BoneValues& into = it->second;
-                    if (v.position) into.position = v.position;
-                    if (v.rotation) into.rotation = v.rotation;
-                    if (v.scaleX) into.scaleX = v.scaleX;
-                    if (v.scaleY) into.scaleY = v.scaleY;
-                    if (v.color) into.color = v.color;
-                    if (v.alpha) into.alpha = v.alpha;
-                }
-            }
-            for (auto& [bone, v] : values) builder.AddValues(bone, v, t, interp, where);
         }
+        float t = 0;
+        if (!CheckTime(key["t"], where, previous, i == 0, t)) return false;
+        previous = t;
+        KeyInterp interp = defaultInterp;
+        if (key.contains("interp") && !ReadInterp(key["interp"], interp)) {
+            error = where + ": unknown interpolation " + key["interp"].dump();
+            return false;
+        }
+        // The key's pose, with the values of "set" laid over it.
+        std::vector<std::pair<std::string, BoneValues>> values;
+        if (key.contains("pose")) {
+            if (!key["pose"].is_string()) {
+                error = where + ": 'pose' must be a pose name";
+                return false;
+            }
+            const std::string name = key["pose"].get<std::string>();
+            if (!poses) {
+                error = where + ": pose '" + name + "' but the clip names no pose file";
+                return false;
+            }
+            const Pose* pose = poses->Find(name);
+            if (!pose) {
+                error = where + ": there is no pose '" + name + "' in " + posesPath;
+                return false;
+            }
+            values = pose->bones;
+        }
+        if (key.contains("set")) {
+            if (!key["set"].is_object()) {
+                error = where + ": 'set' must map bone paths to values";
+                return false;
+            }
+            for (auto& [bone, json] : key["set"].items()) {
+                BoneValues v;
+                if (!ReadBoneValues(json, where + " set '" + bone + "'", v, error)) return false;
+                auto it = std::find_if(values.begin(), values.end(),
+                                       [&bone = bone](auto& b) { return b.first == bone; });
+                if (it == values.end()) {
+                    values.emplace_back(bone, v);
+                    continue;
+                }
+                BoneValues& into = it->second;
+                if (v.position) into.position = v.position;
+                if (v.rotation) into.rotation = v.rotation;
+                if (v.scaleX) into.scaleX = v.scaleX;
+                if (v.scaleY) into.scaleY = v.scaleY;
+                if (v.color) into.color = v.color;
+                if (v.alpha) into.alpha = v.alpha;
+            }
+        }
+        for (auto& [bone, v] : values) builder.AddValues(bone, v, t, interp, where);
     }
+    return true;
+}
+
+bool ParseClip(const Json& j, Clip& clip, std::string& error, const PoseResolver& resolvePoses) {
+    ClipReader reader(clip, error);
+    if (!reader.ReadHeader(j, resolvePoses)) return false;
+    ClipBuilder builder(clip, error);
+    if (j.contains("tracks") && !reader.ReadTracks(j["tracks"], builder)) return false;
+    if (j.contains("keys") && !reader.ReadKeys(j["keys"], builder)) return false;
     return builder.Finish();
 }
 

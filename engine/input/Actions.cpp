@@ -83,7 +83,7 @@ bool AnyPrototypeHas(std::string_view control) {
 void CheckKeys(const json& j, std::initializer_list<const char*> allowed, const std::string& where) {
     if (!j.is_object()) Fail(where + " is not an object");
     for (auto& [key, value] : j.items()) {
-        if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) ==
+        if (std::find_if(allowed.begin(), allowed.end(), [&key = key](const char* a) { return key == a; }) ==
             allowed.end())
             Fail(where + " has an unknown field '" + key + "'");
     }

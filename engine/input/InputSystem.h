@@ -59,7 +59,6 @@ public:
     void SetTouchObserver(std::function<void(int finger, TouchPhase phase, float x, float y)> observer) {
         touchObserver_ = std::move(observer);
     }
-    void HandleSdlEvent(const SDL_Event& event);
     // Binding names of SDL's controller and mouse buttons; null for buttons without one.
     static const char* SdlPadButtonName(int button);
     static const char* SdlMouseButtonName(int button);
@@ -76,6 +75,13 @@ private:
     void Track(InputActionMap* map);
     void Untrack(InputActionMap* map);
     void Evaluate();
+
+    // SDL's events into the devices, by family.
+    void HandleSdlEvent(const SDL_Event& event);
+    void HandleKeyboardAndMouse(const SDL_Event& event);
+    void HandleTouch(const SDL_Event& event);
+    void HandleGamepad(const SDL_Event& event);
+    void HandleJoystick(const SDL_Event& event);
 
     struct SdlPad;
     struct SdlStick;

@@ -7,9 +7,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Body.h"
+#include "engine/physics/OverlapGeometry.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {
+
+using overlap::Parts;
+using overlap::ToMeters;
 
 namespace {
 
@@ -17,9 +21,6 @@ constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 constexpr int kCircleOutlinePoints = 24;
 
-b2Vec2 ToMeters(Vec2 v) {
-    return {v.x / kUnitsPerMeter, v.y / kUnitsPerMeter};
-}
 bool Finite(Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
@@ -48,88 +49,6 @@ Body* OwnerOf(const Shape& s) {
             if (auto* b = dynamic_cast<Body*>(c.get())) return b;
     return nullptr;
 }
-
-// A shape's parts in metres for the overlap tests: circles and oriented boxes, compared exactly
-// (separating axes). Box2D's distance routine is not used here: it is made for shapes apart and
-// misses overlaps of boxes whose edges line up. Shapes that only touch do not overlap.
-struct Parts {
-    struct Piece {
-        bool circle;
-        b2Vec2 c;
-        float r;        // circle
-        float hx, hy;   // box
-        b2Vec2 ux, uy;  // box axes
-        b2Vec2 lo, hi;
-    };
-    int count = 0;
-    Piece piece[Shape::kMaxPieces];
-    b2Vec2 lo{}, hi{};
-
-    void Build(const ShapePiece* p, int n) {
-        count = n;
-        lo = {INFINITY, INFINITY};
-        hi = {-INFINITY, -INFINITY};
-        for (int i = 0; i < n; ++i) {
-            Piece& q = piece[i];
-            q.circle = p[i].kind == ShapePiece::Circle;
-            q.c = ToMeters(p[i].center);
-            b2Vec2 e;
-            if (q.circle) {
-                q.r = p[i].radius / kUnitsPerMeter;
-                e = {q.r, q.r};
-            } else {
-                q.hx = p[i].half.x / kUnitsPerMeter;
-                q.hy = p[i].half.y / kUnitsPerMeter;
-                float cs = p[i].angle == 0 ? 1.0f : std::cos(p[i].angle);
-                float sn = p[i].angle == 0 ? 0.0f : std::sin(p[i].angle);
-                q.ux = {cs, sn};
-                q.uy = {-sn, cs};
-                e = {std::fabs(cs) * q.hx + std::fabs(sn) * q.hy,
-                     std::fabs(sn) * q.hx + std::fabs(cs) * q.hy};
-            }
-            q.lo = q.c - e;
-            q.hi = q.c + e;
-            lo = b2Min(lo, q.lo);
-            hi = b2Max(hi, q.hi);
-        }
-    }
-
-    static bool Apart(b2Vec2 alo, b2Vec2 ahi, b2Vec2 blo, b2Vec2 bhi) {
-        return alo.x >= bhi.x || blo.x >= ahi.x || alo.y >= bhi.y || blo.y >= ahi.y;
-    }
-    static bool CircleInBox(const Piece& c, const Piece& b) {
-        b2Vec2 d = c.c - b.c;
-        float dx = std::max(std::fabs(b2Dot(d, b.ux)) - b.hx, 0.0f);
-        float dy = std::max(std::fabs(b2Dot(d, b.uy)) - b.hy, 0.0f);
-        return dx * dx + dy * dy < c.r * c.r;
-    }
-    static float Reach(const Piece& b, b2Vec2 axis) {
-        return b.hx * std::fabs(b2Dot(b.ux, axis)) + b.hy * std::fabs(b2Dot(b.uy, axis));
-    }
-    static bool BoxesMeet(const Piece& a, const Piece& b) {
-        b2Vec2 d = b.c - a.c;
-        for (b2Vec2 axis : {a.ux, a.uy, b.ux, b.uy})
-            if (std::fabs(b2Dot(d, axis)) >= Reach(a, axis) + Reach(b, axis)) return false;
-        return true;
-    }
-    static bool Meet(const Piece& a, const Piece& b) {
-        if (Apart(a.lo, a.hi, b.lo, b.hi)) return false;
-        if (a.circle && b.circle) {
-            float r = a.r + b.r;
-            return (a.c - b.c).LengthSquared() < r * r;
-        }
-        if (a.circle) return CircleInBox(a, b);
-        if (b.circle) return CircleInBox(b, a);
-        return BoxesMeet(a, b);
-    }
-    bool Overlaps(const Parts& o) const {
-        if (Apart(lo, hi, o.lo, o.hi)) return false;
-        for (int i = 0; i < count; ++i)
-            for (int j = 0; j < o.count; ++j)
-                if (Meet(piece[i], o.piece[j])) return true;
-        return false;
-    }
-};
 
 bool SamePieces(const ShapePiece* a, const ShapePiece* b, int n) {
     for (int i = 0; i < n; ++i)

@@ -63,14 +63,16 @@ class PhysicsWorld : public System {
     size_t ShapeCount() const { return shapes_.size(); }
     size_t OverlapCount() const { return pairs_.size(); }
 
-    // Used by Body and Shape as they are enabled and disabled.
+private:
+    // Bodies and shapes join and leave as they are enabled and disabled.
+    friend class Body;
+    friend class Shape;
     void AddBody(Body* body);
     void RemoveBody(Body* body);
     void AddShape(Shape* shape);
     void RemoveShape(Shape* shape);
     void ApplyMass(Body& body);
 
-  private:
     struct Impl;
     struct Pair {
         uint64_t a, b;  // instance ids, a < b

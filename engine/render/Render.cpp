@@ -332,112 +332,8 @@ void RenderSystem::DrawWorld() {
         auto toScreen = [&](Vec2 w) { return Vec2{ox + w.x * ppu, oy - w.y * ppu}; };
         m.list.pixelsPerUnit = ppu;
 
-        // Light map: ambient from the global lights, point lights added on top.
         m.lighting = !lights.empty() && m.EnsureTargets(width_, height_, options_.lightMapScale);
-        if (m.lighting) {
-            Color ambient{0, 0, 0, 1};
-            for (Light2D* l : lights)
-                if (l->type == LightType::Global) {
-                    Color e = l->Emitted();
-                    ambient = {ambient.r + e.r, ambient.g + e.g, ambient.b + e.b, 1};
-                }
-            SDL_SetRenderTarget(r, m.lightMap);
-            SDL_RenderSetClipRect(r, nullptr);
-            SDL_SetRenderDrawColor(r, Channel(ambient.r), Channel(ambient.g), Channel(ambient.b), 255);
-            SDL_RenderClear(r);
-            float ls = float(m.lightW) / float(width_);
-            std::vector<Vertex> v;
-            std::vector<int> idx;
-            for (Light2D* l : lights) {
-                if (l->type != LightType::Point || l->radius <= 0) continue;
-                Color e = l->Emitted();
-                if (e.r <= 0 && e.g <= 0 && e.b <= 0) continue;
-                Vec2 sc = l->GetNode().WorldScale();
-                Vec2 c = toScreen(l->GetNode().WorldPosition().xy()) * ls;
-                float rx = l->radius * std::fabs(sc.x) * ppu * ls, ry = l->radius * std::fabs(sc.y) * ppu * ls;
-                if (rx < 0.5f || ry < 0.5f) continue;
-                float inner = Clamp01(l->radius > 0 ? l->innerRadius / l->radius : 0);
-                const int seg = 32, rings = 4;
-                v.clear();
-                idx.clear();
-                auto bright = [&](float f) {  // f: 0 centre .. 1 rim
-                    float k = f <= inner ? 1.0f : 1.0f - (f - inner) / std::max(1e-4f, 1.0f - inner);
-                    k = std::pow(Clamp01(k), std::max(0.01f, l->falloff));
-                    return Color{e.r * k, e.g * k, e.b * k, 1};
-                };
-                v.push_back({c, bright(0), {}});
-                for (int ring = 1; ring <= rings; ++ring) {
-                    float f = float(ring) / rings;
-                    Color col = bright(f);
-                    for (int s = 0; s < seg; ++s) {
-                        float a = 2 * kPi * s / seg;
-                        v.push_back({c + Vec2{std::cos(a) * rx * f, std::sin(a) * ry * f}, col, {}});
-                    }
-                }
-                for (int s = 0; s < seg; ++s) idx.insert(idx.end(), {0, 1 + s, 1 + (s + 1) % seg});
-                for (int ring = 1; ring < rings; ++ring) {
-                    int a0 = 1 + (ring - 1) * seg, b0 = 1 + ring * seg;
-                    for (int s = 0; s < seg; ++s) {
-                        int s1 = (s + 1) % seg;
-                        idx.insert(idx.end(), {a0 + s, b0 + s, b0 + s1, a0 + s, b0 + s1, a0 + s1});
-                    }
-                }
-                canvas_->DrawTriangles(v.data(), int(v.size()), idx.data(), int(idx.size()), nullptr, BlendMode::Add);
-            }
-            canvas_->Flush();
-            SDL_SetRenderTarget(r, nullptr);
-            canvas_->ApplyClip();
-        }
-
-        // A run of lit drawables is drawn apart, multiplied by the light map, then laid over what is
-        // beneath with its own coverage (premultiplied), so unlit backdrops stay as they are.
-        auto flushLit = [&]() {
-            if (m.litRun.empty()) return;
-            SDL_Rect b = m.litBounds;
-            SDL_Rect clipped;
-            if (!SDL_IntersectRect(&b, &vp, &clipped)) {
-                m.litRun.clear();
-                return;
-            }
-            b = clipped;
-            canvas_->Flush();
-            SDL_SetRenderTarget(r, m.litColor);
-            SDL_RenderSetClipRect(r, &b);
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-            SDL_RenderFillRect(r, &b);
-            for (auto& sb : m.litRun)
-                canvas_->DrawTriangles(sb.vertices.data(), int(sb.vertices.size()), sb.indices.data(),
-                                       int(sb.indices.size()), sb.texture);
-            canvas_->Flush();
-            SDL_SetRenderTarget(r, m.litLight);
-            SDL_RenderSetClipRect(r, &b);
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
-            SDL_RenderFillRect(r, &b);
-            SDL_SetTextureColorMod(m.litColor, 255, 255, 255);
-            SDL_SetTextureAlphaMod(m.litColor, 255);
-            SDL_SetTextureBlendMode(m.litColor, SDL_BLENDMODE_MOD);
-            SDL_RenderCopy(r, m.litColor, &b, &b);
-            float ls = float(m.lightW) / float(width_);
-            SDL_FRect lsrc{b.x * ls, b.y * ls, b.w * ls, b.h * ls};
-            SDL_Rect lsrcI{int(std::floor(lsrc.x)), int(std::floor(lsrc.y)), std::max(1, int(std::ceil(lsrc.w))),
-                           std::max(1, int(std::ceil(lsrc.h)))};
-            SDL_SetTextureBlendMode(m.lightMap, SDL_BLENDMODE_MOD);
-            // The light map is copied whole-pixel aligned: stretch the covering region to match.
-            SDL_FRect ldst{lsrcI.x / ls, lsrcI.y / ls, lsrcI.w / ls, lsrcI.h / ls};
-            SDL_RenderCopyF(r, m.lightMap, &lsrcI, &ldst);
-            SDL_SetRenderTarget(r, nullptr);
-            SDL_RenderSetClipRect(r, &b);
-            SDL_SetTextureBlendMode(m.litColor, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureColorMod(m.litColor, 0, 0, 0);
-            SDL_RenderCopy(r, m.litColor, &b, &b);  // darken beneath by the run's coverage
-            SDL_SetTextureColorMod(m.litColor, 255, 255, 255);
-            SDL_SetTextureBlendMode(m.litLight, SDL_BLENDMODE_ADD);
-            SDL_RenderCopy(r, m.litLight, &b, &b);  // add the lit colour
-            canvas_->ApplyClip();
-            m.litRun.clear();
-        };
+        if (m.lighting) DrawLightMap(lights, {ox, oy}, ppu);
 
         for (const Item& it : items) {
             Drawable* d = it.d;
@@ -492,14 +388,14 @@ void RenderSystem::DrawWorld() {
                 if (!ghosts.indices.empty()) m.litRun.push_back(std::move(ghosts));
                 m.litRun.push_back(std::move(sb));
             } else {
-                flushLit();
+                FlushLitRun(vp);
                 for (ScreenBatch* b : {&ghosts, &sb})
                     if (!b->indices.empty())
                         canvas_->DrawTriangles(b->vertices.data(), int(b->vertices.size()), b->indices.data(),
                                                int(b->indices.size()), b->texture);
             }
         }
-        flushLit();
+        FlushLitRun(vp);
         canvas_->Flush();
 
         if (debugOverlay_) {
@@ -510,6 +406,117 @@ void RenderSystem::DrawWorld() {
         }
         canvas_->PopClip();
     }
+}
+
+// Light map: ambient from the global lights, point lights added on top.
+void RenderSystem::DrawLightMap(const std::vector<Light2D*>& lights, Vec2 origin, float ppu) {
+    Impl& m = *impl_;
+    SDL_Renderer* r = m.renderer;
+    auto toScreen = [&](Vec2 w) { return Vec2{origin.x + w.x * ppu, origin.y - w.y * ppu}; };
+    Color ambient{0, 0, 0, 1};
+    for (Light2D* l : lights)
+        if (l->type == LightType::Global) {
+            Color e = l->Emitted();
+            ambient = {ambient.r + e.r, ambient.g + e.g, ambient.b + e.b, 1};
+        }
+    SDL_SetRenderTarget(r, m.lightMap);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, Channel(ambient.r), Channel(ambient.g), Channel(ambient.b), 255);
+    SDL_RenderClear(r);
+    float ls = float(m.lightW) / float(width_);
+    std::vector<Vertex> v;
+    std::vector<int> idx;
+    for (Light2D* l : lights) {
+        if (l->type != LightType::Point || l->radius <= 0) continue;
+        Color e = l->Emitted();
+        if (e.r <= 0 && e.g <= 0 && e.b <= 0) continue;
+        Vec2 sc = l->GetNode().WorldScale();
+        Vec2 c = toScreen(l->GetNode().WorldPosition().xy()) * ls;
+        float rx = l->radius * std::fabs(sc.x) * ppu * ls, ry = l->radius * std::fabs(sc.y) * ppu * ls;
+        if (rx < 0.5f || ry < 0.5f) continue;
+        float inner = Clamp01(l->radius > 0 ? l->innerRadius / l->radius : 0);
+        const int seg = 32, rings = 4;
+        v.clear();
+        idx.clear();
+        auto bright = [&](float f) {  // f: 0 centre .. 1 rim
+            float k = f <= inner ? 1.0f : 1.0f - (f - inner) / std::max(1e-4f, 1.0f - inner);
+            k = std::pow(Clamp01(k), std::max(0.01f, l->falloff));
+            return Color{e.r * k, e.g * k, e.b * k, 1};
+        };
+        v.push_back({c, bright(0), {}});
+        for (int ring = 1; ring <= rings; ++ring) {
+            float f = float(ring) / rings;
+            Color col = bright(f);
+            for (int s = 0; s < seg; ++s) {
+                float a = 2 * kPi * s / seg;
+                v.push_back({c + Vec2{std::cos(a) * rx * f, std::sin(a) * ry * f}, col, {}});
+            }
+        }
+        for (int s = 0; s < seg; ++s) idx.insert(idx.end(), {0, 1 + s, 1 + (s + 1) % seg});
+        for (int ring = 1; ring < rings; ++ring) {
+            int a0 = 1 + (ring - 1) * seg, b0 = 1 + ring * seg;
+            for (int s = 0; s < seg; ++s) {
+                int s1 = (s + 1) % seg;
+                idx.insert(idx.end(), {a0 + s, b0 + s, b0 + s1, a0 + s, b0 + s1, a0 + s1});
+            }
+        }
+        canvas_->DrawTriangles(v.data(), int(v.size()), idx.data(), int(idx.size()), nullptr, BlendMode::Add);
+    }
+    canvas_->Flush();
+    SDL_SetRenderTarget(r, nullptr);
+    canvas_->ApplyClip();
+}
+
+// A run of lit drawables is drawn apart, multiplied by the light map, then laid over what is
+// beneath with its own coverage (premultiplied), so unlit backdrops stay as they are.
+void RenderSystem::FlushLitRun(const SDL_Rect& vp) {
+    Impl& m = *impl_;
+    SDL_Renderer* r = m.renderer;
+    if (m.litRun.empty()) return;
+    SDL_Rect b = m.litBounds;
+    SDL_Rect clipped;
+    if (!SDL_IntersectRect(&b, &vp, &clipped)) {
+        m.litRun.clear();
+        return;
+    }
+    b = clipped;
+    canvas_->Flush();
+    SDL_SetRenderTarget(r, m.litColor);
+    SDL_RenderSetClipRect(r, &b);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderFillRect(r, &b);
+    for (auto& sb : m.litRun)
+        canvas_->DrawTriangles(sb.vertices.data(), int(sb.vertices.size()), sb.indices.data(),
+                               int(sb.indices.size()), sb.texture);
+    canvas_->Flush();
+    SDL_SetRenderTarget(r, m.litLight);
+    SDL_RenderSetClipRect(r, &b);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+    SDL_RenderFillRect(r, &b);
+    SDL_SetTextureColorMod(m.litColor, 255, 255, 255);
+    SDL_SetTextureAlphaMod(m.litColor, 255);
+    SDL_SetTextureBlendMode(m.litColor, SDL_BLENDMODE_MOD);
+    SDL_RenderCopy(r, m.litColor, &b, &b);
+    float ls = float(m.lightW) / float(width_);
+    SDL_FRect lsrc{b.x * ls, b.y * ls, b.w * ls, b.h * ls};
+    SDL_Rect lsrcI{int(std::floor(lsrc.x)), int(std::floor(lsrc.y)), std::max(1, int(std::ceil(lsrc.w))),
+                   std::max(1, int(std::ceil(lsrc.h)))};
+    SDL_SetTextureBlendMode(m.lightMap, SDL_BLENDMODE_MOD);
+    // The light map is copied whole-pixel aligned: stretch the covering region to match.
+    SDL_FRect ldst{lsrcI.x / ls, lsrcI.y / ls, lsrcI.w / ls, lsrcI.h / ls};
+    SDL_RenderCopyF(r, m.lightMap, &lsrcI, &ldst);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_RenderSetClipRect(r, &b);
+    SDL_SetTextureBlendMode(m.litColor, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(m.litColor, 0, 0, 0);
+    SDL_RenderCopy(r, m.litColor, &b, &b);  // darken beneath by the run's coverage
+    SDL_SetTextureColorMod(m.litColor, 255, 255, 255);
+    SDL_SetTextureBlendMode(m.litLight, SDL_BLENDMODE_ADD);
+    SDL_RenderCopy(r, m.litLight, &b, &b);  // add the lit colour
+    canvas_->ApplyClip();
+    m.litRun.clear();
 }
 
 void RenderSystem::DrawText(Vec2 at, std::string_view text, Color c) {

@@ -15,8 +15,11 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Canvas.h"
 
+struct SDL_Rect;
+
 namespace engine {
 
+class Light2D;
 class Platform;
 
 enum class RenderBackend { Window, Software, None };
@@ -112,6 +115,10 @@ private:
     double lastDrawClock_ = -1;
 
     void DrawWorld();
+    // The passes of one camera: the light map at its reduced size, and a run of lit drawables laid
+    // over the screen through it. `origin`: the screen point of world (0, 0).
+    void DrawLightMap(const std::vector<Light2D*>& lights, Vec2 origin, float ppu);
+    void FlushLitRun(const SDL_Rect& viewport);
     void DrawDebugOverlay();
     void DrawText(Vec2 at, std::string_view text, Color c);
     bool WritePng(const std::string& file, std::string* error);

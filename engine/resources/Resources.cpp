@@ -217,7 +217,7 @@ class ResourceLoader {
                 continue;
             }
             ReadField(ctx, file + ": field '" + key + "': ", errors,
-                      [&](std::string& err) { return f->read(raw, value, ctx, err); });
+                      [&, &value = value](std::string& err) { return f->read(raw, value, ctx, err); });
         }
         RunDeferred(ctx, errors);
         if (errors.size() > before) {
@@ -414,7 +414,7 @@ class ResourceLoader {
                 continue;
             }
             ReadField(ctx, at + ": field '" + key + "': ", errors,
-                      [&](std::string& err) { return f->read(*comp, value, ctx, err); });
+                      [&, &value = value](std::string& err) { return f->read(*comp, value, ctx, err); });
         }
     }
 

@@ -83,10 +83,22 @@ public:
 
     // --- text fields ---
     UITextField* Editing() const;
-    void SetEditing(UITextField* field);   // engine use: the field that takes typed text
     void TypeText(std::string_view utf8);  // as if typed on the keyboard
 
-    // --- engine use ---
+    size_t CachedTextCount() const { return textCache_.size(); }
+
+    void OnPlatformEvents() override;
+    void OnShutdown() override;
+
+private:
+    // The widgets register themselves and ask for their textures.
+    friend class UICanvas;
+    friend class UISelectable;
+    friend class UITextField;
+    friend class UILabel;
+    friend class UIImage;
+
+    void SetEditing(UITextField* field);  // the field that takes typed text
     void AddCanvas(UICanvas* canvas);
     void RemoveCanvas(UICanvas* canvas);
     void AddSelectable(UISelectable* s);
@@ -95,14 +107,9 @@ public:
     const Texture* TextTexture(Canvas& canvas, const std::string& font, int pixelSize, int wrapPixels,
                                UITextAlign align, const std::string& text);
     const Texture* LoadTexture(Canvas& canvas, const std::string& path);
-    size_t CachedTextCount() const { return textCache_.size(); }
     // Draws every canvas (the renderer calls this as a screen-space drawer).
     void Draw(Canvas& canvas);
 
-    void OnPlatformEvents() override;
-    void OnShutdown() override;
-
-private:
     // One node below a canvas, in drawing order.
     struct Element {
         Node* node;
@@ -161,7 +168,7 @@ private:
     bool layoutDirty_ = true;
 
     std::vector<Pointer> pointers_;
-    bool mouseWasDown_ = false, mouseSeen_ = false;
+    bool mouseSeen_ = false;
     Vec2 lastMouse_;
 
     std::unique_ptr<InputActionAsset> defaultActions_;

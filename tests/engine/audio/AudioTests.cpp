@@ -192,7 +192,10 @@ namespace {
 std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, size_t dataBytes,
                          bool withData = true) {
     std::vector<uint8_t> b;
-    auto put = [&b](const char* s) { b.insert(b.end(), s, s + 4); };
+    // Byte by byte: g++ 12 at -O2 misreads a ranged insert here as an overflow (-Wstringop-overflow).
+    auto put = [&b](const char* s) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(s[i]));
+    };
     auto u32 = [&b](uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
