@@ -93,12 +93,14 @@ void ParryReturn::OnCreate() {
 }
 
 void ParryReturn::OnEnable() {
-    EventCenter::Instance().AddEventListener(Events::PerfectParry, engine::Callback<void()>::Bind(this, &ParryReturn::OnParryReturn));
+    EventCenter::Instance().AddEventListener(
+        Events::PerfectParry, engine::Callback<void()>::Bind(this, &ParryReturn::OnParryReturn));
 }
 
 void ParryReturn::OnDisable() {
     if (EventCenter::Exists())
-        EventCenter::Instance().RemoveEventListener(Events::PerfectParry, engine::Callback<void()>::Bind(this, &ParryReturn::OnParryReturn));
+        EventCenter::Instance().RemoveEventListener(
+            Events::PerfectParry, engine::Callback<void()>::Bind(this, &ParryReturn::OnParryReturn));
 }
 
 void ParryReturn::OnParryReturn() {

@@ -22,18 +22,18 @@ void PlayerLightSetting::OnCreate() {
 void PlayerLightSetting::OnEnable() {
     EventCenter& events = EventCenter::Instance();
     events.AddEventListener(Events::PlayerLightDim,
-                                   FloatAction::Bind(this, &PlayerLightSetting::SetPlayerLightIntensity));
+                            FloatAction::Bind(this, &PlayerLightSetting::SetPlayerLightIntensity));
     events.AddEventListener(Events::PlayerLightReturn,
-                                   FloatAction::Bind(this, &PlayerLightSetting::PlayerLightReturn));
+                            FloatAction::Bind(this, &PlayerLightSetting::PlayerLightReturn));
 }
 
 void PlayerLightSetting::OnDisable() {
     if (!EventCenter::Exists()) return;
     EventCenter& events = EventCenter::Instance();
     events.RemoveEventListener(Events::PlayerLightDim,
-                                      FloatAction::Bind(this, &PlayerLightSetting::SetPlayerLightIntensity));
+                               FloatAction::Bind(this, &PlayerLightSetting::SetPlayerLightIntensity));
     events.RemoveEventListener(Events::PlayerLightReturn,
-                                      FloatAction::Bind(this, &PlayerLightSetting::PlayerLightReturn));
+                               FloatAction::Bind(this, &PlayerLightSetting::PlayerLightReturn));
 }
 
 void PlayerLightSetting::SetPlayerLightIntensity(float value) {

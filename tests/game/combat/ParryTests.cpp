@@ -13,7 +13,8 @@ protected:
         MakeFighter();
         MakeDummy(8);
         Frames(2);
-        EventCenter::Instance().AddEventListener(Events::PerfectParry, engine::Callback<void()>::Lambda([this] { ++perfectHeard; }));
+        EventCenter::Instance().AddEventListener(
+            Events::PerfectParry, engine::Callback<void()>::Lambda([this] { ++perfectHeard; }));
     }
     AtkInfo Blow(AttackType type, int impulse, int parryDir = 2) {
         AtkInfo a;

@@ -61,7 +61,7 @@ TEST(Scenario, EndlessArenaWalkRunDodgeJump) {
     int dodge = FirstFrame(run, "DodgeState");
     EXPECT_NEAR(dodge / 120.0, 3.0, 0.1);  // Space
     int air = FirstFrame(run, "FallState", dodge);
-    EXPECT_NEAR(air / 120.0, 4.0, 0.1);    // W jumps ...
+    EXPECT_NEAR(air / 120.0, 4.0, 0.1);        // W jumps ...
     EXPECT_EQ(run.back().state, "IdleState");  // ... and lands
     EXPECT_TRUE(run.back().grounded);
     float peak = 0;
@@ -95,7 +95,8 @@ TEST(Scenario, EndlessChainThenHeavyThenGuard) {
         if (s.comboString.size() > longest.size()) longest = s.comboString;
     }
     const std::string w1 = "Character/Player/Weapon1/";
-    EXPECT_EQ(attacks, (std::vector<std::string>{w1 + "Light1", w1 + "Light2", w1 + "Light3", w1 + "Heavy1"}));
+    EXPECT_EQ(attacks,
+              (std::vector<std::string>{w1 + "Light1", w1 + "Light2", w1 + "Light3", w1 + "Heavy1"}));
     EXPECT_EQ(longest, "000");
     // J three times in rhythm from 1 s, K at 2.6 s, S held from 4 s to 4.8 s.
     int guard = FirstFrame(run, "ParryState");
