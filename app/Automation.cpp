@@ -175,9 +175,11 @@ bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint
     platform_ = &platform;
     sink_ = std::make_unique<DeviceSink>();
     if (script_)
-        engine.AddSystem(std::make_unique<Driver>(std::make_unique<engine::ScriptPlayer>(*script_, *sink_)));
+        engine.Install(engine::SystemSlot::ScriptDriver,
+                       std::make_unique<Driver>(std::make_unique<engine::ScriptPlayer>(*script_, *sink_)));
     if (!options_->record.empty()) {
-        recorder_ = engine.AddSystem(
+        recorder_ = engine.Install(
+            engine::SystemSlot::Recorder,
             std::make_unique<engine::Recorder>(options_->record, seed, dt, !platform.Headless()));
         if (!platform.Headless()) {
             // Real devices: note what SDL reports, in order, in the frame it arrives.
@@ -262,8 +264,8 @@ bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint
         }
     }
     if (!options_->trace.empty()) {
-        trace_ =
-            engine.AddSystem(std::make_unique<engine::TraceWriter>(options_->trace, options_->traceEvery));
+        trace_ = engine.Install(engine::SystemSlot::Trace,
+                                std::make_unique<engine::TraceWriter>(options_->trace, options_->traceEvery));
         if (!trace_->Ok()) {
             error = options_->trace + ": cannot be written";
             return false;

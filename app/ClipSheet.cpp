@@ -12,6 +12,7 @@
 
 #include "app/Runner.h"
 #include "engine/animation/Animation.h"
+#include "engine/core/Install.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Drawable.h"
@@ -293,6 +294,7 @@ ClipSheetResult WriteClipSheet(engine::Engine& engine, const ClipSheetOptions& o
     if (o.out.empty()) return Fail(2, "--clip-sheet needs --out FILE.png");
     const int n = std::max(2, o.framesPerRow);
 
+    engine::InstallSystems(engine);
     game::GameOptions go;
     go.assetsDir = o.assets;
     go.headless = true;
@@ -350,7 +352,7 @@ ClipSheetResult WriteClipSheet(engine::Engine& engine, const ClipSheetOptions& o
     ro.width = cellW;
     ro.height = cellH;
     ro.assetRoot = o.assets;
-    auto* render = engine.AddSystem(std::make_unique<engine::RenderSystem>(ro));
+    auto* render = engine.Install(engine::SystemSlot::Render, std::make_unique<engine::RenderSystem>(ro));
     {
         std::string error;
         if (!render->Init(error)) return Fail(1, "cannot draw: " + error);

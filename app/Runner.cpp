@@ -6,17 +6,18 @@
 
 #include "app/Automation.h"
 #include "app/ClipSheet.h"
-#include "engine/automation/Trace.h"
 #include "engine/audio/Audio.h"
-#include "engine/input/InputSystem.h"
+#include "engine/automation/Trace.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Install.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/platform/Platform.h"
-#include "engine/resources/Resources.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Render.h"
+#include "engine/resources/Resources.h"
 #include "game/Game.h"
 
 namespace app {
@@ -24,6 +25,7 @@ namespace app {
 namespace {
 
 int CheckAssets(engine::Engine& engine, const std::string& assets) {
+    engine::InstallSystems(engine);
     game::GameOptions go;
     go.assetsDir = assets;
     go.headless = true;
@@ -93,7 +95,9 @@ int Run(const AppOptions& o) {
     ro.fullscreen = o.fullscreen;
     if (auto dt = automation.FrameTime()) ro.headlessDt = *dt;
     ro.frameTimes = automation.FrameTimes();
-    auto* platform = engine.AddSystem(std::make_unique<engine::Platform>(ro));
+    engine::EngineParts parts;
+    parts.platform = std::make_unique<engine::Platform>(ro);
+    engine::Platform* platform = parts.platform.get();
 
     if (!o.headless) {
         std::string error;
@@ -113,7 +117,10 @@ int Run(const AppOptions& o) {
     rop.height = o.height;
     rop.assetRoot = assets;
     rop.drawEveryFrame = !o.headless;
-    auto* render = engine.AddSystem(std::make_unique<engine::RenderSystem>(rop, platform));
+    parts.render = std::make_unique<engine::RenderSystem>(rop, platform);
+    engine::RenderSystem* render = parts.render.get();
+    parts.audio = engine::AudioSystem::Create(o.headless);
+    engine::InstallSystems(engine, std::move(parts));
     {
         std::string error;
         if (!render->Init(error)) {
@@ -125,12 +132,11 @@ int Run(const AppOptions& o) {
     // The F3 overlay outlines physics shapes: solid in green, sensors in amber.
     engine::DebugDraw::AddSource("physics", [](engine::DebugCanvas& canvas) {
         engine::Physics::ForEachDebugShape([&](const engine::DebugShape& s) {
-            engine::Color c = s.sensor ? engine::Color(1, 0.75f, 0.2f, 0.9f) : engine::Color(0.3f, 1, 0.4f, 0.9f);
+            engine::Color c =
+                s.sensor ? engine::Color(1, 0.75f, 0.2f, 0.9f) : engine::Color(0.3f, 1, 0.4f, 0.9f);
             canvas.Polyline(s.outline, c, true);
         });
     });
-
-    engine.AddSystem(engine::AudioSystem::Create(o.headless));
 
     uint64_t seed = automation.Seed() ? *automation.Seed()
                     : o.seed          ? *o.seed
@@ -145,7 +151,6 @@ int Run(const AppOptions& o) {
             return 2;
         }
     }
-    engine::InputSystem::Get();  // after the script driver, so script events land before the input pass
 
     game::GameOptions go;
     go.assetsDir = assets;
@@ -163,8 +168,8 @@ int Run(const AppOptions& o) {
     long frames = platform->Run(engine);
     int status = 0;
     if (render->PendingCaptures() > 0) {
-        std::fprintf(stderr, "shaqi: the run ended after %ld frames, before %zu requested screenshot(s)\n", frames,
-                     render->PendingCaptures());
+        std::fprintf(stderr, "shaqi: the run ended after %ld frames, before %zu requested screenshot(s)\n",
+                     frames, render->PendingCaptures());
         status = 1;
     }
     if (!o.screenshot.empty()) {
@@ -177,7 +182,8 @@ int Run(const AppOptions& o) {
     engine.NotifyQuit();
     automation.Finish();
     if (o.headless) {
-        std::printf("summary: frames=%ld scene=%s hash=%016llx\n", frames, engine.Scenes().ActiveName().c_str(),
+        std::printf("summary: frames=%ld scene=%s hash=%016llx\n", frames,
+                    engine.Scenes().ActiveName().c_str(),
                     static_cast<unsigned long long>(engine::Trace::StateHash(engine)));
         std::fflush(stdout);
     }

@@ -6,6 +6,7 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Install.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void BM_AnimationFrame(benchmark::State& state) {
     const int skeletons = static_cast<int>(state.range(0));
     constexpr int kBones = 20;
     engine::Engine e;
+    engine::InstallSystems(e);
     auto idle = ChainClip("Idle", kBones, 10);
     auto swing = ChainClip("Swing", kBones, 60);
     std::vector<engine::AnimationPlayer*> players;

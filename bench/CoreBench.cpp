@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Install.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ engine::Routine Ticker(int& n) {
 // One frame of the core loop with many components and routines, nothing drawn.
 void BM_CoreFrame(benchmark::State& state) {
     engine::Engine e;
+    engine::InstallSystems(e);
     int ticks = 0;
     for (int i = 0; i < state.range(0); ++i) {
         auto* n = e.CreateNode("n");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Install.h"
 #include "engine/physics/Physics.h"
 
 namespace {
@@ -18,6 +19,7 @@ struct Arena {
     std::vector<engine::Body*> bodies;
 
     Arena() {
+        engine::InstallSystems(e);
         engine::Physics::SetGravity({0, -300, 0});
         auto wall = [&](float x, float y, float w, float h) {
             engine::Node* n = e.CreateNode("wall");

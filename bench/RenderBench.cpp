@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Install.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light2D.h"
@@ -72,12 +73,13 @@ void MoveBlades(Engine& e, float t) {
 
 void RunScene(benchmark::State& state, bool lit) {
     Engine e;
+    engine::InstallSystems(e);
     RenderOptions o;
     o.backend = RenderBackend::Software;
     o.width = 1280;
     o.height = 720;
     o.drawEveryFrame = false;
-    auto* r = e.AddSystem(std::make_unique<RenderSystem>(o));
+    auto* r = e.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(o));
     std::string error;
     if (!r->Init(error)) {
         state.SkipWithError(error.c_str());
@@ -92,8 +94,12 @@ void RunScene(benchmark::State& state, bool lit) {
     state.counters["drawn"] = r->LastDrawnCount();
 }
 
-void BM_RenderSoftwareFrame(benchmark::State& state) { RunScene(state, true); }
-void BM_RenderSoftwareFrameUnlit(benchmark::State& state) { RunScene(state, false); }
+void BM_RenderSoftwareFrame(benchmark::State& state) {
+    RunScene(state, true);
+}
+void BM_RenderSoftwareFrameUnlit(benchmark::State& state) {
+    RunScene(state, false);
+}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Install.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
@@ -77,12 +78,13 @@ std::vector<UILabel*> BuildUI(Engine& e) {
 
 void RunUI(benchmark::State& state, bool changingText, bool draw = true) {
     Engine e;
+    engine::InstallSystems(e);
     RenderOptions o;
     o.backend = draw ? RenderBackend::Software : RenderBackend::None;
     o.width = 1280;
     o.height = 720;
     o.assetRoot = AssetRoot();
-    auto* r = e.AddSystem(std::make_unique<RenderSystem>(o));
+    auto* r = e.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(o));
     std::string error;
     if (!r->Init(error)) {
         state.SkipWithError(error.c_str());

@@ -16,6 +16,7 @@
 namespace game {
 
 bool Install(engine::Engine& engine, const GameOptions& options) {
+    RegisterComponents(engine);
     engine::Layers::SetName(8, "Player");
     engine::Layers::SetName(9, "Enemy");
     // Level geometry, and the trigger volumes on layers of their own so that the Player/Enemy
@@ -30,42 +31,38 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     engine::Physics::SetGravity({0, -100, 0});
     GameManager::touchControls = options.touch;
     Player::AddTraceSection();
-    if (options.debug) engine.AddSystem(std::make_unique<PlayerDebugKeys>());
+    if (options.debug) engine.Install(engine::SystemSlot::DebugKeys, std::make_unique<PlayerDebugKeys>());
     // Every scene file under Scenes/ becomes loadable by its name.
     engine::Resources::Install(engine, options.assetsDir);
     // Sounds carried by animation records play as effects.
-    AnimationManagement::playSound = [](const engine::AudioClipPtr& clip) {
+    AnimationManagement::PlaySound() = [](const engine::AudioClipPtr& clip) {
         AudioManager::Instance().PlayFX(clip);
     };
-    PlayerSounds::playFX = [](const std::string& name, bool isRandom, PlayerSounds::SourceCallback callBack) {
+    PlayerSounds::PlayFXHook() = [](const std::string& name, bool isRandom,
+                                    PlayerSounds::SourceCallback callBack) {
         AudioManager::Instance().PlayFX(name, isRandom, std::move(callBack));
     };
-    PlayerSounds::stopFX = [](engine::AudioSource* source) { AudioManager::Instance().StopFX(source); };
+    PlayerSounds::StopFXHook() = [](engine::AudioSource* source) { AudioManager::Instance().StopFX(source); };
     // Traces list the live panels every frame (empty until the panel manager is first used).
-    static int panelsSection = 0;
-    if (panelsSection) engine::Trace::RemoveSection(panelsSection);
-    panelsSection = engine::Trace::AddSection("panels", [] {
+    engine::Trace::AddSection("panels", [] {
         nlohmann::json names = nlohmann::json::array();
         if (UIManager::Exists())
             for (auto& n : UIManager::Instance().LivePanels()) names.push_back(n);
         return names;
     });
     // The fight's global facts: who is attacking, the shadow step, and the hits of the frame.
-    static int attackingSection = 0, shadowingSection = 0, hitsSection = 0;
-    for (int* id : {&attackingSection, &shadowingSection, &hitsSection})
-        if (*id) engine::Trace::RemoveSection(*id);
-    attackingSection = engine::Trace::AddSection("attacking", []() -> nlohmann::json {
+    engine::Trace::AddSection("attacking", []() -> nlohmann::json {
         if (!GameManager::Exists()) return nullptr;
         nlohmann::json list = nlohmann::json::array();
         for (CharacterIndex i : GameManager::Instance().attackingCharacters)
             list.push_back(engine::EnumName(i));
         return list;
     });
-    shadowingSection = engine::Trace::AddSection("shadowing", []() -> nlohmann::json {
+    engine::Trace::AddSection("shadowing", []() -> nlohmann::json {
         if (!GameManager::Exists()) return nullptr;
         return GameManager::Instance().isShadowing;
     });
-    hitsSection = engine::Trace::AddSection("hits", []() -> nlohmann::json {
+    engine::Trace::AddSection("hits", []() -> nlohmann::json {
         nlohmann::json list = nlohmann::json::array();
         if (HitLog::Exists())
             for (const HitLog::Hit& h : HitLog::Instance().ThisFrame())
@@ -79,9 +76,7 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
                                 {"broke", h.broke}});
         return list;
     });
-    static int settingsSection = 0;
-    if (settingsSection) engine::Trace::RemoveSection(settingsSection);
-    settingsSection = engine::Trace::AddSection("settings", [] {
+    engine::Trace::AddSection("settings", [] {
         return nlohmann::json{{"openStickEffect", SettingManager::openStickEffect},
                               {"openBlurEffect", SettingManager::openBlurEffect},
                               {"openTrailEffect", SettingManager::openTrailEffect},

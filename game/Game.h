@@ -13,7 +13,12 @@ struct GameOptions {
     bool debug = false;  // keys that help by eye (F9, F10 hit the player)
 };
 
-// False (with the reason logged) when the game cannot start.
+// Registers the game's classes and adds its systems, scenes, hooks and trace sections to an engine
+// that engine::InstallSystems has set up; once per engine. False (with the reason logged) when the
+// game cannot start.
 bool Install(engine::Engine& engine, const GameOptions& options);
+
+// The game's component and record classes; each is described in its own .cpp.
+void RegisterComponents(engine::Engine& engine);
 
 }  // namespace game

@@ -414,46 +414,48 @@ bool AnimationPlayer::SampleInto(const std::string& state, float seconds) {
     return true;
 }
 
-SHAQI_REGISTER_COMPONENT(AnimationPlayer, [](auto& r) {
-    r.Custom("clips", [](AnimationPlayer& player, const Json& j, LoadContext& ctx, std::string& error) {
-        if (!j.is_array()) {
-            error = "expected a list of clip resource paths";
-            return false;
-        }
-        std::vector<std::shared_ptr<const Clip>> loaded;
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_string()) {
-                error = fmt::format("[{}]: expected a clip resource path", i);
+void RegisterAnimationPlayer(TypeRegistry& types) {
+    RegisterComponent<AnimationPlayer>(types, "AnimationPlayer", [](auto& r) {
+        r.Custom("clips", [](AnimationPlayer& player, const Json& j, LoadContext& ctx, std::string& error) {
+            if (!j.is_array()) {
+                error = "expected a list of clip resource paths";
                 return false;
             }
-            const std::string path = j[i].get<std::string>();
-            std::string e;
-            std::shared_ptr<const Clip> clip;
-            if (ctx.resolve)
-                clip = std::static_pointer_cast<const Clip>(ctx.resolve("clip", path, e));
-            else
-                clip = ClipLibrary::Load(path, e);
-            if (!clip) {
-                error = fmt::format("[{}] '{}': {}", i, path, e);
-                return false;
+            std::vector<std::shared_ptr<const Clip>> loaded;
+            for (size_t i = 0; i < j.size(); ++i) {
+                if (!j[i].is_string()) {
+                    error = fmt::format("[{}]: expected a clip resource path", i);
+                    return false;
+                }
+                const std::string path = j[i].get<std::string>();
+                std::string e;
+                std::shared_ptr<const Clip> clip;
+                if (ctx.resolve)
+                    clip = std::static_pointer_cast<const Clip>(ctx.resolve("clip", path, e));
+                else
+                    clip = ClipLibrary::Load(path, e);
+                if (!clip) {
+                    error = fmt::format("[{}] '{}': {}", i, path, e);
+                    return false;
+                }
+                loaded.push_back(std::move(clip));
             }
-            loaded.push_back(std::move(clip));
-        }
-        // Bones are bound once every node of the file exists.
-        Ref<AnimationPlayer> target = &player;
-        ctx.deferred.push_back([target, loaded](std::string& e) {
-            if (!target) {
-                e = "the animation player is gone";
-                return false;
-            }
-            for (auto& clip : loaded)
-                if (!target->AddClip(clip, e)) return false;
+            // Bones are bound once every node of the file exists.
+            Ref<AnimationPlayer> target = &player;
+            ctx.deferred.push_back([target, loaded](std::string& e) {
+                if (!target) {
+                    e = "the animation player is gone";
+                    return false;
+                }
+                for (auto& clip : loaded)
+                    if (!target->AddClip(clip, e)) return false;
+                return true;
+            });
             return true;
         });
-        return true;
+        r.Field("speed", &AnimationPlayer::speed);
+        r.Field("defaultState", &AnimationPlayer::defaultState);
     });
-    r.Field("speed", &AnimationPlayer::speed);
-    r.Field("defaultState", &AnimationPlayer::defaultState);
-});
+}
 
 }  // namespace engine

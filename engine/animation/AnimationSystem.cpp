@@ -7,8 +7,7 @@
 namespace engine {
 
 AnimationSystem& AnimationSystem::Ensure(Engine& engine) {
-    if (auto* s = engine.GetSystem<AnimationSystem>()) return *s;
-    return *engine.AddSystem(std::make_unique<AnimationSystem>());
+    return engine.RequireSystem<AnimationSystem>("AnimationSystem");
 }
 
 void AnimationSystem::Register(AnimationPlayer* player) {

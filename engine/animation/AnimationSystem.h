@@ -10,7 +10,7 @@ class AnimationPlayer;
 
 class AnimationSystem : public System {
 public:
-    // The engine's animation system, added on first use so that players need no setup.
+    // The engine's animation system (engine::InstallSystems installs it).
     static AnimationSystem& Ensure(Engine& engine);
 
     void Register(AnimationPlayer* player);

@@ -4,6 +4,8 @@
 // file format does.
 #include <nlohmann/json.hpp>
 
+#include "engine/animation/ClipResources.h"
+
 #include "engine/animation/ClipLibrary.h"
 #include "engine/resources/Resources.h"
 
@@ -30,32 +32,31 @@ void FollowRoot(const Resources& r) {
     }
 }
 
-const bool registered = [] {
-    Resources::RegisterResolver("clip",
-                                [](const std::string& path, std::string& error) -> std::shared_ptr<void> {
-                                    Resources& r = Resources::Get();
-                                    // Through the resources first: they refuse files that lead out of the
-                                    // root, and say "absent".
-                                    if (r.FileFor(path, ".json", error).empty()) return nullptr;
-                                    FollowRoot(r);
-                                    return std::const_pointer_cast<Clip>(ClipLibrary::Load(path, error));
-                                });
-    Resources::RegisterFileKind(
+}  // namespace
+
+void RegisterClipResources(Resources& resources) {
+    Resources* res = &resources;
+    resources.RegisterResolver("clip",
+                               [res](const std::string& path, std::string& error) -> std::shared_ptr<void> {
+                                   // Through the resources first: they refuse files that lead out of the
+                                   // root, and say "absent".
+                                   if (res->FileFor(path, ".json", error).empty()) return nullptr;
+                                   FollowRoot(*res);
+                                   return std::const_pointer_cast<Clip>(ClipLibrary::Load(path, error));
+                               });
+    resources.RegisterFileKind(
         "clip", IsClipFileJson,
-        [](const std::string& path, const Json& doc, std::vector<std::string>& problems) {
-            FollowRoot(Resources::Get());
+        [res](const std::string& path, const Json& doc, std::vector<std::string>& problems) {
+            FollowRoot(*res);
             std::string error;
             if (!LoadClipFromJson(doc, Resources::FileName(path), error)) problems.push_back(error);
         });
-    Resources::RegisterFileKind(
+    resources.RegisterFileKind(
         "poses", IsPoseFileJson,
         [](const std::string& path, const Json& doc, std::vector<std::string>& problems) {
             std::string error;
             if (!LoadPoseLibraryFromJson(doc, Resources::FileName(path), error)) problems.push_back(error);
         });
-    return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace engine

@@ -90,26 +90,28 @@ void AudioSource::OnDisable() {
     if (system_) system_->Detach(this);
 }
 
-SHAQI_REGISTER_COMPONENT(AudioSource, [](auto& r) {
-    r.Custom("clip", [](AudioSource& s, const Json& j, LoadContext& ctx, std::string& err) {
-        AudioClipPtr clip;
-        if (!FieldCodec<AudioClipPtr>::Read(j, clip, ctx, err)) return false;
-        s.SetClip(std::move(clip));
-        return true;
+void RegisterAudioSource(TypeRegistry& types) {
+    RegisterComponent<AudioSource>(types, "AudioSource", [](auto& r) {
+        r.Custom("clip", [](AudioSource& s, const Json& j, LoadContext& ctx, std::string& err) {
+            AudioClipPtr clip;
+            if (!FieldCodec<AudioClipPtr>::Read(j, clip, ctx, err)) return false;
+            s.SetClip(std::move(clip));
+            return true;
+        });
+        r.Custom("loop", [](AudioSource& s, const Json& j, LoadContext& ctx, std::string& err) {
+            bool v = false;
+            if (!FieldCodec<bool>::Read(j, v, ctx, err)) return false;
+            s.SetLoop(v);
+            return true;
+        });
+        r.Custom("volume", [](AudioSource& s, const Json& j, LoadContext& ctx, std::string& err) {
+            float v = 1;
+            if (!FieldCodec<float>::Read(j, v, ctx, err)) return false;
+            s.SetVolume(v);
+            return true;
+        });
+        r.Field("playOnAwake", &AudioSource::playOnAwake);
     });
-    r.Custom("loop", [](AudioSource& s, const Json& j, LoadContext& ctx, std::string& err) {
-        bool v = false;
-        if (!FieldCodec<bool>::Read(j, v, ctx, err)) return false;
-        s.SetLoop(v);
-        return true;
-    });
-    r.Custom("volume", [](AudioSource& s, const Json& j, LoadContext& ctx, std::string& err) {
-        float v = 1;
-        if (!FieldCodec<float>::Read(j, v, ctx, err)) return false;
-        s.SetVolume(v);
-        return true;
-    });
-    r.Field("playOnAwake", &AudioSource::playOnAwake);
-});
+}
 
 }  // namespace engine

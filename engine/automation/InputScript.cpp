@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -79,7 +80,8 @@ bool ParseEvent(const Json& e, const ScriptVocabulary& vocab, ScriptEvent& ev, s
     }
     if (e.contains("pad")) {
         ev.kind = ScriptEventKind::PadButton;
-        return control("pad") && known(vocab.isPadButton, "gamepad button") && ReadBool(e, "down", ev.down, problem);
+        return control("pad") && known(vocab.isPadButton, "gamepad button") &&
+               ReadBool(e, "down", ev.down, problem);
     }
     if (e.contains("stick")) {
         ev.kind = ScriptEventKind::Stick;
@@ -117,7 +119,8 @@ bool ParseEvent(const Json& e, const ScriptVocabulary& vocab, ScriptEvent& ev, s
             return ReadNumber(e, "x", ev.x, problem) && ReadNumber(e, "y", ev.y, problem);
         }
         ev.kind = ScriptEventKind::MouseButton;
-        if (!known(vocab.isMouseButton, "mouse button") || !ReadBool(e, "down", ev.down, problem)) return false;
+        if (!known(vocab.isMouseButton, "mouse button") || !ReadBool(e, "down", ev.down, problem))
+            return false;
         if (e.contains("x") || e.contains("y"))
             return ReadNumber(e, "x", ev.x, problem) && ReadNumber(e, "y", ev.y, problem);
         return true;
@@ -138,7 +141,8 @@ bool ParseEvent(const Json& e, const ScriptVocabulary& vocab, ScriptEvent& ev, s
 }  // namespace
 
 std::optional<InputScript> ParseInputScript(const std::string& text, const std::string& fileName,
-                                            const ScriptVocabulary& vocab, float frameTime, std::string& error) {
+                                            const ScriptVocabulary& vocab, float frameTime,
+                                            std::string& error) {
     Json doc;
     try {
         doc = Json::parse(text);
@@ -190,7 +194,8 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
         }
         double due = ev.t ? *ev.t : static_cast<double>(*ev.frame) * dt;
         if (due + 1e-9 < lastDue) {
-            error = fileName + ": event " + std::to_string(i) + ": out of order (it comes before the event ahead of it)";
+            error = fileName + ": event " + std::to_string(i) +
+                    ": out of order (it comes before the event ahead of it)";
             return std::nullopt;
         }
         lastDue = due;
@@ -199,8 +204,8 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
     return script;
 }
 
-std::optional<InputScript> LoadInputScript(const std::string& path, const ScriptVocabulary& vocab, float frameTime,
-                                           std::string& error) {
+std::optional<InputScript> LoadInputScript(const std::string& path, const ScriptVocabulary& vocab,
+                                           float frameTime, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot be read";
@@ -246,21 +251,32 @@ std::string ScriptEventToJson(const ScriptEvent& e) {
             j["x"] = e.x;
             j["y"] = e.y;
             break;
-        case ScriptEventKind::Click: j["click"] = e.control; break;
+        case ScriptEventKind::Click:
+            j["click"] = e.control;
+            break;
     }
     return j.dump();
 }
 
 namespace {
-std::function<bool(const std::string&)>& ClickHandler() {
-    static std::function<bool(const std::string&)> handler;
-    return handler;
+// The current engine's handler; none without an engine.
+struct ClickHandlerState {
+    std::function<bool(const std::string&)> handler;
+};
+std::function<bool(const std::string&)>* ClickHandler() {
+    Engine* e = Engine::Current();
+    return e ? &e->State<ClickHandlerState>().handler : nullptr;
 }
 }  // namespace
 
-void ScriptClicks::SetHandler(std::function<bool(const std::string&)> handler) { ClickHandler() = std::move(handler); }
+void ScriptClicks::SetHandler(std::function<bool(const std::string&)> handler) {
+    if (auto* h = ClickHandler()) *h = std::move(handler);
+}
 
-bool ScriptClicks::Click(const std::string& nodeName) { return ClickHandler() && ClickHandler()(nodeName); }
+bool ScriptClicks::Click(const std::string& nodeName) {
+    auto* h = ClickHandler();
+    return h && *h && (*h)(nodeName);
+}
 
 void ScriptPlayer::Feed(int64_t framesDone, double elapsed) {
     constexpr double kEps = 1e-6;
@@ -270,14 +286,27 @@ void ScriptPlayer::Feed(int64_t framesDone, double elapsed) {
         if (!due) break;
         ++next_;
         switch (e.kind) {
-            case ScriptEventKind::Key: sink_.Key(e.control, e.down); break;
-            case ScriptEventKind::PadButton: sink_.PadButton(e.control, e.down); break;
-            case ScriptEventKind::Stick: sink_.Stick(e.control, e.x, e.y); break;
-            case ScriptEventKind::Touch: sink_.Touch(e.finger, e.phase, e.x, e.y); break;
-            case ScriptEventKind::MouseButton: sink_.MouseButton(e.control, e.down, e.x, e.y); break;
-            case ScriptEventKind::MouseMove: sink_.MouseMove(e.x, e.y); break;
+            case ScriptEventKind::Key:
+                sink_.Key(e.control, e.down);
+                break;
+            case ScriptEventKind::PadButton:
+                sink_.PadButton(e.control, e.down);
+                break;
+            case ScriptEventKind::Stick:
+                sink_.Stick(e.control, e.x, e.y);
+                break;
+            case ScriptEventKind::Touch:
+                sink_.Touch(e.finger, e.phase, e.x, e.y);
+                break;
+            case ScriptEventKind::MouseButton:
+                sink_.MouseButton(e.control, e.down, e.x, e.y);
+                break;
+            case ScriptEventKind::MouseMove:
+                sink_.MouseMove(e.x, e.y);
+                break;
             case ScriptEventKind::Click:
-                if (!sink_.Click(e.control)) Log::Warning("Input script: no active control named '{}' to click", e.control);
+                if (!sink_.Click(e.control))
+                    Log::Warning("Input script: no active control named '{}' to click", e.control);
                 break;
         }
     }

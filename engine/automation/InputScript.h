@@ -25,7 +25,7 @@ enum class ScriptEventKind { Key, PadButton, Stick, Touch, MouseButton, MouseMov
 
 struct ScriptEvent {
     ScriptEventKind kind = ScriptEventKind::Key;
-    std::optional<double> t;      // seconds of unscaled time since start
+    std::optional<double> t;       // seconds of unscaled time since start
     std::optional<int64_t> frame;  // or: after this many frames
     std::string control;           // key, pad button, stick, mouse button or node name
     bool down = false;
@@ -73,7 +73,7 @@ public:
     virtual bool Click(const std::string& nodeName) = 0;
 };
 
-// Clicks by node name go through the UI's pointer router, which registers itself here.
+// Clicks by node name go through the UI's pointer router, which registers itself here for its engine.
 class ScriptClicks {
 public:
     static void SetHandler(std::function<bool(const std::string& nodeName)> handler);

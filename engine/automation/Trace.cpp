@@ -18,9 +18,13 @@ struct TraceState {
     bool collecting = false;
     int nextId = 1;
 };
+// Sections and notes belong to the current engine.
 TraceState& S() {
-    static TraceState s;
-    return s;
+    return Engine::Get().State<TraceState>();
+}
+TraceState* Current() {
+    Engine* e = Engine::Current();
+    return e ? &e->State<TraceState>() : nullptr;
 }
 uint64_t Fnv(uint64_t h, const void* data, size_t n) {
     auto* p = static_cast<const unsigned char*>(data);
@@ -35,18 +39,19 @@ int Trace::AddSection(const std::string& name, std::function<Json()> producer) {
     return s.nextId++;
 }
 
-void Trace::RemoveSection(int id) { std::erase_if(S().sections, [id](const Section& x) { return x.id == id; }); }
-
-void Trace::ClearSections() {
-    S().sections.clear();
-    S().hashSources.clear();
+void Trace::RemoveSection(int id) {
+    std::erase_if(S().sections, [id](const Section& x) { return x.id == id; });
 }
 
-bool Trace::Collecting() { return S().collecting; }
+bool Trace::Collecting() {
+    TraceState* s = Current();
+    return s && s->collecting;
+}
 
 void Trace::NoteEvent(const std::string& name, Json payload) {
-    auto& s = S();
-    if (!s.collecting) return;
+    TraceState* current = Current();
+    if (!current || !current->collecting) return;
+    auto& s = *current;
     s.events.push_back({{"name", name}, {"payload", std::move(payload)}});
 }
 
@@ -56,7 +61,9 @@ int Trace::AddHashSource(std::function<void(std::string&)> source) {
     return s.nextId++;
 }
 
-void Trace::RemoveHashSource(int id) { S().hashSources.erase(id); }
+void Trace::RemoveHashSource(int id) {
+    S().hashSources.erase(id);
+}
 
 void Trace::TakeFrameNotes(Json& events, Json& logs) {
     auto& s = S();
@@ -114,19 +121,23 @@ uint64_t Trace::StateHash(Engine& e) {
     return h;
 }
 
-TraceWriter::TraceWriter(const std::string& path, int every) : out_(path, std::ios::binary), every_(every < 1 ? 1 : every) {
+TraceWriter::TraceWriter(const std::string& path, int every)
+    : out_(path, std::ios::binary), every_(every < 1 ? 1 : every) {
     S().collecting = true;
     logListener_ = Log::AddListener([](const LogEntry& entry) {
-        S().logs.push_back({{"level", LogLevelName(entry.level)}, {"text", entry.text}});
+        if (TraceState* s = Current())
+            s->logs.push_back({{"level", LogLevelName(entry.level)}, {"text", entry.text}});
     });
 }
 
-TraceWriter::~TraceWriter() { OnShutdown(); }
+TraceWriter::~TraceWriter() {
+    OnShutdown();
+}
 
 void TraceWriter::OnShutdown() {
     if (logListener_) Log::RemoveListener(logListener_);
     logListener_ = 0;
-    S().collecting = false;
+    if (TraceState* s = Current()) s->collecting = false;
     if (out_.is_open()) out_.close();
 }
 

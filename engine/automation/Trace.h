@@ -18,7 +18,8 @@ namespace engine {
 class Trace {
 public:
     using Json = nlohmann::json;
-    // Sections keep their registration order in every line. Returns an id for RemoveSection.
+    // Sections belong to the current engine and keep their registration order in every line.
+    // Returns an id for RemoveSection.
     static int AddSection(const std::string& name, std::function<Json()> producer);
     static void RemoveSection(int id);
     // Raised game events, collected for the frame being traced (payload may be null).
@@ -32,7 +33,6 @@ public:
     static uint64_t StateHash(Engine& engine);
     // Builds the line for the current frame (also used by tests).
     static Json FrameLine(Engine& engine);
-    static void ClearSections();  // tests
 
 private:
     friend class TraceWriter;

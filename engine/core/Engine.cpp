@@ -12,7 +12,9 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine() : previous_(g_current) { g_current = this; }
+Engine::Engine() : previous_(g_current) {
+    g_current = this;
+}
 
 Engine::~Engine() {
     NotifyQuit();  // services made during this engine's life are cleared with it
@@ -20,6 +22,7 @@ Engine::~Engine() {
     scenes_.UnloadAll();
     for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->system->OnShutdown();
     systems_.clear();
+    while (!state_.empty()) state_.pop_back();  // newest first: later state may use earlier
     g_current = previous_;
 }
 
@@ -31,7 +34,14 @@ Engine& Engine::Get() {
     return *g_current;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
+
+void Engine::MissingSystem(const char* name) {
+    std::fprintf(stderr, "engine: no %s system is installed (engine::InstallSystems installs it)\n", name);
+    std::abort();
+}
 
 Node* Engine::CreateNode(std::string name) {
     Scene* s = scenes_.Active();
@@ -39,7 +49,9 @@ Node* Engine::CreateNode(std::string name) {
     return s->CreateNode(std::move(name));
 }
 
-void Engine::RequestQuit() { quitRequested_ = true; }
+void Engine::RequestQuit() {
+    quitRequested_ = true;
+}
 
 void Engine::RemoveQuitListener(const Callback<void()>& listener) {
     auto it = std::find(quitListeners_.begin(), quitListeners_.end(), listener);
@@ -67,7 +79,9 @@ void Engine::Unregister(Component* c) {
     }
 }
 
-size_t Engine::ComponentCount() const { return registry_.size() - registryHoles_; }
+size_t Engine::ComponentCount() const {
+    return registry_.size() - registryHoles_;
+}
 
 void Engine::ComponentAttached(Component* c) {
     if (Constructing()) {
@@ -113,7 +127,9 @@ void Engine::EndConstruction() {
     }
 }
 
-void Engine::QueueDestroy(Object* o) { destroyQueue_.push_back(o); }
+void Engine::QueueDestroy(Object* o) {
+    destroyQueue_.push_back(o);
+}
 
 void Engine::FlushDestroyed() {
     // Hooks may destroy more; keep going until the queue stays empty.
@@ -197,7 +213,8 @@ void Engine::RunPhysicsSteps() {
             Component* c = registry_[i];
             if (c && c->IsAlive() && c->enableCalled_ && c->started_) c->OnPhysicsStep();
         }
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnPhysicsWorldStep(time.fixedDeltaTime);
+        for (size_t i = 0; i < systems_.size(); ++i)
+            systems_[i].system->OnPhysicsWorldStep(time.fixedDeltaTime);
         time.fixedTime += step;
         time.inPhysicsStep = false;
         time.deltaTime = frameDelta;

@@ -25,9 +25,9 @@ struct TimeState {
     float maxDeltaTime = 1.0f / 3.0f;  // longer real frames are cut to this
     int maxStepsPerFrame = 8;
     int targetFrameRate = 120;
-    uint64_t frameCount = 0;      // frames begun so far; the current frame's number inside a frame
+    uint64_t frameCount = 0;  // frames begun so far; the current frame's number inside a frame
     int physicsStepsThisFrame = 0;
-    double fixedTime = 0;         // scaled time of the physics steps taken
+    double fixedTime = 0;  // scaled time of the physics steps taken
     bool inPhysicsStep = false;
 };
 
@@ -35,12 +35,31 @@ struct TimeState {
 class System {
 public:
     virtual ~System() = default;
-    virtual void OnPlatformEvents() {}             // 1: read devices, fire input callbacks
-    virtual void OnPhysicsWorldStep(float) {}      // 3: after OnPhysicsStep of the components
-    virtual void OnAnimationStep(float) {}         // 6: scaled frame time
-    virtual void OnDraw() {}                       // 8
-    virtual void OnEndFrame() {}                   // 9: after destruction and scene loads
+    virtual void OnPlatformEvents() {}         // 1: read devices, fire input callbacks
+    virtual void OnPhysicsWorldStep(float) {}  // 3: after OnPhysicsStep of the components
+    virtual void OnAnimationStep(float) {}     // 6: scaled frame time
+    virtual void OnDraw() {}                   // 8
+    virtual void OnEndFrame() {}               // 9: after destruction and scene loads
     virtual void OnShutdown() {}
+};
+
+// The frame order of the systems, written once: at every point of the frame where systems take
+// their turn, the installed ones run in this order (and shut down in the reverse), however and
+// whenever they were installed or looked up. Systems sharing a slot run in the order installed.
+enum class SystemSlot {
+    Platform,      // window and SDL events
+    ScriptDriver,  // input scripts press the virtual devices before they are read
+    Input,         // devices are read and action callbacks fire
+    DebugKeys,     // the game's debugging keys, on this frame's input
+    UI,            // pointer routing and navigation, on this frame's actions
+    Physics,       // the world step, after the components' physics step
+    Animation,     // players advance after the routines
+    Render,        // the world, then the UI canvas
+    Audio,         // sources follow real time
+    Recorder,      // what the devices did this frame goes into the recording
+    Resources,     // background loads finish
+    Trace,         // the trace writer
+    Extra,         // systems that tests and tools add
 };
 
 class Engine {
@@ -57,13 +76,16 @@ public:
     SceneManager& Scenes() { return scenes_; }
     RoutineScheduler& Routines() { return routines_; }
 
-    // Systems, found by type; they run in the order they were added.
+    // Puts a system in its slot of the frame order (see SystemSlot).
     template <class T>
-    T* AddSystem(std::unique_ptr<T> system) {
+    T* Install(SystemSlot slot, std::unique_ptr<T> system) {
         T* raw = system.get();
-        systems_.push_back({std::type_index(typeid(T)), std::move(system)});
+        auto at = systems_.begin();
+        while (at != systems_.end() && at->slot <= slot) ++at;
+        systems_.insert(at, {slot, std::type_index(typeid(T)), std::move(system)});
         return raw;
     }
+    // The installed system of type T, or null; looking up never installs.
     template <class T>
     T* GetSystem() const {
         for (auto& s : systems_)
@@ -72,6 +94,14 @@ public:
             if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
         return nullptr;
     }
+
+    // The installed system of type T; a missing one is a setup fault, reported and fatal.
+    template <class T>
+    T& RequireSystem(const char* name) const {
+        if (T* t = GetSystem<T>()) return *t;
+        MissingSystem(name);
+    }
+    [[noreturn]] static void MissingSystem(const char* name);
 
     // One frame, given the real time it took (cut to maxDeltaTime).
     void RunFrame(float realDeltaTime);
@@ -118,6 +148,17 @@ public:
     // Frees what was marked for destruction (step 9); also usable between frames.
     void FlushDestroyed();
     size_t ComponentCount() const;
+    // State an area keeps for this engine (tables, hooks, counters): made on first use and freed
+    // with the engine, after its systems, so nothing outlives the engine that made it.
+    template <class T>
+    T& State() {
+        for (auto& [type, state] : state_)
+            if (type == std::type_index(typeid(T))) return *static_cast<T*>(state.get());
+        auto made = std::make_shared<T>();
+        state_.emplace_back(std::type_index(typeid(T)), made);
+        return *made;
+    }
+
     // Frame-level hooks for drivers and tools (screenshots, traces) that are not components.
     void AddEndOfFrameHook(std::function<void()> hook) { endHooks_.push_back(std::move(hook)); }
 
@@ -135,10 +176,12 @@ private:
     void RunPhysicsSteps();
 
     struct SystemEntry {
+        SystemSlot slot;
         std::type_index type;
         std::unique_ptr<System> system;
     };
     std::vector<SystemEntry> systems_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> state_;
     SceneManager scenes_;
     RoutineScheduler routines_;
     std::vector<Component*> registry_;
@@ -158,14 +201,30 @@ private:
 
 // Convenience readers of the current engine's clock.
 namespace Time {
-inline float DeltaTime() { return Engine::Get().time.deltaTime; }
-inline float UnscaledDeltaTime() { return Engine::Get().time.unscaledDeltaTime; }
-inline float FixedDeltaTime() { return Engine::Get().time.fixedDeltaTime; }
-inline float TimeScale() { return Engine::Get().time.timeScale; }
-inline void SetTimeScale(float s) { Engine::Get().SetTimeScale(s); }
-inline double Now() { return Engine::Get().time.time; }
-inline double RealNow() { return Engine::Get().time.unscaledTime; }
-inline uint64_t FrameCount() { return Engine::Get().time.frameCount; }
+inline float DeltaTime() {
+    return Engine::Get().time.deltaTime;
+}
+inline float UnscaledDeltaTime() {
+    return Engine::Get().time.unscaledDeltaTime;
+}
+inline float FixedDeltaTime() {
+    return Engine::Get().time.fixedDeltaTime;
+}
+inline float TimeScale() {
+    return Engine::Get().time.timeScale;
+}
+inline void SetTimeScale(float s) {
+    Engine::Get().SetTimeScale(s);
+}
+inline double Now() {
+    return Engine::Get().time.time;
+}
+inline double RealNow() {
+    return Engine::Get().time.unscaledTime;
+}
+inline uint64_t FrameCount() {
+    return Engine::Get().time.frameCount;
+}
 }  // namespace Time
 
 }  // namespace engine

@@ -1,11 +1,16 @@
 #pragma once
 // Stored fields of component classes, described once per class, so that object templates and
-// scenes can be built from data. Each component class registers itself in its own .cpp:
+// scenes can be built from data. Each component class describes itself in its own .cpp:
 //
-//   SHAQI_REGISTER_COMPONENT(Sprite, [](auto& r) {
-//       r.Field("color", &Sprite::color);
-//       r.Field("order", &Sprite::order);
-//   });
+//   void RegisterSprite(TypeRegistry& types) {
+//       RegisterComponent<Sprite>(types, "Sprite", [](auto& r) {
+//           r.Field("color", &Sprite::color);
+//           r.Field("order", &Sprite::order);
+//       });
+//   }
+//
+// and its library's RegisterComponents() calls that function; the registry belongs to the engine,
+// so a class nobody registered is an unknown component when a file names it.
 //
 // A field's JSON form is given by FieldCodec<T>; areas add codecs for their own types (resource
 // handles, enums) by specialising it beside the type.
@@ -28,7 +33,7 @@ using Json = nlohmann::json;
 
 // What a field reader may need while a template or scene is being built.
 struct LoadContext {
-    std::string file;    // the data file, for messages
+    std::string file;      // the data file, for messages
     Node* root = nullptr;  // the template's root node: node references are paths below it
     // Where there is no single root (a scene), node references are looked up with this instead.
     std::function<Node*(const std::string& path)> findNode;
@@ -58,12 +63,13 @@ struct ComponentType {
     }
 };
 
+class Engine;
+
 class TypeRegistry {
 public:
-    static TypeRegistry& Get() {
-        static TypeRegistry r;
-        return r;
-    }
+    // The component classes of the current engine, and of a given one.
+    static TypeRegistry& Get();
+    static TypeRegistry& Of(Engine& engine);
     ComponentType& Add(const std::string& name) { return types_[name]; }
     const ComponentType* Find(const std::string& name) const {
         auto it = types_.find(name);
@@ -81,17 +87,19 @@ public:
     explicit ComponentRegistrar(ComponentType& t) : type_(t) {}
     template <class F>
     ComponentRegistrar& Field(const std::string& name, F C::*member) {
-        type_.fields.push_back({name, [member](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
-                                    return FieldCodec<F>::Read(j, static_cast<C&>(c).*member, ctx, err);
-                                }});
+        type_.fields.push_back(
+            {name, [member](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
+                 return FieldCodec<F>::Read(j, static_cast<C&>(c).*member, ctx, err);
+             }});
         return *this;
     }
     // A field read by custom code (setters, derived state).
     ComponentRegistrar& Custom(const std::string& name,
                                std::function<bool(C&, const Json&, LoadContext&, std::string&)> read) {
-        type_.fields.push_back({name, [read](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
-                                    return read(static_cast<C&>(c), j, ctx, err);
-                                }});
+        type_.fields.push_back(
+            {name, [read](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
+                 return read(static_cast<C&>(c), j, ctx, err);
+             }});
         return *this;
     }
 
@@ -100,25 +108,14 @@ private:
 };
 
 template <class C, class Fn>
-bool RegisterComponent(const std::string& name, Fn describe) {
-    ComponentType& t = TypeRegistry::Get().Add(name);
+void RegisterComponent(TypeRegistry& types, const std::string& name, Fn describe) {
+    ComponentType& t = types.Add(name);
     t.name = name;
     t.fields.clear();
     t.create = [](Node& n) -> Component* { return n.AddComponent<C>(); };
     ComponentRegistrar<C> r(t);
     describe(r);
-    return true;
 }
-
-#define SHAQI_CONCAT_INNER(a, b) a##b
-#define SHAQI_CONCAT(a, b) SHAQI_CONCAT_INNER(a, b)
-// Registers a component class under its name. The libraries are linked whole, so this runs at start.
-#define SHAQI_REGISTER_COMPONENT(Class, ...)                                                       \
-    [[maybe_unused]] static const bool SHAQI_CONCAT(shaqi_registered_, __COUNTER__) =              \
-        ::engine::RegisterComponent<Class>(#Class, __VA_ARGS__)
-#define SHAQI_REGISTER_COMPONENT_AS(Class, Name, ...)                                              \
-    [[maybe_unused]] static const bool SHAQI_CONCAT(shaqi_registered_, __COUNTER__) =              \
-        ::engine::RegisterComponent<Class>(Name, __VA_ARGS__)
 
 // ---- codecs for the core's types ----
 
@@ -198,7 +195,8 @@ struct FieldCodec<Color> {
         if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return detail::TypeError(err, "a colour", j);
         for (auto& e : j)
             if (!e.is_number()) return detail::TypeError(err, "a colour", j);
-        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+             j.size() == 4 ? j[3].get<float>() : 1.0f};
         return true;
     }
 };

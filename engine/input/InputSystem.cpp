@@ -27,12 +27,7 @@ InputSystem* InputSystem::Find() {
 }
 
 InputSystem& InputSystem::Get() {
-    Engine& e = Engine::Get();
-    if (auto* s = e.GetSystem<InputSystem>()) return *s;
-    auto* s = e.AddSystem(std::make_unique<InputSystem>());
-    if (auto* platform = e.GetSystem<Platform>(); platform && !platform->Headless())
-        s->ConnectPlatform(*platform);
-    return *s;
+    return Engine::Get().RequireSystem<InputSystem>("InputSystem");
 }
 
 void InputSystem::ConnectPlatform(Platform& platform) {

@@ -6,7 +6,7 @@
 // supplies the mappings) and plain joysticks, plugged in and pulled out at any time. Headless it
 // reads only the virtual devices. Either way tests and input scripts drive the same devices:
 //
-//   auto& input = engine::InputSystem::Get();      // made in the current engine on first use
+//   auto& input = engine::InputSystem::Get();      // the current engine's (InstallSystems makes it)
 //   input.Keyboard().SetKey("d", true);            // key names as bindings spell them
 //   input.Mouse().SetButton("leftButton", true);   // also SetPosition(x, y), Scroll(dx, dy)
 //   input.Gamepad().SetButton("buttonWest", true); // the virtual pad; driving it plugs it in
@@ -38,8 +38,8 @@ public:
     InputSystem();
     ~InputSystem() override;
 
-    // The current engine's input system, added to it on first use (reading SDL when the engine's
-    // platform has a window).
+    // The current engine's input system (installed by engine::InstallSystems, reading SDL when the
+    // engine's platform has a window).
     static InputSystem& Get();
     // The current engine's input system, or null; never makes one.
     static InputSystem* Find();

@@ -77,17 +77,19 @@ void Body::AddForce(Vec3 force, ForceMode mode) {
     }
 }
 
-SHAQI_REGISTER_COMPONENT(Body, [](auto& r) {
-    r.Field("mass", &Body::mass);
-    r.Field("drag", &Body::drag);
-    r.Field("useGravity", &Body::useGravity);
-    r.Field("kinematic", &Body::kinematic);
-    r.Custom("enabled", [](Body& b, const Json& j, LoadContext& ctx, std::string& err) {
-        bool on = true;
-        if (!FieldCodec<bool>::Read(j, on, ctx, err)) return false;
-        b.SetEnabled(on);
-        return true;
+void RegisterBody(TypeRegistry& types) {
+    RegisterComponent<Body>(types, "Body", [](auto& r) {
+        r.Field("mass", &Body::mass);
+        r.Field("drag", &Body::drag);
+        r.Field("useGravity", &Body::useGravity);
+        r.Field("kinematic", &Body::kinematic);
+        r.Custom("enabled", [](Body& b, const Json& j, LoadContext& ctx, std::string& err) {
+            bool on = true;
+            if (!FieldCodec<bool>::Read(j, on, ctx, err)) return false;
+            b.SetEnabled(on);
+            return true;
+        });
     });
-});
+}
 
 }  // namespace engine

@@ -69,7 +69,7 @@ void AppendArc(std::vector<Vec2>& out, Vec2 c, float r, float from, float span, 
 
 struct PhysicsWorld::Impl {
     class Filter : public b2ContactFilter {
-      public:
+    public:
         explicit Filter(PhysicsWorld& w) : world(w) {}
         bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
             return world.LayersCollide(ShapeOf(a)->fixtureLayer_, ShapeOf(b)->fixtureLayer_);
@@ -119,8 +119,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
-    if (auto* w = engine.GetSystem<PhysicsWorld>()) return *w;
-    return *engine.AddSystem(std::make_unique<PhysicsWorld>());
+    return engine.RequireSystem<PhysicsWorld>("PhysicsWorld");
 }
 
 void PhysicsWorld::OnShutdown() {

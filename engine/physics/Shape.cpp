@@ -154,18 +154,24 @@ void ShapeFields(ComponentRegistrar<C>& r) {
 
 }  // namespace
 
-SHAQI_REGISTER_COMPONENT(BoxShape, [](auto& r) {
-    ShapeFields<BoxShape>(r);
-    PlaneVectorField<BoxShape>(r, "size", &BoxShape::size);
-});
-SHAQI_REGISTER_COMPONENT(CircleShape, [](auto& r) {
-    ShapeFields<CircleShape>(r);
-    r.Field("radius", &CircleShape::radius);
-});
-SHAQI_REGISTER_COMPONENT(CapsuleShape, [](auto& r) {
-    ShapeFields<CapsuleShape>(r);
-    r.Field("radius", &CapsuleShape::radius);
-    r.Field("height", &CapsuleShape::height);
-});
+void RegisterBoxShape(TypeRegistry& types) {
+    RegisterComponent<BoxShape>(types, "BoxShape", [](auto& r) {
+        ShapeFields<BoxShape>(r);
+        PlaneVectorField<BoxShape>(r, "size", &BoxShape::size);
+    });
+}
+void RegisterCircleShape(TypeRegistry& types) {
+    RegisterComponent<CircleShape>(types, "CircleShape", [](auto& r) {
+        ShapeFields<CircleShape>(r);
+        r.Field("radius", &CircleShape::radius);
+    });
+}
+void RegisterCapsuleShape(TypeRegistry& types) {
+    RegisterComponent<CapsuleShape>(types, "CapsuleShape", [](auto& r) {
+        ShapeFields<CapsuleShape>(r);
+        r.Field("radius", &CapsuleShape::radius);
+        r.Field("height", &CapsuleShape::height);
+    });
+}
 
 }  // namespace engine

@@ -7,12 +7,14 @@
 
 namespace engine {
 
-SHAQI_REGISTER_COMPONENT(Camera, [](auto& r) {
-    r.Field("orthographicSize", &Camera::orthographicSize);
-    r.Field("backgroundColor", &Camera::backgroundColor);
-    r.Field("rect", &Camera::rect);
-    r.Field("depth", &Camera::depth);
-});
+void RegisterCamera(TypeRegistry& types) {
+    RegisterComponent<Camera>(types, "Camera", [](auto& r) {
+        r.Field("orthographicSize", &Camera::orthographicSize);
+        r.Field("backgroundColor", &Camera::backgroundColor);
+        r.Field("rect", &Camera::rect);
+        r.Field("depth", &Camera::depth);
+    });
+}
 
 Rect Camera::PixelRect(int w, int h) const {
     Rect n = rect;

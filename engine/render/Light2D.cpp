@@ -8,18 +8,20 @@ template <>
 struct EnumNames<LightType> {
     static const std::vector<std::pair<const char*, LightType>>& Table() {
         static const std::vector<std::pair<const char*, LightType>> t = {{"Global", LightType::Global},
-                                                                          {"Point", LightType::Point}};
+                                                                         {"Point", LightType::Point}};
         return t;
     }
 };
 
-SHAQI_REGISTER_COMPONENT(Light2D, [](auto& r) {
-    r.Field("type", &Light2D::type);
-    r.Field("color", &Light2D::color);
-    r.Field("intensity", &Light2D::intensity);
-    r.Field("radius", &Light2D::radius);
-    r.Field("innerRadius", &Light2D::innerRadius);
-    r.Field("falloff", &Light2D::falloff);
-});
+void RegisterLight2D(TypeRegistry& types) {
+    RegisterComponent<Light2D>(types, "Light2D", [](auto& r) {
+        r.Field("type", &Light2D::type);
+        r.Field("color", &Light2D::color);
+        r.Field("intensity", &Light2D::intensity);
+        r.Field("radius", &Light2D::radius);
+        r.Field("innerRadius", &Light2D::innerRadius);
+        r.Field("falloff", &Light2D::falloff);
+    });
+}
 
 }  // namespace engine

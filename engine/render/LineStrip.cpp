@@ -4,15 +4,17 @@
 
 namespace engine {
 
-SHAQI_REGISTER_COMPONENT(LineStrip, [](auto& r) {
-    r.Field("positions", &LineStrip::positions);
-    r.Field("useWorldSpace", &LineStrip::useWorldSpace);
-    r.Field("startWidth", &LineStrip::startWidth);
-    r.Field("endWidth", &LineStrip::endWidth);
-    r.Field("colorGradient", &LineStrip::colorGradient);
-    r.Field("loop", &LineStrip::loop);
-    DrawableFields(r);
-});
+void RegisterLineStrip(TypeRegistry& types) {
+    RegisterComponent<LineStrip>(types, "LineStrip", [](auto& r) {
+        r.Field("positions", &LineStrip::positions);
+        r.Field("useWorldSpace", &LineStrip::useWorldSpace);
+        r.Field("startWidth", &LineStrip::startWidth);
+        r.Field("endWidth", &LineStrip::endWidth);
+        r.Field("colorGradient", &LineStrip::colorGradient);
+        r.Field("loop", &LineStrip::loop);
+        DrawableFields(r);
+    });
+}
 
 void LineStrip::Submit(DrawList& out) {
     if (positions.size() < 2) return;

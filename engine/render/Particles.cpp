@@ -10,31 +10,33 @@ namespace engine {
 template <>
 struct EnumNames<ParticleShape> {
     static const std::vector<std::pair<const char*, ParticleShape>>& Table() {
-        static const std::vector<std::pair<const char*, ParticleShape>> t = {{"Square", ParticleShape::Square},
-                                                                              {"Circle", ParticleShape::Circle}};
+        static const std::vector<std::pair<const char*, ParticleShape>> t = {
+            {"Square", ParticleShape::Square}, {"Circle", ParticleShape::Circle}};
         return t;
     }
 };
 
-SHAQI_REGISTER_COMPONENT(ParticleEmitter, [](auto& r) {
-    r.Field("playOnStart", &ParticleEmitter::playOnStart);
-    r.Field("looping", &ParticleEmitter::looping);
-    r.Field("duration", &ParticleEmitter::duration);
-    r.Field("burstCount", &ParticleEmitter::burstCount);
-    r.Field("rateOverTime", &ParticleEmitter::rateOverTime);
-    r.Field("startLifetime", &ParticleEmitter::startLifetime);
-    r.Field("startSpeed", &ParticleEmitter::startSpeed);
-    r.Field("startSize", &ParticleEmitter::startSize);
-    r.Field("startColor", &ParticleEmitter::startColor);
-    r.Field("spreadAngle", &ParticleEmitter::spreadAngle);
-    r.Field("yaw", &ParticleEmitter::yaw);
-    r.Field("gravity", &ParticleEmitter::gravity);
-    r.Field("sizeOverLifetime", &ParticleEmitter::sizeOverLifetime);
-    r.Field("colorOverLifetime", &ParticleEmitter::colorOverLifetime);
-    r.Field("maxParticles", &ParticleEmitter::maxParticles);
-    r.Field("particleShape", &ParticleEmitter::particleShape);
-    DrawableFields(r);
-});
+void RegisterParticleEmitter(TypeRegistry& types) {
+    RegisterComponent<ParticleEmitter>(types, "ParticleEmitter", [](auto& r) {
+        r.Field("playOnStart", &ParticleEmitter::playOnStart);
+        r.Field("looping", &ParticleEmitter::looping);
+        r.Field("duration", &ParticleEmitter::duration);
+        r.Field("burstCount", &ParticleEmitter::burstCount);
+        r.Field("rateOverTime", &ParticleEmitter::rateOverTime);
+        r.Field("startLifetime", &ParticleEmitter::startLifetime);
+        r.Field("startSpeed", &ParticleEmitter::startSpeed);
+        r.Field("startSize", &ParticleEmitter::startSize);
+        r.Field("startColor", &ParticleEmitter::startColor);
+        r.Field("spreadAngle", &ParticleEmitter::spreadAngle);
+        r.Field("yaw", &ParticleEmitter::yaw);
+        r.Field("gravity", &ParticleEmitter::gravity);
+        r.Field("sizeOverLifetime", &ParticleEmitter::sizeOverLifetime);
+        r.Field("colorOverLifetime", &ParticleEmitter::colorOverLifetime);
+        r.Field("maxParticles", &ParticleEmitter::maxParticles);
+        r.Field("particleShape", &ParticleEmitter::particleShape);
+        DrawableFields(r);
+    });
+}
 
 float ParticleEmitter::NextRandom() {
     // splitmix64: effects keep their own stream so that they never shift the game's random numbers.
@@ -46,7 +48,9 @@ float ParticleEmitter::NextRandom() {
     return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
 }
 
-float ParticleEmitter::RangeOf(Vec2 r) { return r.x == r.y ? r.x : Lerp(std::min(r.x, r.y), std::max(r.x, r.y), NextRandom()); }
+float ParticleEmitter::RangeOf(Vec2 r) {
+    return r.x == r.y ? r.x : Lerp(std::min(r.x, r.y), std::max(r.x, r.y), NextRandom());
+}
 
 void ParticleEmitter::Play() {
     playing_ = true;
@@ -116,7 +120,9 @@ void ParticleEmitter::OnStart() {
     if (playOnStart) Play();
 }
 
-void ParticleEmitter::OnLateFrame() { Simulate(Engine::Get().time.deltaTime); }
+void ParticleEmitter::OnLateFrame() {
+    Simulate(Engine::Get().time.deltaTime);
+}
 
 void ParticleEmitter::Submit(DrawList& out) {
     if (particles_.empty()) return;

@@ -11,26 +11,30 @@ template <>
 struct EnumNames<SpriteShape> {
     static const std::vector<std::pair<const char*, SpriteShape>>& Table() {
         static const std::vector<std::pair<const char*, SpriteShape>> t = {
-            {"Rectangle", SpriteShape::Rectangle}, {"RoundedRectangle", SpriteShape::RoundedRectangle},
-            {"Circle", SpriteShape::Circle},       {"Capsule", SpriteShape::Capsule},
+            {"Rectangle", SpriteShape::Rectangle},
+            {"RoundedRectangle", SpriteShape::RoundedRectangle},
+            {"Circle", SpriteShape::Circle},
+            {"Capsule", SpriteShape::Capsule},
             {"Polygon", SpriteShape::Polygon}};
         return t;
     }
 };
 
-SHAQI_REGISTER_COMPONENT(Sprite, [](auto& r) {
-    r.Field("shape", &Sprite::shape);
-    r.Field("size", &Sprite::size);
-    r.Field("pivot", &Sprite::pivot);
-    r.Field("cornerRadius", &Sprite::cornerRadius);
-    r.Field("points", &Sprite::points);
-    r.Field("color", &Sprite::color);
-    r.Field("texture", &Sprite::texture);
-    r.Field("textureRect", &Sprite::textureRect);
-    r.Field("flipX", &Sprite::flipX);
-    r.Field("flipY", &Sprite::flipY);
-    DrawableFields(r);
-});
+void RegisterSprite(TypeRegistry& types) {
+    RegisterComponent<Sprite>(types, "Sprite", [](auto& r) {
+        r.Field("shape", &Sprite::shape);
+        r.Field("size", &Sprite::size);
+        r.Field("pivot", &Sprite::pivot);
+        r.Field("cornerRadius", &Sprite::cornerRadius);
+        r.Field("points", &Sprite::points);
+        r.Field("color", &Sprite::color);
+        r.Field("texture", &Sprite::texture);
+        r.Field("textureRect", &Sprite::textureRect);
+        r.Field("flipX", &Sprite::flipX);
+        r.Field("flipY", &Sprite::flipY);
+        DrawableFields(r);
+    });
+}
 
 namespace {
 
@@ -56,7 +60,9 @@ void Sprite::Submit(DrawList& out) {
 
     if (!texture.empty() && out.loadTexture) {
         if (const Texture* tex = out.loadTexture(texture)) {
-            Rect reg = textureRect.w > 0 && textureRect.h > 0 ? textureRect : Rect{0, 0, float(tex->Width()), float(tex->Height())};
+            Rect reg = textureRect.w > 0 && textureRect.h > 0
+                           ? textureRect
+                           : Rect{0, 0, float(tex->Width()), float(tex->Height())};
             float u0 = reg.x / tex->Width(), v0 = reg.y / tex->Height();
             float u1 = (reg.x + reg.w) / tex->Width(), v1 = (reg.y + reg.h) / tex->Height();
             if (flipX) std::swap(u0, u1);
@@ -64,11 +70,12 @@ void Sprite::Submit(DrawList& out) {
             out.texture = tex;
             // A fan about the centre: SDL draws a two-triangle rectangle as a plain copy, which
             // loses a mirrored mapping.
-            out.vertices = {{m.Apply({x0, y1}), color, {u0, v0}},
-                            {m.Apply({x1, y1}), color, {u1, v0}},
-                            {m.Apply({x1, y0}), color, {u1, v1}},
-                            {m.Apply({x0, y0}), color, {u0, v1}},
-                            {m.Apply({(x0 + x1) * 0.5f, (y0 + y1) * 0.5f}), color, {(u0 + u1) * 0.5f, (v0 + v1) * 0.5f}}};
+            out.vertices = {
+                {m.Apply({x0, y1}), color, {u0, v0}},
+                {m.Apply({x1, y1}), color, {u1, v0}},
+                {m.Apply({x1, y0}), color, {u1, v1}},
+                {m.Apply({x0, y0}), color, {u0, v1}},
+                {m.Apply({(x0 + x1) * 0.5f, (y0 + y1) * 0.5f}), color, {(u0 + u1) * 0.5f, (v0 + v1) * 0.5f}}};
             out.indices = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
             return;
         }
@@ -78,7 +85,9 @@ void Sprite::Submit(DrawList& out) {
     float w = size.x, h = size.y;
     Vec2 mid{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
     switch (shape) {
-        case SpriteShape::Rectangle: pts = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; break;
+        case SpriteShape::Rectangle:
+            pts = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            break;
         case SpriteShape::RoundedRectangle: {
             float r = std::clamp(cornerRadius, 0.0f, std::min(std::fabs(w), std::fabs(h)) * 0.5f);
             if (r <= 0) {
@@ -113,7 +122,9 @@ void Sprite::Submit(DrawList& out) {
             }
             break;
         }
-        case SpriteShape::Polygon: pts = points; break;
+        case SpriteShape::Polygon:
+            pts = points;
+            break;
     }
     for (auto& p : pts) p = m.Apply(p);
     out.AddConvex(pts, color);

@@ -5,22 +5,25 @@
 
 namespace engine {
 
-SHAQI_REGISTER_COMPONENT(Trail, [](auto& r) {
-    r.Field("time", &Trail::time);
-    r.Field("widthCurve", &Trail::widthCurve);
-    r.Field("widthMultiplier", &Trail::widthMultiplier);
-    r.Field("colorGradient", &Trail::colorGradient);
-    r.Field("minVertexDistance", &Trail::minVertexDistance);
-    r.Field("emitting", &Trail::emitting);
-    DrawableFields(r);
-});
+void RegisterTrail(TypeRegistry& types) {
+    RegisterComponent<Trail>(types, "Trail", [](auto& r) {
+        r.Field("time", &Trail::time);
+        r.Field("widthCurve", &Trail::widthCurve);
+        r.Field("widthMultiplier", &Trail::widthMultiplier);
+        r.Field("colorGradient", &Trail::colorGradient);
+        r.Field("minVertexDistance", &Trail::minVertexDistance);
+        r.Field("emitting", &Trail::emitting);
+        DrawableFields(r);
+    });
+}
 
 void Trail::OnLateFrame() {
     double now = Engine::Get().time.time;
     std::erase_if(points_, [&](const Point& p) { return now - p.born >= time; });
     if (!emitting) return;
     Vec2 pos = GetNode().WorldPosition().xy();
-    if (points_.empty() || Vec2::Distance(points_.back().pos, pos) >= minVertexDistance) points_.push_back({pos, now});
+    if (points_.empty() || Vec2::Distance(points_.back().pos, pos) >= minVertexDistance)
+        points_.push_back({pos, now});
 }
 
 void Trail::Submit(DrawList& out) {

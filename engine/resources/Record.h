@@ -1,11 +1,14 @@
 #pragma once
 // Record classes: plain data loaded from `{"record": "<ClassName>", "fields": {...}}` files and shared
-// by every user of one path. Each record class describes its stored fields once, in its own .cpp:
+// by every user of one path. Each record class describes its stored fields once, in its own .cpp,
+// and its library's RegisterComponents() calls that:
 //
-//   SHAQI_REGISTER_RECORD(AudioSO, [](auto& r) {
-//       r.Field("type", &AudioSO::type);
-//       r.Field("clips", &AudioSO::clips);
-//   });
+//   void RegisterAudioSO(RecordRegistry& records) {
+//       RegisterRecord<AudioSO>(records, "AudioSO", [](auto& r) {
+//           r.Field("type", &AudioSO::type);
+//           r.Field("clips", &AudioSO::clips);
+//       });
+//   }
 //
 // A field of type std::shared_ptr<R> (R a record class) is written as the record's resource path.
 // Other areas give their own resource types a path form by specialising ResourceKindOf<T> (see below).
@@ -38,11 +41,10 @@ struct RecordType {
 };
 
 class RecordRegistry {
-  public:
-    static RecordRegistry& Get() {
-        static RecordRegistry r;
-        return r;
-    }
+public:
+    // The record classes of the current engine, and of a given one.
+    static RecordRegistry& Get();
+    static RecordRegistry& Of(Engine& engine);
     RecordType& Add(const std::string& name) { return types_[name]; }
     const RecordType* Find(const std::string& name) const {
         auto it = types_.find(name);
@@ -59,13 +61,13 @@ class RecordRegistry {
     }
     const std::map<std::string, RecordType>& All() const { return types_; }
 
-  private:
+private:
     std::map<std::string, RecordType> types_;
 };
 
 template <class R>
 class RecordRegistrar {
-  public:
+public:
     explicit RecordRegistrar(RecordType& t) : type_(t) {}
     template <class F>
     RecordRegistrar& Field(const std::string& name, F R::*member) {
@@ -82,25 +84,20 @@ class RecordRegistrar {
         return *this;
     }
 
-  private:
+private:
     RecordType& type_;
 };
 
 template <class R, class Fn>
-bool RegisterRecord(const std::string& name, Fn describe) {
-    RecordType& t = RecordRegistry::Get().Add(name);
+void RegisterRecord(RecordRegistry& records, const std::string& name, Fn describe) {
+    RecordType& t = records.Add(name);
     t.name = name;
     t.type = std::type_index(typeid(R));
     t.fields.clear();
     t.create = [] { return std::static_pointer_cast<void>(std::make_shared<R>()); };
     RecordRegistrar<R> r(t);
     describe(r);
-    return true;
 }
-
-#define SHAQI_REGISTER_RECORD(Class, ...)                                         \
-    [[maybe_unused]] static const bool SHAQI_CONCAT(shaqi_record_, __COUNTER__) = \
-        ::engine::RegisterRecord<Class>(#Class, __VA_ARGS__)
 
 // The kind under which LoadContext::resolve finds a T by resource path. Records answer
 // "record:<ClassName>"; an area with its own loaded type specialises this, for example

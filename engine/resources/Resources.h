@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Reflect.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Reflect.h"
 #include "engine/resources/Record.h"
 
 namespace engine {
@@ -40,13 +40,13 @@ struct ResourceRequest {
 };
 
 class Resources : public System {
-  public:
+public:
     explicit Resources(std::filesystem::path root = {});
     ~Resources() override;
 
-    // The resources of the current engine; one without a root is added if there is none yet.
+    // The resources of the current engine (engine::InstallSystems installs them).
     static Resources& Get();
-    // Gives the engine its resources at `root` and registers every scene under Scenes/.
+    // Points the engine's resources at `root` and registers every scene under Scenes/.
     static Resources& Install(Engine& engine, const std::filesystem::path& root);
 
     const std::filesystem::path& Root() const { return root_; }
@@ -137,13 +137,13 @@ class Resources : public System {
     // Lets an area resolve its own kind ("clip", "texture", "audio") from data by resource path. The
     // resolver returns an object of the type whose ResourceKindOf names that kind, or null (with an
     // error, or none for "absent").
-    static void RegisterResolver(const std::string& kind, Resolver resolver);
+    void RegisterResolver(const std::string& kind, Resolver resolver);
     // JSON files of another area's format (clips, action sets): `claims` recognises the document,
     // `check` reports its problems for --check-assets.
     using FileCheck =
         std::function<void(const std::string& path, const Json& doc, std::vector<std::string>& problems)>;
-    static void RegisterFileKind(const std::string& kind, std::function<bool(const Json& doc)> claims,
-                                 FileCheck check);
+    void RegisterFileKind(const std::string& kind, std::function<bool(const Json& doc)> claims,
+                          FileCheck check);
 
     // Loads every record, template and scene under the root (sound recipes and non-JSON files are
     // skipped) without running any component; returns one line per problem.
@@ -151,7 +151,7 @@ class Resources : public System {
 
     void OnEndFrame() override;
 
-  private:
+private:
     friend class ResourceLoader;
     struct Impl;
     template <class T>

@@ -19,13 +19,15 @@ struct EnumNames<UICanvasMode> {
     }
 };
 
-SHAQI_REGISTER_COMPONENT(UICanvas, [](auto& r) {
-    r.Field("renderMode", &UICanvas::renderMode);
-    r.Field("camera", &UICanvas::camera);
-    r.Field("referenceResolution", &UICanvas::referenceResolution);
-    r.Field("matchWidthOrHeight", &UICanvas::matchWidthOrHeight);
-    r.Field("sortOrder", &UICanvas::sortOrder);
-});
+void RegisterUICanvas(TypeRegistry& types) {
+    RegisterComponent<UICanvas>(types, "UICanvas", [](auto& r) {
+        r.Field("renderMode", &UICanvas::renderMode);
+        r.Field("camera", &UICanvas::camera);
+        r.Field("referenceResolution", &UICanvas::referenceResolution);
+        r.Field("matchWidthOrHeight", &UICanvas::matchWidthOrHeight);
+        r.Field("sortOrder", &UICanvas::sortOrder);
+    });
+}
 
 float UICanvas::ScaleFactor(int screenW, int screenH) const {
     if (renderMode == UICanvasMode::World) return 1;

@@ -4,12 +4,14 @@
 
 namespace engine {
 
-SHAQI_REGISTER_COMPONENT(UIGroup, [](auto& r) {
-    r.Field("alpha", &UIGroup::alpha);
-    r.Field("blocksPointer", &UIGroup::blocksPointer);
-    r.Field("interactable", &UIGroup::interactable);
-    r.Field("ignoreParentGroups", &UIGroup::ignoreParentGroups);
-});
+void RegisterUIGroup(TypeRegistry& types) {
+    RegisterComponent<UIGroup>(types, "UIGroup", [](auto& r) {
+        r.Field("alpha", &UIGroup::alpha);
+        r.Field("blocksPointer", &UIGroup::blocksPointer);
+        r.Field("interactable", &UIGroup::interactable);
+        r.Field("ignoreParentGroups", &UIGroup::ignoreParentGroups);
+    });
+}
 
 bool UIGroupsAllowInteraction(const Node& node) {
     for (const Node* n = &node; n; n = n->Parent()) {

@@ -41,23 +41,25 @@ struct EnumNames<UIFillOrigin> {
     }
 };
 
-SHAQI_REGISTER_COMPONENT(UIImage, [](auto& r) {
-    r.template Field<Color>("color", &UIImage::color);
-    r.template Field<bool>("raycastTarget", &UIImage::raycastTarget);
-    r.Field("shape", &UIImage::shape);
-    r.Field("cornerRadius", &UIImage::cornerRadius);
-    r.Field("texture", &UIImage::texture);
-    r.Field("textureRect", &UIImage::textureRect);
-    r.Field("fillMethod", &UIImage::fillMethod);
-    r.Field("fillOrigin", &UIImage::fillOrigin);
-    r.Field("fillClockwise", &UIImage::fillClockwise);
-    r.Custom("fillAmount", [](UIImage& img, const Json& j, LoadContext& ctx, std::string& err) {
-        float v = 0;
-        if (!FieldCodec<float>::Read(j, v, ctx, err)) return false;
-        img.SetFillAmount(v);
-        return true;
+void RegisterUIImage(TypeRegistry& types) {
+    RegisterComponent<UIImage>(types, "UIImage", [](auto& r) {
+        r.template Field<Color>("color", &UIImage::color);
+        r.template Field<bool>("raycastTarget", &UIImage::raycastTarget);
+        r.Field("shape", &UIImage::shape);
+        r.Field("cornerRadius", &UIImage::cornerRadius);
+        r.Field("texture", &UIImage::texture);
+        r.Field("textureRect", &UIImage::textureRect);
+        r.Field("fillMethod", &UIImage::fillMethod);
+        r.Field("fillOrigin", &UIImage::fillOrigin);
+        r.Field("fillClockwise", &UIImage::fillClockwise);
+        r.Custom("fillAmount", [](UIImage& img, const Json& j, LoadContext& ctx, std::string& err) {
+            float v = 0;
+            if (!FieldCodec<float>::Read(j, v, ctx, err)) return false;
+            img.SetFillAmount(v);
+            return true;
+        });
     });
-});
+}
 
 namespace {
 

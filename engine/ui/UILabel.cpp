@@ -25,16 +25,18 @@ struct EnumNames<UITextVAlign> {
     }
 };
 
-SHAQI_REGISTER_COMPONENT(UILabel, [](auto& r) {
-    r.Field("text", &UILabel::text);
-    r.Field("fontSize", &UILabel::fontSize);
-    r.template Field<Color>("color", &UILabel::color);
-    r.Field("alignment", &UILabel::alignment);
-    r.Field("verticalAlignment", &UILabel::verticalAlignment);
-    r.Field("wrap", &UILabel::wrap);
-    r.Field("font", &UILabel::font);
-    r.template Field<bool>("raycastTarget", &UILabel::raycastTarget);
-});
+void RegisterUILabel(TypeRegistry& types) {
+    RegisterComponent<UILabel>(types, "UILabel", [](auto& r) {
+        r.Field("text", &UILabel::text);
+        r.Field("fontSize", &UILabel::fontSize);
+        r.template Field<Color>("color", &UILabel::color);
+        r.Field("alignment", &UILabel::alignment);
+        r.Field("verticalAlignment", &UILabel::verticalAlignment);
+        r.Field("wrap", &UILabel::wrap);
+        r.Field("font", &UILabel::font);
+        r.template Field<bool>("raycastTarget", &UILabel::raycastTarget);
+    });
+}
 
 void UILabel::Draw(Canvas& canvas, const uilayout::Frame& frame, float alpha, UISystem& ui) {
     const Rect& r = frame.local;

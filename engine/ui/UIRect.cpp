@@ -28,14 +28,16 @@ bool ReadOffset(UIRect& r, const Json& j, LoadContext& ctx, std::string& err) {
 
 }  // namespace
 
-SHAQI_REGISTER_COMPONENT(UIRect, [](auto& r) {
-    r.Field("anchorMin", &UIRect::anchorMin);
-    r.Field("anchorMax", &UIRect::anchorMax);
-    r.Field("pivot", &UIRect::pivot);
-    r.Field("sizeDelta", &UIRect::sizeDelta);
-    r.Custom("offsetMin", ReadOffset<true>);
-    r.Custom("offsetMax", ReadOffset<false>);
-});
+void RegisterUIRect(TypeRegistry& types) {
+    RegisterComponent<UIRect>(types, "UIRect", [](auto& r) {
+        r.Field("anchorMin", &UIRect::anchorMin);
+        r.Field("anchorMax", &UIRect::anchorMax);
+        r.Field("pivot", &UIRect::pivot);
+        r.Field("sizeDelta", &UIRect::sizeDelta);
+        r.Custom("offsetMin", ReadOffset<true>);
+        r.Custom("offsetMax", ReadOffset<false>);
+    });
+}
 
 Vec2 UIRect::AnchoredPosition() const {
     return GetNode().LocalPosition().xy();

@@ -86,9 +86,7 @@ UISystem* UISystem::Find() {
 }
 
 UISystem& UISystem::Get() {
-    if (UISystem* ui = Find()) return *ui;
-    InputSystem::Get();  // input evaluates first in each frame, so navigation reads this frame's actions
-    return *Engine::Get().AddSystem(std::make_unique<UISystem>());
+    return Engine::Get().RequireSystem<UISystem>("UISystem");
 }
 
 // ---------------------------------------------------------------- frame

@@ -52,7 +52,7 @@ public:
     UISystem();
     ~UISystem() override;
 
-    // The current engine's UI system, added on first use; Find never adds one.
+    // The current engine's UI system (engine::InstallSystems installs it), or null from Find.
     static UISystem& Get();
     static UISystem* Find();
 

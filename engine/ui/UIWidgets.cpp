@@ -47,52 +47,64 @@ size_t CodePoints(std::string_view s) {
 
 }  // namespace
 
-SHAQI_REGISTER_COMPONENT(UIButton, [](auto& r) { SelectableFields(r); });
+void RegisterUIButton(TypeRegistry& types) {
+    RegisterComponent<UIButton>(types, "UIButton", [](auto& r) { SelectableFields(r); });
+}
 
-SHAQI_REGISTER_COMPONENT(UIToggle, [](auto& r) {
-    SelectableFields(r);
-    r.Field("isOn", &UIToggle::isOn);
-    r.Field("graphic", &UIToggle::graphic);
-});
+void RegisterUIToggle(TypeRegistry& types) {
+    RegisterComponent<UIToggle>(types, "UIToggle", [](auto& r) {
+        SelectableFields(r);
+        r.Field("isOn", &UIToggle::isOn);
+        r.Field("graphic", &UIToggle::graphic);
+    });
+}
 
-SHAQI_REGISTER_COMPONENT(UISlider, [](auto& r) {
-    SelectableFields(r);
-    r.Field("minValue", &UISlider::minValue);
-    r.Field("maxValue", &UISlider::maxValue);
-    r.Field("wholeNumbers", &UISlider::wholeNumbers);
-    r.Field("direction", &UISlider::direction);
-    r.Field("fillRect", &UISlider::fillRect);
-    r.Field("handleRect", &UISlider::handleRect);
-    r.Field("navigationStep", &UISlider::navigationStep);
-    // Clamped once the range is read, whatever the order of the fields.
-    r.Custom("value", [](UISlider& s, const Json& j, LoadContext& ctx, std::string& err) {
-        float v = 0;
-        if (!FieldCodec<float>::Read(j, v, ctx, err)) return false;
-        UISlider* slider = &s;
-        ctx.deferred.push_back([slider, v](std::string&) {
-            slider->SetValueWithoutNotify(v);
+void RegisterUISlider(TypeRegistry& types) {
+    RegisterComponent<UISlider>(types, "UISlider", [](auto& r) {
+        SelectableFields(r);
+        r.Field("minValue", &UISlider::minValue);
+        r.Field("maxValue", &UISlider::maxValue);
+        r.Field("wholeNumbers", &UISlider::wholeNumbers);
+        r.Field("direction", &UISlider::direction);
+        r.Field("fillRect", &UISlider::fillRect);
+        r.Field("handleRect", &UISlider::handleRect);
+        r.Field("navigationStep", &UISlider::navigationStep);
+        // Clamped once the range is read, whatever the order of the fields.
+        r.Custom("value", [](UISlider& s, const Json& j, LoadContext& ctx, std::string& err) {
+            float v = 0;
+            if (!FieldCodec<float>::Read(j, v, ctx, err)) return false;
+            UISlider* slider = &s;
+            ctx.deferred.push_back([slider, v](std::string&) {
+                slider->SetValueWithoutNotify(v);
+                return true;
+            });
             return true;
         });
-        return true;
     });
-});
+}
 
-SHAQI_REGISTER_COMPONENT(UIScrollView, [](auto& r) {
-    r.Field("content", &UIScrollView::content);
-    r.Field("horizontal", &UIScrollView::horizontal);
-    r.Field("vertical", &UIScrollView::vertical);
-    r.Field("scrollSensitivity", &UIScrollView::scrollSensitivity);
-});
+void RegisterUIScrollView(TypeRegistry& types) {
+    RegisterComponent<UIScrollView>(types, "UIScrollView", [](auto& r) {
+        r.Field("content", &UIScrollView::content);
+        r.Field("horizontal", &UIScrollView::horizontal);
+        r.Field("vertical", &UIScrollView::vertical);
+        r.Field("scrollSensitivity", &UIScrollView::scrollSensitivity);
+    });
+}
 
-SHAQI_REGISTER_COMPONENT(UITextField, [](auto& r) {
-    SelectableFields(r);
-    r.Field("text", &UITextField::text);
-    r.Field("characterLimit", &UITextField::characterLimit);
-    r.Field("textLabel", &UITextField::textLabel);
-    r.Field("placeholder", &UITextField::placeholder);
-});
+void RegisterUITextField(TypeRegistry& types) {
+    RegisterComponent<UITextField>(types, "UITextField", [](auto& r) {
+        SelectableFields(r);
+        r.Field("text", &UITextField::text);
+        r.Field("characterLimit", &UITextField::characterLimit);
+        r.Field("textLabel", &UITextField::textLabel);
+        r.Field("placeholder", &UITextField::placeholder);
+    });
+}
 
-SHAQI_REGISTER_COMPONENT(UIPointerEvents, [](auto&) {});
+void RegisterUIPointerEvents(TypeRegistry& types) {
+    RegisterComponent<UIPointerEvents>(types, "UIPointerEvents", [](auto&) {});
+}
 
 // ---------------------------------------------------------------- button
 

@@ -11,24 +11,26 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(CameraController, [](auto& r) {
-    r.Field("lookTargets", &CameraController::lookTargets);
-    r.Field("followOffset", &CameraController::followOffset);
-    r.Field("playerWeight", &CameraController::playerWeight);
-    r.Field("enemyWeight", &CameraController::enemyWeight);
-    r.Field("lookAheadDistance", &CameraController::lookAheadDistance);
-    r.Field("enableLookAhead", &CameraController::enableLookAhead);
-    r.Field("defaultDuration", &CameraController::defaultDuration);
-    r.Field("defaultMagnitude", &CameraController::defaultMagnitude);
-    r.Field("shakeDirection", &CameraController::shakeDirection);
-    r.Field("randomness", &CameraController::randomness);
-    r.Field("shakeCurve", &CameraController::shakeCurve);
-    r.Field("enableHitStop", &CameraController::enableHitStop);
-    r.Field("hitStopDuration", &CameraController::hitStopDuration);
-    r.Field("hitStopTimeScale", &CameraController::hitStopTimeScale);
-    r.Field("cameraMoveSpeed", &CameraController::cameraMoveSpeed);
-    r.Field("playOnStart", &CameraController::playOnStart);
-});
+void RegisterCameraController(engine::TypeRegistry& types) {
+    engine::RegisterComponent<CameraController>(types, "CameraController", [](auto& r) {
+        r.Field("lookTargets", &CameraController::lookTargets);
+        r.Field("followOffset", &CameraController::followOffset);
+        r.Field("playerWeight", &CameraController::playerWeight);
+        r.Field("enemyWeight", &CameraController::enemyWeight);
+        r.Field("lookAheadDistance", &CameraController::lookAheadDistance);
+        r.Field("enableLookAhead", &CameraController::enableLookAhead);
+        r.Field("defaultDuration", &CameraController::defaultDuration);
+        r.Field("defaultMagnitude", &CameraController::defaultMagnitude);
+        r.Field("shakeDirection", &CameraController::shakeDirection);
+        r.Field("randomness", &CameraController::randomness);
+        r.Field("shakeCurve", &CameraController::shakeCurve);
+        r.Field("enableHitStop", &CameraController::enableHitStop);
+        r.Field("hitStopDuration", &CameraController::hitStopDuration);
+        r.Field("hitStopTimeScale", &CameraController::hitStopTimeScale);
+        r.Field("cameraMoveSpeed", &CameraController::cameraMoveSpeed);
+        r.Field("playOnStart", &CameraController::playOnStart);
+    });
+}
 
 namespace {
 

@@ -6,12 +6,14 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(CameraShake, [](auto& r) {
-    r.Field("duration", &CameraShake::duration);
-    r.Field("magnitude", &CameraShake::magnitude);
-    r.Field("shakeCurve", &CameraShake::shakeCurve);
-    r.Field("playOnStart", &CameraShake::playOnStart);
-});
+void RegisterCameraShake(engine::TypeRegistry& types) {
+    engine::RegisterComponent<CameraShake>(types, "CameraShake", [](auto& r) {
+        r.Field("duration", &CameraShake::duration);
+        r.Field("magnitude", &CameraShake::magnitude);
+        r.Field("shakeCurve", &CameraShake::shakeCurve);
+        r.Field("playOnStart", &CameraShake::playOnStart);
+    });
+}
 
 void CameraShake::OnStart() {
     initialPosition = GetNode().LocalPosition();

@@ -9,10 +9,12 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(FixedAspectRatioCamera, [](auto& r) {
-    r.Field("targetCamera", &FixedAspectRatioCamera::targetCamera);
-    r.Field("targetAspect", &FixedAspectRatioCamera::targetAspect);
-});
+void RegisterFixedAspectRatioCamera(engine::TypeRegistry& types) {
+    engine::RegisterComponent<FixedAspectRatioCamera>(types, "FixedAspectRatioCamera", [](auto& r) {
+        r.Field("targetCamera", &FixedAspectRatioCamera::targetCamera);
+        r.Field("targetAspect", &FixedAspectRatioCamera::targetAspect);
+    });
+}
 
 engine::Rect FixedAspectRatioCamera::ViewportFor(float a, float target) {
     float tolerance = std::max(1e-6f * std::max(std::fabs(a), std::fabs(target)),

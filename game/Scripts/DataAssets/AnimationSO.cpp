@@ -49,31 +49,35 @@ struct FieldCodec<game::TriggerWindow> {
 
 namespace game {
 
-SHAQI_REGISTER_RECORD(AnimationSO, [](auto& r) {
-    // The clip's name is also the animation state that plays it.
-    r.Custom("animationClip", [](AnimationSO& so, const engine::Json& j, engine::LoadContext& ctx, std::string& err) {
-        if (!engine::FieldCodec<std::shared_ptr<const engine::Clip>>::Read(j, so.animationClip, ctx, err)) return false;
-        so.clipName = so.animationClip ? so.animationClip->name : std::string();
-        return true;
+void RegisterAnimationSO(engine::RecordRegistry& records) {
+    engine::RegisterRecord<AnimationSO>(records, "AnimationSO", [](auto& r) {
+        // The clip's name is also the animation state that plays it.
+        r.Custom("animationClip", [](AnimationSO& so, const engine::Json& j, engine::LoadContext& ctx,
+                                     std::string& err) {
+            if (!engine::FieldCodec<std::shared_ptr<const engine::Clip>>::Read(j, so.animationClip, ctx, err))
+                return false;
+            so.clipName = so.animationClip ? so.animationClip->name : std::string();
+            return true;
+        });
+        r.Field("canTransition", &AnimationSO::canTransition);
+        r.Field("animationType", &AnimationSO::animationType);
+        r.Field("overrideAnimTag", &AnimationSO::overrideAnimTag);
+        r.Field("atkType", &AnimationSO::atkType);
+        r.Field("addedDamage", &AnimationSO::addedDamage);
+        r.Field("addedImpulse", &AnimationSO::addedImpulse);
+        r.Field("addedRepel", &AnimationSO::addedRepel);
+        r.Field("shaqiConsumption", &AnimationSO::shaqiConsumption);
+        r.Field("criticalChance", &AnimationSO::criticalChance);
+        r.Field("criticalDamage", &AnimationSO::criticalDamage);
+        r.Field("addedShakeMagnitude", &AnimationSO::addedShakeMagnitude);
+        r.Field("shakeDirection", &AnimationSO::shakeDirection);
+        r.Field("nextComboTime", &AnimationSO::nextComboTime);
+        r.Field("isEndAtk", &AnimationSO::isEndAtk);
+        r.Field("audioInfoList", &AnimationSO::audioInfoList);
+        r.Field("shiftTriggerList", &AnimationSO::shiftTriggerList);
+        r.Field("durationWindows", &AnimationSO::durationWindows);
+        r.Field("triggerWindows", &AnimationSO::triggerWindows);
     });
-    r.Field("canTransition", &AnimationSO::canTransition);
-    r.Field("animationType", &AnimationSO::animationType);
-    r.Field("overrideAnimTag", &AnimationSO::overrideAnimTag);
-    r.Field("atkType", &AnimationSO::atkType);
-    r.Field("addedDamage", &AnimationSO::addedDamage);
-    r.Field("addedImpulse", &AnimationSO::addedImpulse);
-    r.Field("addedRepel", &AnimationSO::addedRepel);
-    r.Field("shaqiConsumption", &AnimationSO::shaqiConsumption);
-    r.Field("criticalChance", &AnimationSO::criticalChance);
-    r.Field("criticalDamage", &AnimationSO::criticalDamage);
-    r.Field("addedShakeMagnitude", &AnimationSO::addedShakeMagnitude);
-    r.Field("shakeDirection", &AnimationSO::shakeDirection);
-    r.Field("nextComboTime", &AnimationSO::nextComboTime);
-    r.Field("isEndAtk", &AnimationSO::isEndAtk);
-    r.Field("audioInfoList", &AnimationSO::audioInfoList);
-    r.Field("shiftTriggerList", &AnimationSO::shiftTriggerList);
-    r.Field("durationWindows", &AnimationSO::durationWindows);
-    r.Field("triggerWindows", &AnimationSO::triggerWindows);
-});
+}
 
 }  // namespace game

@@ -4,11 +4,13 @@
 
 namespace game {
 
-SHAQI_REGISTER_RECORD(AudioSO, [](auto& r) {
-    r.Field("type", &AudioSO::type);
-    r.Field("clips", &AudioSO::clips);
-    r.Field("isLoop", &AudioSO::isLoop);
-    r.Field("audioVolume", &AudioSO::audioVolume);
-});
+void RegisterAudioSO(engine::RecordRegistry& records) {
+    engine::RegisterRecord<AudioSO>(records, "AudioSO", [](auto& r) {
+        r.Field("type", &AudioSO::type);
+        r.Field("clips", &AudioSO::clips);
+        r.Field("isLoop", &AudioSO::isLoop);
+        r.Field("audioVolume", &AudioSO::audioVolume);
+    });
+}
 
 }  // namespace game

@@ -8,11 +8,13 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(AlphaController, [](auto& r) {
-    r.Field("autoCollectSprites", &AlphaController::autoCollectSprites);
-    r.Field("includeInactive", &AlphaController::includeInactive);
-    r.Field("defaultCurve", &AlphaController::defaultCurve);
-});
+void RegisterAlphaController(engine::TypeRegistry& types) {
+    engine::RegisterComponent<AlphaController>(types, "AlphaController", [](auto& r) {
+        r.Field("autoCollectSprites", &AlphaController::autoCollectSprites);
+        r.Field("includeInactive", &AlphaController::includeInactive);
+        r.Field("defaultCurve", &AlphaController::defaultCurve);
+    });
+}
 
 void AlphaController::OnCreate() {
     if (autoCollectSprites) CollectAllSprites();

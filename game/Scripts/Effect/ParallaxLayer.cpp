@@ -6,7 +6,10 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(ParallaxLayer, [](auto& r) { r.Field("factor", &ParallaxLayer::factor); });
+void RegisterParallaxLayer(engine::TypeRegistry& types) {
+    engine::RegisterComponent<ParallaxLayer>(types, "ParallaxLayer",
+                                             [](auto& r) { r.Field("factor", &ParallaxLayer::factor); });
+}
 
 void ParallaxLayer::OnStart() {
     startPosition_ = GetNode().LocalPosition();

@@ -11,17 +11,20 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(Attack, [](auto& r) {
-    r.Field("weaponSO", &Attack::weaponSO);
-    r.Field("hitWeaponType", &Attack::hitWeaponType);
-    r.Field("overrideDamage", &Attack::overrideDamage);
-    r.Field("overrideImpulse", &Attack::overrideImpulse);
-    r.Field("overrideRepel", &Attack::overrideRepel);
-    r.Field("overrideShakeMagnitude", &Attack::overrideShakeMagnitude);
-});
-SHAQI_REGISTER_COMPONENT(PreAttack, [](auto& r) { r.Field("parryDir", &PreAttack::parryDir); });
-SHAQI_REGISTER_COMPONENT(MinionWeapon,
-                         [](auto& r) { r.Field("minionWeaponSO", &MinionWeapon::minionWeaponSO); });
+void RegisterAttack(engine::TypeRegistry& types) {
+    engine::RegisterComponent<Attack>(types, "Attack", [](auto& r) {
+        r.Field("weaponSO", &Attack::weaponSO);
+        r.Field("hitWeaponType", &Attack::hitWeaponType);
+        r.Field("overrideDamage", &Attack::overrideDamage);
+        r.Field("overrideImpulse", &Attack::overrideImpulse);
+        r.Field("overrideRepel", &Attack::overrideRepel);
+        r.Field("overrideShakeMagnitude", &Attack::overrideShakeMagnitude);
+    });
+    engine::RegisterComponent<PreAttack>(types, "PreAttack",
+                                         [](auto& r) { r.Field("parryDir", &PreAttack::parryDir); });
+    engine::RegisterComponent<MinionWeapon>(
+        types, "MinionWeapon", [](auto& r) { r.Field("minionWeaponSO", &MinionWeapon::minionWeaponSO); });
+}
 
 int32_t HitedDirOf(const engine::Shape& receiver, const AnimationManagement& attacker) {
     return HitedDir(receiver.GetBounds().center.x, attacker.GetNode().WorldPosition().x);

@@ -5,7 +5,10 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(LogicRootFollow, [](auto& r) { r.Field("father", &LogicRootFollow::father); });
+void RegisterLogicRootFollow(engine::TypeRegistry& types) {
+    engine::RegisterComponent<LogicRootFollow>(types, "LogicRootFollow",
+                                               [](auto& r) { r.Field("father", &LogicRootFollow::father); });
+}
 
 void LogicRootFollow::OnEnable() {
     EventCenter::Instance().AddEventListener(

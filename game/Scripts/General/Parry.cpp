@@ -15,12 +15,14 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(Parry,
-                         [](auto& r) { r.Field("currentCharacterType", &Parry::currentCharacterType); });
-SHAQI_REGISTER_COMPONENT(ParryReturn, [](auto& r) {
-    r.Field("parryReturnOffTime", &ParryReturn::parryReturnOffTime);
-    r.Field("weaponSO", &ParryReturn::weaponSO);
-});
+void RegisterParry(engine::TypeRegistry& types) {
+    engine::RegisterComponent<Parry>(
+        types, "Parry", [](auto& r) { r.Field("currentCharacterType", &Parry::currentCharacterType); });
+    engine::RegisterComponent<ParryReturn>(types, "ParryReturn", [](auto& r) {
+        r.Field("parryReturnOffTime", &ParryReturn::parryReturnOffTime);
+        r.Field("weaponSO", &ParryReturn::weaponSO);
+    });
+}
 
 namespace {
 using IndexAction = engine::Callback<void(CharacterIndex)>;

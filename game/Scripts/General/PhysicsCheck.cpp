@@ -5,11 +5,13 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(PhysicsCheck, [](auto& r) {
-    r.Field("offset", &PhysicsCheck::offset);
-    r.Field("radius", &PhysicsCheck::radius);
-    r.Field("targetLayers", &PhysicsCheck::targetLayers);
-});
+void RegisterPhysicsCheck(engine::TypeRegistry& types) {
+    engine::RegisterComponent<PhysicsCheck>(types, "PhysicsCheck", [](auto& r) {
+        r.Field("offset", &PhysicsCheck::offset);
+        r.Field("radius", &PhysicsCheck::radius);
+        r.Field("targetLayers", &PhysicsCheck::targetLayers);
+    });
+}
 
 void PhysicsCheck::CheckGround(bool& isGrounded) const {
     isGrounded = engine::Physics::CheckCircle(GetNode().WorldPosition() + offset, radius, targetLayers);

@@ -8,7 +8,10 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(TargetDetect, [](auto& r) { r.Field("player", &TargetDetect::player); });
+void RegisterTargetDetect(engine::TypeRegistry& types) {
+    engine::RegisterComponent<TargetDetect>(types, "TargetDetect",
+                                            [](auto& r) { r.Field("player", &TargetDetect::player); });
+}
 
 namespace {
 // The fighter behind an enemy's box collider; null for any other shape or object.

@@ -7,13 +7,15 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(WallDetect, [](auto& r) {
-    r.Field("father", &WallDetect::father);
-    r.Field("targetLayers", &WallDetect::targetLayers);
-    r.Field("leftWallOffset", &WallDetect::leftWallOffset);
-    r.Field("rightWallOffset", &WallDetect::rightWallOffset);
-    r.Field("radius", &WallDetect::radius);
-});
+void RegisterWallDetect(engine::TypeRegistry& types) {
+    engine::RegisterComponent<WallDetect>(types, "WallDetect", [](auto& r) {
+        r.Field("father", &WallDetect::father);
+        r.Field("targetLayers", &WallDetect::targetLayers);
+        r.Field("leftWallOffset", &WallDetect::leftWallOffset);
+        r.Field("rightWallOffset", &WallDetect::rightWallOffset);
+        r.Field("radius", &WallDetect::radius);
+    });
+}
 
 void WallDetect::OnEnable() {
     EventCenter::Instance().AddEventListener(Events::PlayerDeath,

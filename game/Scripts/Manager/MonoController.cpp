@@ -5,7 +5,9 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(MonoController, [](auto&) {});
+void RegisterMonoController(engine::TypeRegistry& types) {
+    engine::RegisterComponent<MonoController>(types, "MonoController", [](auto&) {});
+}
 
 void MonoController::OnEnable() {
     GetNode().MakePersistent();

@@ -17,9 +17,19 @@ std::string ShortTypeName(const char* mangled) {
     return colons == std::string::npos ? name : name.substr(colons + 2);
 }
 
+namespace {
+struct Retired {
+    std::vector<std::shared_ptr<void>> instances;
+};
+}  // namespace
+
 void Retire(std::shared_ptr<void> instance) {
-    static std::vector<std::shared_ptr<void>> retired;
-    retired.push_back(std::move(instance));
+    if (auto* e = engine::Engine::Current()) {
+        e->State<Retired>().instances.push_back(std::move(instance));
+        return;
+    }
+    // No engine is left to tear anything down in, so nothing can still point at it.
+    instance.reset();
 }
 
 }  // namespace game::detail

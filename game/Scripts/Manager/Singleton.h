@@ -13,8 +13,8 @@ namespace game {
 
 namespace detail {
 std::string ShortTypeName(const char* mangled);
-// Instances cleared at quit are parked here rather than freed, so a pointer held by a component
-// being torn down in the same quit never dangles.
+// Instances cleared at quit are parked with the engine rather than freed, so a pointer held by a
+// component being torn down in the same quit never dangles; they go when the engine goes.
 void Retire(std::shared_ptr<void> instance);
 }  // namespace detail
 

@@ -11,7 +11,9 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(PerfectDodge, [](auto&) {});
+void RegisterPerfectDodge(engine::TypeRegistry& types) {
+    engine::RegisterComponent<PerfectDodge>(types, "PerfectDodge", [](auto&) {});
+}
 
 void PerfectDodge::OnCreate() {
     boxCollider = Find<engine::BoxShape>();

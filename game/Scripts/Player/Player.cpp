@@ -32,32 +32,35 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(Player, [](auto& r) {
-    Character::RegisterFields(r);
-    r.Field("rotateAccel", &Player::rotateAccel);
-    r.Field("turnSpeedThreshold", &Player::turnSpeedThreshold);
-    r.Field("enterRunDuration", &Player::enterRunDuration);
-    r.Field("jumpForce", &Player::jumpForce);
-    r.Field("canHeal", &Player::canHeal);
-    r.Field("healthRecoverSpeed", &Player::healthRecoverSpeed);
-    r.Field("deadRoutineDuration", &Player::deadRoutineDuration);
-    r.Field("parrySuccessConsumption", &Player::parrySuccessConsumption);
-    r.Field("perfectParryDuration", &Player::perfectParryDuration);
-    r.Field("shadowTransitionDuration", &Player::shadowTransitionDuration);
-    r.Field("shadowTransitionDistance", &Player::shadowTransitionDistance);
-    // A material name; the player's sprites name the same material so that they blur together.
-    r.Custom("blurMaterial", [](Player& p, const engine::Json& j, engine::LoadContext&, std::string& err) {
-        if (!j.is_string() || j.get<std::string>().empty()) {
-            err = "expected a material name";
-            return false;
-        }
-        std::string name = j.get<std::string>();
-        p.blurMaterial = engine::Materials::Find(name);
-        if (!p.blurMaterial) p.blurMaterial = engine::Materials::Register(name, "Sprites/Lit");
-        return true;
+void RegisterPlayer(engine::TypeRegistry& types) {
+    engine::RegisterComponent<Player>(types, "Player", [](auto& r) {
+        Character::RegisterFields(r);
+        r.Field("rotateAccel", &Player::rotateAccel);
+        r.Field("turnSpeedThreshold", &Player::turnSpeedThreshold);
+        r.Field("enterRunDuration", &Player::enterRunDuration);
+        r.Field("jumpForce", &Player::jumpForce);
+        r.Field("canHeal", &Player::canHeal);
+        r.Field("healthRecoverSpeed", &Player::healthRecoverSpeed);
+        r.Field("deadRoutineDuration", &Player::deadRoutineDuration);
+        r.Field("parrySuccessConsumption", &Player::parrySuccessConsumption);
+        r.Field("perfectParryDuration", &Player::perfectParryDuration);
+        r.Field("shadowTransitionDuration", &Player::shadowTransitionDuration);
+        r.Field("shadowTransitionDistance", &Player::shadowTransitionDistance);
+        // A material name; the player's sprites name the same material so that they blur together.
+        r.Custom("blurMaterial",
+                 [](Player& p, const engine::Json& j, engine::LoadContext&, std::string& err) {
+                     if (!j.is_string() || j.get<std::string>().empty()) {
+                         err = "expected a material name";
+                         return false;
+                     }
+                     std::string name = j.get<std::string>();
+                     p.blurMaterial = engine::Materials::Find(name);
+                     if (!p.blurMaterial) p.blurMaterial = engine::Materials::Register(name, "Sprites/Lit");
+                     return true;
+                 });
+        r.Field("blurMultiplier", &Player::blurMultiplier);
     });
-    r.Field("blurMultiplier", &Player::blurMultiplier);
-});
+}
 
 std::string PlayerStateName(PlayerState state) {
     for (auto& [name, value] : engine::EnumNames<PlayerState>::Table())

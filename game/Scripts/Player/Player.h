@@ -208,7 +208,7 @@ public:
     // Invulnerable now and hittable again after `seconds` of game time (blows, follow-up attacks).
     void BeginInvulnerable(float seconds);
 
-    // The "player" section of traces; added once.
+    // The "player" section of the current engine's traces; added once.
     static void AddTraceSection();
 
 private:

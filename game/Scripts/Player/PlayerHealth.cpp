@@ -216,8 +216,14 @@ engine::Routine Player::DeadRoutine() {
 
 // ---- trace ----
 
+namespace {
+struct PlayerTraceSection {
+    bool added = false;
+};
+}  // namespace
+
 void Player::AddTraceSection() {
-    static bool added = false;
+    bool& added = engine::Engine::Get().State<PlayerTraceSection>().added;
     if (added) return;
     added = true;
     engine::Trace::AddSection("player", []() -> engine::Trace::Json {

@@ -8,8 +8,11 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(PlayerLightSetting,
-                         [](auto& r) { r.Field("lightIntensity", &PlayerLightSetting::lightIntensity); });
+void RegisterPlayerLightSetting(engine::TypeRegistry& types) {
+    engine::RegisterComponent<PlayerLightSetting>(types, "PlayerLightSetting", [](auto& r) {
+        r.Field("lightIntensity", &PlayerLightSetting::lightIntensity);
+    });
+}
 
 namespace {
 using FloatAction = engine::Callback<void(float)>;

@@ -1,6 +1,6 @@
 #pragma once
-// Where the player's named sounds go. The audio service installs the two hooks; until then the
-// player is silent (and tests listen here).
+// Where the player's named sounds go. The game's install points the current engine's two hooks at
+// the audio service; until then the player is silent (and tests listen here).
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,15 +13,18 @@ namespace game {
 
 struct PlayerSounds {
     using SourceCallback = std::function<void(engine::AudioSource*)>;
+    using PlayHook = std::function<void(const std::string& name, bool isRandom, SourceCallback callBack)>;
+    using StopHook = std::function<void(engine::AudioSource* source)>;
 
-    static inline std::function<void(const std::string& name, bool isRandom, SourceCallback callBack)> playFX;
-    static inline std::function<void(engine::AudioSource* source)> stopFX;
+    // The current engine's hooks.
+    static PlayHook& PlayFXHook();
+    static StopHook& StopFXHook();
 
     static void PlayFX(const std::string& name, bool isRandom = true, SourceCallback callBack = {}) {
-        if (playFX) playFX(name, isRandom, std::move(callBack));
+        if (auto& play = PlayFXHook()) play(name, isRandom, std::move(callBack));
     }
     static void StopFX(engine::AudioSource* source) {
-        if (stopFX) stopFX(source);
+        if (auto& stop = StopFXHook()) stop(source);
     }
 };
 

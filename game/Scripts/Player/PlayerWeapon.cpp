@@ -7,11 +7,13 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(PlayerWeapon, [](auto& r) {
-    r.Field("stand_SO", &PlayerWeapon::stand_SO);
-    r.Field("weapon_1_SO", &PlayerWeapon::weapon_1_SO);
-    r.Field("weapon_2_SO", &PlayerWeapon::weapon_2_SO);
-});
+void RegisterPlayerWeapon(engine::TypeRegistry& types) {
+    engine::RegisterComponent<PlayerWeapon>(types, "PlayerWeapon", [](auto& r) {
+        r.Field("stand_SO", &PlayerWeapon::stand_SO);
+        r.Field("weapon_1_SO", &PlayerWeapon::weapon_1_SO);
+        r.Field("weapon_2_SO", &PlayerWeapon::weapon_2_SO);
+    });
+}
 
 void PlayerWeapon::OnStart() {
     // The stand set is filled by the player when its panel is shown.

@@ -5,7 +5,9 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(MainMenuController, [](auto&) {});
+void RegisterMainMenuController(engine::TypeRegistry& types) {
+    engine::RegisterComponent<MainMenuController>(types, "MainMenuController", [](auto&) {});
+}
 
 void MainMenuController::OnStart() {
     UIManager::Instance().ShowPanel<BasePanel>("MainMenuPanel", UILayer::Middle);

@@ -6,9 +6,11 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(MedicineMask, [](auto& r) {
-    r.Field("canNotMedicineDuration", &MedicineMask::canNotMedicineDuration);
-});
+void RegisterMedicineMask(engine::TypeRegistry& types) {
+    engine::RegisterComponent<MedicineMask>(types, "MedicineMask", [](auto& r) {
+        r.Field("canNotMedicineDuration", &MedicineMask::canNotMedicineDuration);
+    });
+}
 
 namespace {
 engine::Callback<void(engine::Callback<void()>)> Listener(MedicineMask* self) {
@@ -16,7 +18,9 @@ engine::Callback<void(engine::Callback<void()>)> Listener(MedicineMask* self) {
 }
 }  // namespace
 
-void MedicineMask::OnCreate() { mask = GetNode().Find<engine::UIImage>(); }
+void MedicineMask::OnCreate() {
+    mask = GetNode().Find<engine::UIImage>();
+}
 void MedicineMask::OnEnable() {
     EventCenter::Instance().AddEventListener(Events::UseMedicine, Listener(this));
 }
@@ -25,7 +29,9 @@ void MedicineMask::OnDisable() {
         EventCenter::Instance().RemoveEventListener(Events::UseMedicine, Listener(this));
 }
 
-void MedicineMask::UseMedicine(engine::Callback<void()> callback) { StartRoutine(WaitMedicineCoolDown(std::move(callback))); }
+void MedicineMask::UseMedicine(engine::Callback<void()> callback) {
+    StartRoutine(WaitMedicineCoolDown(std::move(callback)));
+}
 
 engine::Routine MedicineMask::WaitMedicineCoolDown(engine::Callback<void()> callback) {
     if (mask) mask->fillAmount = 0;

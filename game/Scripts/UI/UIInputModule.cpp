@@ -5,7 +5,9 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(UIInputModule, [](auto&) {});
+void RegisterUIInputModule(engine::TypeRegistry& types) {
+    engine::RegisterComponent<UIInputModule>(types, "UIInputModule", [](auto&) {});
+}
 
 void UIInputModule::OnEnable() {
     if (!controls_) controls_ = std::make_unique<PlayerInputControl>();

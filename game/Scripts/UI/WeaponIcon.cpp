@@ -6,7 +6,10 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(WeaponIcon, [](auto& r) { r.Field("currentWeaponIcon", &WeaponIcon::currentWeaponIcon); });
+void RegisterWeaponIcon(engine::TypeRegistry& types) {
+    engine::RegisterComponent<WeaponIcon>(
+        types, "WeaponIcon", [](auto& r) { r.Field("currentWeaponIcon", &WeaponIcon::currentWeaponIcon); });
+}
 
 namespace {
 // The icon shows or hides as a whole: its image and whatever is drawn on it.
@@ -19,7 +22,9 @@ engine::Callback<void(WeaponState)> Listener(WeaponIcon* self) {
 }
 }  // namespace
 
-void WeaponIcon::OnCreate() { weaponIcon = GetNode().Find<engine::UIImage>(); }
+void WeaponIcon::OnCreate() {
+    weaponIcon = GetNode().Find<engine::UIImage>();
+}
 
 void WeaponIcon::OnEnable() {
     // Hidden until the next change, even if its set is drawn.

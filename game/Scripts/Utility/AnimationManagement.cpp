@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/animation/Clip.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/physics/Body.h"
@@ -11,15 +12,33 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(PlayerAnimation, [](auto&) {});
-SHAQI_REGISTER_COMPONENT(MinionAnimation, [](auto&) {});
+void RegisterPlayerAnimation(engine::TypeRegistry& types) {
+    engine::RegisterComponent<PlayerAnimation>(types, "PlayerAnimation", [](auto&) {});
+}
+void RegisterMinionAnimation(engine::TypeRegistry& types) {
+    engine::RegisterComponent<MinionAnimation>(types, "MinionAnimation", [](auto&) {});
+}
 
-void AnimationManagement::OnCreate() { anim = GetNode().Find<engine::AnimationPlayer>(); }
+namespace {
+struct AnimationSoundHook {
+    std::function<void(const engine::AudioClipPtr&)> play;
+};
+}  // namespace
 
-void AnimationManagement::OnFrame() { GetCurrentAnimation(); }
+std::function<void(const engine::AudioClipPtr&)>& AnimationManagement::PlaySound() {
+    return engine::Engine::Get().State<AnimationSoundHook>().play;
+}
 
-void AnimationManagement::ChangeAnimation(const std::shared_ptr<AnimationSO>& newAnimationSO, float crossFadeDuration,
-                                          float) {
+void AnimationManagement::OnCreate() {
+    anim = GetNode().Find<engine::AnimationPlayer>();
+}
+
+void AnimationManagement::OnFrame() {
+    GetCurrentAnimation();
+}
+
+void AnimationManagement::ChangeAnimation(const std::shared_ptr<AnimationSO>& newAnimationSO,
+                                          float crossFadeDuration, float) {
     if (newAnimationSO == currentAnimationSO) return;
     currentAnimationSO = newAnimationSO;
     std::string name = newAnimationSO ? newAnimationSO->clipName : std::string();
@@ -38,7 +57,9 @@ void AnimationManagement::StopAnimation() {
     if (anim) anim->speed = 0;
 }
 
-bool AnimationManagement::IsTransition() const { return anim && anim->IsInTransition(); }
+bool AnimationManagement::IsTransition() const {
+    return anim && anim->IsInTransition();
+}
 
 bool AnimationManagement::IsCurrentClip() const {
     return currentAnimationSO && !currentAnimationSO->clipName.empty() &&
@@ -53,8 +74,9 @@ bool AnimationManagement::RunTimedEntries(PassParts parts, engine::Body* body, f
     if (parts.sounds) {
         for (const AudioInfo& a : so->audioInfoList) {
             if (!IsCurrentClip()) return false;
-            if (t >= a.audioTriggerTime && std::find(triggeredAudio.begin(), triggeredAudio.end(), a) == triggeredAudio.end()) {
-                if (playSound && a.audioClip) playSound(a.audioClip);
+            if (t >= a.audioTriggerTime &&
+                std::find(triggeredAudio.begin(), triggeredAudio.end(), a) == triggeredAudio.end()) {
+                if (auto& play = PlaySound(); play && a.audioClip) play(a.audioClip);
                 triggeredAudio.push_back(a);
             }
         }

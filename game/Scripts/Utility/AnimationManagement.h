@@ -19,14 +19,15 @@ namespace game {
 
 class AnimationManagement : public engine::Component {
 public:
-    engine::AnimationPlayer* anim = nullptr;
+    engine::Ref<engine::AnimationPlayer> anim;
     std::shared_ptr<AnimationSO> currentAnimationSO;
     engine::AnimationStateInfo stateInfo;
     std::vector<AudioInfo> triggeredAudio;
     std::vector<ShiftTrigger> triggeredShifts;
 
-    // How timed sounds are played (the audio service installs itself here).
-    static inline std::function<void(const engine::AudioClipPtr&)> playSound;
+    // How the current engine plays timed sounds: the game's install points it at the audio service
+    // (tests listen here); unset, records are silent.
+    static std::function<void(const engine::AudioClipPtr&)>& PlaySound();
 
     void OnCreate() override;
     void OnFrame() override;

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
+#include "support/TestEngine.h"
 
 using namespace engine;
 using Json = nlohmann::json;
@@ -64,7 +65,7 @@ std::shared_ptr<Clip> Parse(const std::string& text) {
 
 // Fighter / Body (tinted) / ArmR / Blade (off, with hooks).
 struct Skeleton {
-    Engine engine;
+    TestEngine engine;
     Node* root = engine.CreateNode("Fighter");
     Node* body = root->CreateChild("Body");
     Node* arm = body->CreateChild("ArmR");
@@ -308,6 +309,7 @@ TEST(Animation, SamplingForToolsLeavesPlaybackAlone) {
 
 TEST(Animation, AuthoredClipsLoadFromTheResourceRoot) {
     namespace fs = std::filesystem;
+    TestEngine engine;
     fs::path root = fs::temp_directory_path() / ("shaqi_anim_" + std::to_string(::getpid()));
     fs::create_directories(root / "Clips");
     fs::create_directories(root / "Poses");

@@ -10,6 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "support/TestEngine.h"
 
 using namespace engine;
 
@@ -36,7 +37,7 @@ struct Journal {
 };
 
 class RecordingBackend : public AudioBackend {
-  public:
+public:
     explicit RecordingBackend(Journal& j) : j_(j) {}
     std::string Name() const override { return "recording"; }
     Voice Start(const AudioClipPtr&, bool loop, float volume) override {
@@ -47,7 +48,7 @@ class RecordingBackend : public AudioBackend {
     void SetPaused(Voice v, bool paused) override { j_.calls.push_back({paused ? "pause" : "resume", v, 0}); }
     void Stop(Voice v) override { j_.calls.push_back({"stop", v, 0}); }
 
-  private:
+private:
     Journal& j_;
     Voice next_ = 1;
 };
@@ -58,13 +59,14 @@ AudioClipPtr MakeClip(double seconds, int rate = 44100) {
 }
 
 class AudioPlayback : public testing::Test {
-  protected:
+protected:
     Journal journal;  // outlives the engine, whose shutdown still talks to the backend
-    Engine engine;
+    TestEngine engine;
     AudioSource* source = nullptr;
 
     void SetUp() override {
-        engine.AddSystem(std::make_unique<AudioSystem>(std::make_unique<RecordingBackend>(journal)));
+        engine.Install(engine::SystemSlot::Audio,
+                       std::make_unique<AudioSystem>(std::make_unique<RecordingBackend>(journal)));
         source = engine.CreateNode("Speaker")->AddComponent<AudioSource>();
     }
     void Frames(int n, float dt = 1.0f / 120.0f) {
@@ -301,9 +303,9 @@ TEST(Audio, ClipsLoadByResourcePathOnceAndFailuresAreLogged) {
 }
 
 TEST(Audio, SourceFieldsReadFromData) {
+    TestEngine engine;
     const ComponentType* type = TypeRegistry::Get().Find("AudioSource");
     ASSERT_NE(type, nullptr);
-    Engine engine;
     auto* s = engine.CreateNode("n")->AddComponent<AudioSource>();
     LoadContext ctx;
     std::string err;
@@ -325,8 +327,8 @@ TEST(Audio, OutputIsTheMixerOrSilentWithAWarning) {
     std::string saved = was ? was : "";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     {
-        Engine engine;
-        auto* sys = engine.AddSystem(AudioSystem::Create(false));
+        TestEngine engine;
+        auto* sys = engine.Install(engine::SystemSlot::Audio, AudioSystem::Create(false));
         ASSERT_EQ(sys->Backend().Name(), "SDL2_mixer");
         std::vector<AudioSource*> sources;
         // More sources than the mixer's first channels: it grows rather than drop sounds.
@@ -349,15 +351,16 @@ TEST(Audio, OutputIsTheMixerOrSilentWithAWarning) {
     {
         Log::ClearCaptured();
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-        Engine engine;
-        auto* sys = engine.AddSystem(AudioSystem::Create(false));
+        TestEngine engine;
+        auto* sys = engine.Install(engine::SystemSlot::Audio, AudioSystem::Create(false));
         EXPECT_EQ(sys->Backend().Name(), "silent");
         ASSERT_FALSE(Log::Captured().empty());
         EXPECT_EQ(Log::Captured().back().level, LogLevel::Warning);
         EXPECT_NE(Log::Captured().back().text.find("the game runs without sound"), std::string::npos);
     }
-    Engine headless;
-    EXPECT_EQ(headless.AddSystem(AudioSystem::Create(true))->Backend().Name(), "silent");
+    TestEngine headless;
+    EXPECT_EQ(headless.Install(engine::SystemSlot::Audio, AudioSystem::Create(true))->Backend().Name(),
+              "silent");
     if (was)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else

@@ -2,6 +2,7 @@
 
 #include "engine/automation/InputScript.h"
 #include "engine/automation/Trace.h"
+#include "support/TestEngine.h"
 
 using namespace engine;
 
@@ -19,12 +20,18 @@ ScriptVocabulary Vocab() {
 struct Journal : ScriptSink {
     std::vector<std::string> lines;
     void Key(const std::string& n, bool d) override { lines.push_back("key " + n + (d ? " down" : " up")); }
-    void PadButton(const std::string& n, bool d) override { lines.push_back("pad " + n + (d ? " down" : " up")); }
+    void PadButton(const std::string& n, bool d) override {
+        lines.push_back("pad " + n + (d ? " down" : " up"));
+    }
     void Stick(const std::string& n, float x, float y) override {
         lines.push_back("stick " + n + " " + std::to_string(x) + " " + std::to_string(y));
     }
-    void Touch(int f, const std::string& p, float, float) override { lines.push_back("touch " + std::to_string(f) + " " + p); }
-    void MouseButton(const std::string& n, bool d, float, float) override { lines.push_back("mouse " + n + (d ? " down" : " up")); }
+    void Touch(int f, const std::string& p, float, float) override {
+        lines.push_back("touch " + std::to_string(f) + " " + p);
+    }
+    void MouseButton(const std::string& n, bool d, float, float) override {
+        lines.push_back("mouse " + n + (d ? " down" : " up"));
+    }
     void MouseMove(float, float) override { lines.push_back("mouse move"); }
     bool Click(const std::string& n) override {
         lines.push_back("click " + n);
@@ -46,10 +53,13 @@ TEST(Automation, ScriptErrorsNameTheEventAndTheProblem) {
          "s.json: event 1: unknown key \"q\""},
         {R"({"events": [{"t": 2, "key": "d", "down": true}, {"t": 1, "key": "d", "down": false}]})",
          "s.json: event 1: out of order"},
-        {R"({"events": [{"key": "d", "down": true}]})", "s.json: event 0: needs exactly one of \"t\" and \"frame\""},
+        {R"({"events": [{"key": "d", "down": true}]})",
+         "s.json: event 0: needs exactly one of \"t\" and \"frame\""},
         {R"({"events": [{"t": 0, "pad": "buttonWest"}]})", "s.json: event 0: \"down\" must be true or false"},
-        {R"({"events": [{"t": 0, "stick": "leftStick", "x": 2, "y": 0}]})", "s.json: event 0: stick \"x\" and \"y\" must lie in -1..1"},
-        {R"({"events": [{"t": 0, "touch": 1, "phase": "tapped", "x": 1, "y": 1}]})", "s.json: event 0: unknown touch phase \"tapped\""},
+        {R"({"events": [{"t": 0, "stick": "leftStick", "x": 2, "y": 0}]})",
+         "s.json: event 0: stick \"x\" and \"y\" must lie in -1..1"},
+        {R"({"events": [{"t": 0, "touch": 1, "phase": "tapped", "x": 1, "y": 1}]})",
+         "s.json: event 0: unknown touch phase \"tapped\""},
         {R"({"events": [{"t": 0, "wave": 1}]})", "s.json: event 0: no event kind"},
     };
     for (const Case& c : cases) {
@@ -86,8 +96,7 @@ TEST(Automation, EventsReachTheSinkWhenDue) {
 }
 
 TEST(Automation, TraceLinesCarrySectionsInOrderAndSkipNull) {
-    Engine e;
-    Trace::ClearSections();
+    TestEngine e;
     int calls = 0;
     Trace::AddSection("player", [&] { return nlohmann::json{{"hp", 100}}; });
     int gone = Trace::AddSection("teach", [&] {
@@ -103,6 +112,5 @@ TEST(Automation, TraceLinesCarrySectionsInOrderAndSkipNull) {
     e.CreateNode("moved")->SetLocalPosition({1, 2, 0});
     EXPECT_NE(Trace::StateHash(e), h1);
     Trace::RemoveSection(gone);
-    Trace::ClearSections();
     EXPECT_GT(calls, 0);
 }

@@ -3,12 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/AnimationSystem.h"
 #include "engine/core/Callback.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/UISystem.h"
+#include "support/TestEngine.h"
 
 using namespace engine;
 
@@ -46,7 +52,7 @@ Routine Forever(int& ticks) {
 
 TEST(Core, LifecycleOrderFromCreationToDestruction) {
     std::vector<std::string> j;  // outlives the engine, which calls hooks as it shuts down
-    Engine e;
+    TestEngine e;
     Node* n = e.CreateNode("n");
     n->AddComponent<Probe>(&j);
     EXPECT_EQ(j, (std::vector<std::string>{"p:create", "p:enable"}));
@@ -63,7 +69,7 @@ TEST(Core, LifecycleOrderFromCreationToDestruction) {
 
 TEST(Core, ConstructionDefersHooksUntilTheTreeIsBuilt) {
     std::vector<std::string> j;  // outlives the engine, which calls hooks as it shuts down
-    Engine e;
+    TestEngine e;
     e.BeginConstruction();
     Node* root = e.CreateNode("root");
     root->AddComponent<Probe>(&j, "a");
@@ -79,7 +85,7 @@ TEST(Core, ConstructionDefersHooksUntilTheTreeIsBuilt) {
 }
 
 TEST(Core, DestroyedObjectsLeaveQueriesAtOnceAndRefsTurnNull) {
-    Engine e;
+    TestEngine e;
     Node* n = e.CreateNode("n");
     Node* child = n->CreateChild("child");
     auto* c = child->AddComponent<Counter>();
@@ -98,7 +104,7 @@ TEST(Core, DestroyedObjectsLeaveQueriesAtOnceAndRefsTurnNull) {
 
 TEST(Core, DeactivatingANodeDisablesItsSubtreeAndEndsItsRoutines) {
     std::vector<std::string> j;  // outlives the engine, which calls hooks as it shuts down
-    Engine e;
+    TestEngine e;
     Node* parent = e.CreateNode("parent");
     Node* child = parent->CreateChild("child");
     auto* probe = child->AddComponent<Probe>(&j);
@@ -123,7 +129,7 @@ TEST(Core, DeactivatingANodeDisablesItsSubtreeAndEndsItsRoutines) {
 
 TEST(Core, DisablingOnlyTheComponentKeepsItsRoutines) {
     std::vector<std::string> j;  // outlives the engine, which calls hooks as it shuts down
-    Engine e;
+    TestEngine e;
     auto* probe = e.CreateNode("n")->AddComponent<Probe>(&j);
     int ticks = 0;
     probe->StartRoutine(Forever(ticks));
@@ -135,7 +141,7 @@ TEST(Core, DisablingOnlyTheComponentKeepsItsRoutines) {
 }
 
 TEST(Core, RoutineFirstSegmentRunsInsideStartRoutine) {
-    Engine e;
+    TestEngine e;
     auto* c = e.CreateNode("n")->AddComponent<Counter>();
     int ticks = 0;
     RoutineHandle h = c->StartRoutine(Forever(ticks));
@@ -179,7 +185,7 @@ TEST(Core, SecondsWaitsFollowTheTimeScale) {
     // dt = 0.01 s real; at scale 0.25 each frame adds 0.0025 s of game time.
     const Case cases[] = {{1.0f, 0.5, 50}, {0.25f, 0.1, 40}, {0.0f, 0.1, -1}, {1.0f, 0.0, 1}};
     for (const Case& c : cases) {
-        Engine e;
+        TestEngine e;
         e.SetTimeScale(c.timeScale);
         auto* comp = e.CreateNode("n")->AddComponent<Counter>();
         int done = -1;
@@ -191,7 +197,7 @@ TEST(Core, SecondsWaitsFollowTheTimeScale) {
 }
 
 TEST(Core, RealSecondsRunWhileTheGameIsPaused) {
-    Engine e;
+    TestEngine e;
     e.SetTimeScale(0);
     auto* comp = e.CreateNode("n")->AddComponent<Counter>();
     int real = -1, scaled = -1;
@@ -204,7 +210,7 @@ TEST(Core, RealSecondsRunWhileTheGameIsPaused) {
 }
 
 TEST(Core, NestedRoutinesAndUntil) {
-    Engine e;
+    TestEngine e;
     auto* comp = e.CreateNode("n")->AddComponent<Counter>();
     std::vector<int> log;
     comp->StartRoutine(Outer(log));
@@ -231,7 +237,7 @@ TEST(Core, PhysicsStepsPerFrame) {
         {1.0f, 1.0f, {8}},  // capped at 1/3 s and at most eight steps
     };
     for (const Case& c : cases) {
-        Engine e;
+        TestEngine e;
         e.SetTimeScale(c.scale);
         std::vector<int> got;
         for (size_t i = 0; i < c.steps.size(); ++i) {
@@ -243,7 +249,7 @@ TEST(Core, PhysicsStepsPerFrame) {
 }
 
 TEST(Core, PhysicsStepSeesFixedDeltaTime) {
-    Engine e;
+    TestEngine e;
     struct Reader : Component {
         float seen = -1;
         void OnPhysicsStep() override { seen = Time::DeltaTime(); }
@@ -278,7 +284,7 @@ TEST(Core, CallbackIdentityIsTargetAndMethod) {
 }
 
 TEST(Core, CallbackToAFreedObjectDoesNothing) {
-    Engine e;
+    TestEngine e;
     struct Hit : Component {
         int n = 0;
         void Go() { ++n; }
@@ -295,7 +301,7 @@ TEST(Core, CallbackToAFreedObjectDoesNothing) {
 }
 
 TEST(Core, TransformsComposeAndMirror) {
-    Engine e;
+    TestEngine e;
     Node* body = e.CreateNode("body");
     body->SetLocalPosition({10, 5});
     Node* hand = body->CreateChild("hand");
@@ -314,7 +320,7 @@ TEST(Core, TransformsComposeAndMirror) {
 }
 
 TEST(Core, LookupsAcrossTheHierarchy) {
-    Engine e;
+    TestEngine e;
     Node* root = e.CreateNode("root");
     Node* mid = root->CreateChild("mid");
     Node* leaf = mid->CreateChild("leaf");
@@ -331,7 +337,7 @@ TEST(Core, LookupsAcrossTheHierarchy) {
 
 TEST(Core, ScenesLoadSingleAdditiveAsyncAndKeepPersistentNodes) {
     std::vector<std::string> j;  // outlives the engine, which calls hooks as it shuts down
-    Engine e;
+    TestEngine e;
     e.Scenes().Register("A", [&](Scene& s) {
         s.CreateNode("a")->AddComponent<Probe>(&j, "a");
         return true;
@@ -361,7 +367,7 @@ TEST(Core, ScenesLoadSingleAdditiveAsyncAndKeepPersistentNodes) {
 }
 
 TEST(Core, SyncLoadInsideAFrameCompletesAtItsEnd) {
-    Engine e;
+    TestEngine e;
     e.Scenes().Register("A", [](Scene&) { return true; });
     e.Scenes().Register("B", [](Scene&) { return true; });
     e.Scenes().Load("A");
@@ -416,7 +422,7 @@ TEST(Core, LogCaptureAndQuitNotice) {
     Log::Warning("AddEventListener: invalid parameter(s).");
     EXPECT_TRUE(Log::Contains(LogLevel::Warning, "AddEventListener: invalid parameter(s)."));
     EXPECT_FALSE(Log::Contains(LogLevel::Error, "AddEventListener: invalid parameter(s)."));
-    Engine e;
+    TestEngine e;
     int quits = 0;
     e.AddQuitListener(Callback<void()>::Lambda([&] { ++quits; }));
     e.RequestQuit();
@@ -432,16 +438,19 @@ struct Stored : Component {
     std::vector<int> steps;
     Ref<Node> hand;
 };
-SHAQI_REGISTER_COMPONENT(Stored, [](auto& r) {
-    r.Field("speed", &Stored::speed);
-    r.Field("tint", &Stored::tint);
-    r.Field("steps", &Stored::steps);
-    r.Field("hand", &Stored::hand);
-});
+void RegisterStored(TypeRegistry& types) {
+    RegisterComponent<Stored>(types, "Stored", [](auto& r) {
+        r.Field("speed", &Stored::speed);
+        r.Field("tint", &Stored::tint);
+        r.Field("steps", &Stored::steps);
+        r.Field("hand", &Stored::hand);
+    });
+}
 }  // namespace
 
 TEST(Core, RegisteredFieldsReadFromDataAndReportBadValues) {
-    Engine e;
+    TestEngine e;
+    RegisterStored(TypeRegistry::Get());
     const ComponentType* t = TypeRegistry::Get().Find("Stored");
     ASSERT_NE(t, nullptr);
     Node* root = e.CreateNode("root");
@@ -488,7 +497,7 @@ Routine WaitForFlag(std::shared_ptr<bool> flag, int& resumedAt) {
 }  // namespace
 
 TEST(Core, RoutinesKeepTheirArgumentsAlive) {
-    Engine e;
+    TestEngine e;
     auto* comp = e.CreateNode("n")->AddComponent<Counter>();
     auto value = std::make_shared<int>(0);
     comp->StartRoutine(NestWithArguments(value));
@@ -498,7 +507,7 @@ TEST(Core, RoutinesKeepTheirArgumentsAlive) {
 }
 
 TEST(Core, UntilWithACapturingPredicate) {
-    Engine e;
+    TestEngine e;
     auto* comp = e.CreateNode("n")->AddComponent<Counter>();
     auto flag = std::make_shared<bool>(false);
     int at = -1;
@@ -508,4 +517,70 @@ TEST(Core, UntilWithACapturingPredicate) {
     e.RunFrame(kDt);
     EXPECT_EQ(at, 2);
     EXPECT_EQ(flag.use_count(), 1);
+}
+
+namespace {
+// Notes which system took its turn at each point of the frame.
+class OrderProbe : public System {
+public:
+    OrderProbe(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    void OnPlatformEvents() override { log_.push_back("events " + name_); }
+    void OnPhysicsWorldStep(float) override { log_.push_back("physics " + name_); }
+    void OnAnimationStep(float) override { log_.push_back("animation " + name_); }
+    void OnDraw() override { log_.push_back("draw " + name_); }
+    void OnEndFrame() override { log_.push_back("end " + name_); }
+    void OnShutdown() override { log_.push_back("shutdown " + name_); }
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+template <int N>
+class SlotProbe : public OrderProbe {
+    using OrderProbe::OrderProbe;
+};
+}  // namespace
+
+TEST(Core, SystemsRunInTheirSlotsOrderHoweverTheyWereInstalledOrLookedUp) {
+    // Installed back to front and looked up in a third order: the slots alone decide.
+    std::vector<std::string> log;
+    {
+        Engine e;  // bare: only the probes
+        e.Install(SystemSlot::Trace, std::make_unique<SlotProbe<3>>("trace", log));
+        e.Install(SystemSlot::Platform, std::make_unique<SlotProbe<1>>("platform", log));
+        e.Install(SystemSlot::Physics, std::make_unique<SlotProbe<2>>("physics", log));
+        e.Install(SystemSlot::Input, std::make_unique<SlotProbe<4>>("input", log));
+        ASSERT_NE(e.GetSystem<SlotProbe<2>>(), nullptr);
+        ASSERT_NE(e.GetSystem<SlotProbe<3>>(), nullptr);
+        ASSERT_NE(e.GetSystem<SlotProbe<4>>(), nullptr);
+        e.RunFrame(e.time.fixedDeltaTime);
+        std::vector<std::string> frame = {
+            "events platform",    "events input",    "events physics",    "events trace",
+            "physics platform",   "physics input",   "physics physics",   "physics trace",
+            "animation platform", "animation input", "animation physics", "animation trace",
+            "draw platform",      "draw input",      "draw physics",      "draw trace",
+            "end platform",       "end input",       "end physics",       "end trace"};
+        EXPECT_EQ(log, frame);
+        log.clear();
+    }
+    std::vector<std::string> shutdown = {"shutdown trace", "shutdown physics", "shutdown input",
+                                         "shutdown platform"};
+    EXPECT_EQ(log, shutdown);
+}
+
+TEST(Core, TheEngineFrameOrderPutsInputBeforeUIAndTheWorldBeforeItsPicture) {
+    // The engine's own systems, as InstallSystems lays them out.
+    std::vector<std::string> log;  // outlives the engine, which the probes write to until it goes
+    TestEngine e;
+    e.Install(SystemSlot::ScriptDriver, std::make_unique<SlotProbe<1>>("script", log));
+    e.Install(SystemSlot::DebugKeys, std::make_unique<SlotProbe<2>>("keys", log));
+    e.RunFrame(e.time.fixedDeltaTime);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[0], "events script");
+    EXPECT_EQ(log[1], "events keys");
+    EXPECT_NE(e.GetSystem<InputSystem>(), nullptr);
+    EXPECT_NE(e.GetSystem<UISystem>(), nullptr);
+    EXPECT_NE(e.GetSystem<PhysicsWorld>(), nullptr);
+    EXPECT_NE(e.GetSystem<AnimationSystem>(), nullptr);
+    EXPECT_NE(e.GetSystem<Resources>(), nullptr);
 }

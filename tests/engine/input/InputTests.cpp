@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "support/TestEngine.h"
 
 using namespace engine;
 
@@ -79,7 +80,7 @@ protected:
     InputAction& Action(const char* name) { return *set->FindAction(name, true); }
     void Frame() { engine.RunFrame(kDt); }
 
-    Engine engine;
+    TestEngine engine;
     std::unique_ptr<InputActionAsset> set;
     InputSystem& input = InputSystem::Get();
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
 #include "engine/physics/Physics.h"
+#include "support/TestEngine.h"
 
 using engine::Body;
 using engine::BoxShape;
@@ -32,19 +33,19 @@ enum : int { kGround = 8, kPlayer = 9, kEnemy = 10, kPlayerHit = 11 };
 
 // Writes every overlap notice it hears as "<node> begin|end <other shape's node>".
 class Recorder : public Component {
-  public:
+public:
     explicit Recorder(std::vector<std::string>* log) : log_(log) {}
     void OnOverlapBegin(Shape& other) override { log_->push_back(Name() + " begin " + other.Name()); }
     void OnOverlapEnd(Shape& other) override { log_->push_back(Name() + " end " + other.Name()); }
 
-  private:
+private:
     std::vector<std::string>* log_;
 };
 
 }  // namespace
 
 class Physics : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Layers::ResetNames();
         Layers::SetName(kGround, "Ground");
@@ -86,7 +87,7 @@ class Physics : public testing::Test {
     }
 
     std::vector<std::string> log;  // outlives the engine, which may still deliver as it shuts down
-    Engine e;
+    TestEngine e;
 };
 
 using Strings = std::vector<std::string>;
@@ -95,7 +96,7 @@ using Strings = std::vector<std::string>;
 
 TEST_F(Physics, FreeFallMatchesTheClosedForm) {
     for (float g : {-9.81f, -300.0f}) {
-        Engine local;
+        TestEngine local;
         engine::Physics::SetGravity({0, g, 0});
         Node* n = local.CreateNode("faller");
         n->SetLocalPosition({0, 100, 0});
@@ -114,7 +115,7 @@ TEST_F(Physics, DragDecaysSpeedExponentiallyAndMayChangeAnyTime) {
         float drag1, drag2;  // for the first and the second quarter second
     };
     for (Case c : {Case{0, 0}, Case{1, 1}, Case{10, 10}, Case{0, 10}, Case{10, 0}}) {
-        Engine local;
+        TestEngine local;
         Node* n = local.CreateNode("slider");
         auto* b = n->AddComponent<Body>();
         b->useGravity = false;
@@ -139,7 +140,7 @@ TEST_F(Physics, ForcesFollowTheirModes) {
         {ForceMode::Acceleration, 4, 120, 1},   {ForceMode::Force, 4, 120, 0.25f},
     };
     for (const Case& c : cases) {
-        Engine local;
+        TestEngine local;
         Node* n = local.CreateNode("pushed");
         auto* b = n->AddComponent<Body>();
         b->useGravity = false;
@@ -161,7 +162,7 @@ TEST_F(Physics, AnImpulseOf60OnMass1Reads60AtOnce) {
 
 TEST_F(Physics, SpeedsOfSeveralHundredUnitsAreNotClamped) {
     for (float speed : {300.0f, 1000.0f}) {
-        Engine local;
+        TestEngine local;
         Node* n = local.CreateNode("dasher");
         auto* b = n->AddComponent<Body>();
         b->useGravity = false;
@@ -235,7 +236,7 @@ TEST_F(Physics, OffsetAndSizeFollowTheWorldScaleMirroringOnNegativeX) {
         {{-1, 1}, {-1, 1}, {95, 52}, {4, 6}},  // mirrored twice
     };
     for (const Case& c : cases) {
-        Engine local;
+        TestEngine local;
         Node* parent = local.CreateNode("parent");
         parent->SetLocalPosition({100, 50, 0});
         parent->SetLocalScale({c.parentScale.x, c.parentScale.y, 1});
@@ -360,7 +361,7 @@ TEST_F(Physics, ADisabledOrDestroyedShapeLeavesWithoutNotice) {
          {Way::DisableShape, Way::DeactivateNode, Way::DestroyShape, Way::DestroyNode, Way::DisableBody}) {
         std::vector<std::string> local;
         {
-            Engine e2;
+            TestEngine e2;
             Node* t = e2.CreateNode("target");
             t->AddComponent<Body>()->useGravity = false;
             t->AddComponent<BoxShape>()->size = {10, 10};
@@ -494,7 +495,7 @@ TEST_F(Physics, TouchingBodiesSeparateWhenTheirLayersStopColliding) {
 TEST_F(Physics, HandlersMayDestroyAnythingAndLaterNoticesAreSkipped) {
     // Two sensors enter the target in the same step; the target's handler destroys the second one.
     class Destroyer : public Component {
-      public:
+    public:
         std::vector<std::string>* log;
         Ref<Node> victim;
         void OnOverlapBegin(Shape& other) override {
@@ -516,7 +517,7 @@ TEST_F(Physics, HandlersMayDestroyAnythingAndLaterNoticesAreSkipped) {
 
 TEST_F(Physics, RunsAreReproducibleToTheLastBit) {
     auto run = [](std::vector<float>& positions, std::vector<std::string>& notices) {
-        Engine local;
+        TestEngine local;
         engine::Physics::SetGravity({0, -300, 0});
         Node* ground = local.CreateNode("ground");
         ground->AddComponent<BoxShape>()->size = {400, 10};

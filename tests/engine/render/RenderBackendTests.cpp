@@ -8,6 +8,7 @@
 #include "RenderTestSupport.h"
 #include "engine/core/Reflect.h"
 #include "engine/platform/Platform.h"
+#include "support/TestEngine.h"
 
 using namespace rendertest;
 namespace fs = std::filesystem;
@@ -30,7 +31,8 @@ void BuildMixedScene(Engine& e) {
     add(SpriteShape::Rectangle, {0, -3}, {20, 3}, {0.4f, 0.3f, 0.3f, 1}, 0)->unlit = true;
     add(SpriteShape::Circle, {-3, 1}, {2, 2}, {1, 0.8f, 0.2f, 1}, 0);
     add(SpriteShape::Capsule, {0, 0}, {3, 1}, {0.2f, 0.9f, 0.4f, 0.6f}, 30);
-    add(SpriteShape::RoundedRectangle, {3, 1}, {2, 1.5f}, {0.9f, 0.9f, 1, 1}, -15)->SetFloat("_BlurAmount", 0.02f);
+    add(SpriteShape::RoundedRectangle, {3, 1}, {2, 1.5f}, {0.9f, 0.9f, 1, 1}, -15)
+        ->SetFloat("_BlurAmount", 0.02f);
     auto* g = e.CreateNode("Global")->AddComponent<Light2D>();
     g->type = LightType::Global;
     g->intensity = 0.4f;
@@ -42,21 +44,21 @@ void BuildMixedScene(Engine& e) {
 }  // namespace
 
 TEST(RenderBackend, WindowAndSoftwareDrawTheSamePicture) {
-    Engine e;
+    TestEngine e;
     RunOptions ro;
     ro.width = 320;
     ro.height = 180;
-    auto* platform = e.AddSystem(std::make_unique<Platform>(ro));
+    auto* platform = e.Install(engine::SystemSlot::Platform, std::make_unique<Platform>(ro));
     std::string error;
     if (!platform->OpenWindow(error)) GTEST_SKIP() << "no window here: " << error;
     RenderOptions wo;
     wo.backend = RenderBackend::Window;
-    auto* window = e.AddSystem(std::make_unique<RenderSystem>(wo, platform));
+    auto* window = e.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(wo, platform));
     ASSERT_TRUE(window->Init(error)) << error;
     RenderOptions so;
     so.width = window->Width();
     so.height = window->Height();
-    auto* soft = e.AddSystem(std::make_unique<RenderSystem>(so));
+    auto* soft = e.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(so));
     ASSERT_TRUE(soft->Init(error)) << error;
     BuildMixedScene(e);
     e.RunFrame(kDt);
@@ -66,7 +68,8 @@ TEST(RenderBackend, WindowAndSoftwareDrawTheSamePicture) {
     ASSERT_FALSE(a.empty());
     size_t differing = 0;
     for (size_t i = 0; i < a.size(); i += 4)
-        if (std::abs(a[i] - b[i]) > 24 || std::abs(a[i + 1] - b[i + 1]) > 24 || std::abs(a[i + 2] - b[i + 2]) > 24)
+        if (std::abs(a[i] - b[i]) > 24 || std::abs(a[i + 1] - b[i + 1]) > 24 ||
+            std::abs(a[i + 2] - b[i + 2]) > 24)
             ++differing;
     // An accelerated renderer rasterises edges and filters the light map its own way: allow a thin
     // seam along edges, nothing more.
@@ -111,10 +114,10 @@ TEST_F(Render, CaptureAtWritesTheChosenFramesAndSaveTheLastOne) {
 }
 
 TEST(RenderBackend, NoneDrawsNothingAndRefusesScreenshots) {
-    Engine e;
+    TestEngine e;
     RenderOptions o;
     o.backend = RenderBackend::None;
-    auto* r = e.AddSystem(std::make_unique<RenderSystem>(o));
+    auto* r = e.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(o));
     std::string error;
     ASSERT_TRUE(r->Init(error));
     e.CreateNode("Camera")->AddComponent<Camera>();
@@ -140,10 +143,12 @@ TEST(RenderApp, HeadlessRunWritesScreenshotsOfTheAskedSize) {
         SDL_FreeSurface(img);
     }
     // A frame the run never reaches is an error, and so is a malformed request.
-    std::string late = std::string(SHAQI_BINARY) + " --headless --frames 3 --screenshot-at 4:" +
-                       (dir / "late.png").string() + " > /dev/null 2>&1";
+    std::string late = std::string(SHAQI_BINARY) +
+                       " --headless --frames 3 --screenshot-at 4:" + (dir / "late.png").string() +
+                       " > /dev/null 2>&1";
     EXPECT_NE(std::system(late.c_str()), 0);
-    std::string bad = std::string(SHAQI_BINARY) + " --headless --frames 3 --screenshot-at five.png > /dev/null 2>&1";
+    std::string bad =
+        std::string(SHAQI_BINARY) + " --headless --frames 3 --screenshot-at five.png > /dev/null 2>&1";
     EXPECT_NE(std::system(bad.c_str()), 0);
     fs::remove_all(dir);
 }
@@ -171,7 +176,9 @@ TEST(RenderFields, DrawingComponentsReadTheirAuthoredFields) {
         {"Light2D", "type", R"("Global")", true},
         {"Light2D", "radius", "4", true},
         {"Light2D", "intensity", R"("bright")", false},
-        {"LineStrip", "colorGradient", R"({"colorKeys": [[0, "#1a0000"], [1, "#1a0000"]], "alphaKeys": [[0, 0.5], [0.2, 0], [1, 0]]})", true},
+        {"LineStrip", "colorGradient",
+         R"({"colorKeys": [[0, "#1a0000"], [1, "#1a0000"]], "alphaKeys": [[0, 0.5], [0.2, 0], [1, 0]]})",
+         true},
         {"LineStrip", "colorGradient", R"({"alphaKeys": [[0]]})", false},
         {"Trail", "widthCurve", "[[0, 1], [1, 0]]", true},
         {"Trail", "time", "0.3", true},
@@ -179,7 +186,7 @@ TEST(RenderFields, DrawingComponentsReadTheirAuthoredFields) {
         {"ParticleEmitter", "startSpeed", "[3, 8]", true},
         {"ParticleEmitter", "particleShape", R"("Circle")", true},
     };
-    Engine e;
+    TestEngine e;
     Node* n = e.CreateNode("Host");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.component) + "." + c.field + " = " + c.json);
@@ -203,17 +210,17 @@ TEST(RenderFields, DrawingComponentsReadTheirAuthoredFields) {
 }
 
 TEST(RenderBackend, F3TogglesTheDebugOverlayAndF4TheNodeNames) {
-    Engine e;
+    TestEngine e;
     RunOptions ro;
     ro.width = 160;
     ro.height = 90;
-    auto* platform = e.AddSystem(std::make_unique<Platform>(ro));
+    auto* platform = e.Install(engine::SystemSlot::Platform, std::make_unique<Platform>(ro));
     std::string error;
     if (!platform->OpenWindow(error)) GTEST_SKIP() << "no window here: " << error;
     RenderOptions so;
     so.width = 160;
     so.height = 90;
-    auto* r = e.AddSystem(std::make_unique<RenderSystem>(so, platform));
+    auto* r = e.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(so, platform));
     ASSERT_TRUE(r->Init(error)) << error;
     auto press = [&](SDL_Keycode key) {
         SDL_Event ev{};

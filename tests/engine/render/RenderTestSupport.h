@@ -14,6 +14,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Trail.h"
+#include "support/TestEngine.h"
 
 namespace rendertest {
 
@@ -31,7 +32,7 @@ protected:
         o.width = w;
         o.height = h;
         o.assetRoot = SHAQI_TEST_ASSETS;
-        render = engine.AddSystem(std::make_unique<RenderSystem>(o));
+        render = engine.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(o));
         std::string error;
         ASSERT_TRUE(render->Init(error)) << error;
     }
@@ -60,7 +61,7 @@ protected:
 
     Color32 Px(int x, int y) { return render->PixelAt(x, y); }
 
-    Engine engine;
+    TestEngine engine;
     RenderSystem* render = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "support/TestEngine.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -17,7 +18,10 @@ namespace {
 struct TestMoveSO {
     std::shared_ptr<const Clip> animationClip;
 };
-SHAQI_REGISTER_RECORD(TestMoveSO, [](auto& r) { r.Field("animationClip", &TestMoveSO::animationClip); });
+void RegisterTestMoveSO(RecordRegistry& records) {
+    RegisterRecord<TestMoveSO>(records, "TestMoveSO",
+                               [](auto& r) { r.Field("animationClip", &TestMoveSO::animationClip); });
+}
 
 bool HasError(const std::string& text) {
     for (auto& e : Log::Captured())
@@ -61,14 +65,17 @@ protected:
         std::ofstream(f) << text;
     }
     Resources& Res() {
-        if (!installed) Resources::Install(engine, root);
+        if (!installed) {
+            RegisterTestMoveSO(RecordRegistry::Get());
+            Resources::Install(engine, root);
+        }
         installed = true;
         return Resources::Get();
     }
     bool installed = false;
 
     fs::path root;
-    Engine engine;
+    TestEngine engine;
 };
 
 }  // namespace

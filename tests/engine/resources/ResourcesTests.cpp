@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "support/TestEngine.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -19,20 +20,25 @@ struct TestSoundSO {
     bool isLoop = false;
     float audioVolume = 1;
 };
-SHAQI_REGISTER_RECORD(TestSoundSO, [](auto& r) {
-    r.Field("type", &TestSoundSO::type);
-    r.Field("clips", &TestSoundSO::clips);
-    r.Field("isLoop", &TestSoundSO::isLoop);
-    r.Field("audioVolume", &TestSoundSO::audioVolume);
-});
+void RegisterTestSoundSO(RecordRegistry& records) {
+    RegisterRecord<TestSoundSO>(records, "TestSoundSO", [](auto& r) {
+        r.Field("type", &TestSoundSO::type);
+        r.Field("clips", &TestSoundSO::clips);
+        r.Field("isLoop", &TestSoundSO::isLoop);
+        r.Field("audioVolume", &TestSoundSO::audioVolume);
+    });
+}
 
 struct TestWeaponSO {
     std::shared_ptr<TestSoundSO> hitSound;
 };
-SHAQI_REGISTER_RECORD(TestWeaponSO, [](auto& r) { r.Field("hitSound", &TestWeaponSO::hitSound); });
+void RegisterTestWeaponSO(RecordRegistry& records) {
+    RegisterRecord<TestWeaponSO>(records, "TestWeaponSO",
+                                 [](auto& r) { r.Field("hitSound", &TestWeaponSO::hitSound); });
+}
 
 class Probe : public Component {
-  public:
+public:
     Vec2 size;
     int hp = 0;
     Ref<Node> target;
@@ -46,17 +52,19 @@ class Probe : public Component {
         targetSetAtCreate = static_cast<bool>(target);
     }
 };
-SHAQI_REGISTER_COMPONENT(Probe, [](auto& r) {
-    r.Field("size", &Probe::size);
-    r.Field("hp", &Probe::hp);
-    r.Field("target", &Probe::target);
-    r.Field("partner", &Probe::partner);
-    r.Field("sound", &Probe::sound);
-});
+void RegisterProbe(TypeRegistry& types) {
+    RegisterComponent<Probe>(types, "Probe", [](auto& r) {
+        r.Field("size", &Probe::size);
+        r.Field("hp", &Probe::hp);
+        r.Field("target", &Probe::target);
+        r.Field("partner", &Probe::partner);
+        r.Field("sound", &Probe::sound);
+    });
+}
 
 // Starts a background load from inside a frame.
 class AsyncStarter : public Component {
-  public:
+public:
     std::string path;
     std::shared_ptr<ResourceRequest> request;
     void OnFrame() override {
@@ -78,7 +86,7 @@ size_t LiveRoots(Engine& e) {
 }
 
 class ResourcesTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         root =
             fs::temp_directory_path() /
@@ -108,14 +116,19 @@ class ResourcesTest : public testing::Test {
     }
     // Installed on first use, after the test has written its files (scenes are registered then).
     Resources& Res() {
-        if (!installed) Resources::Install(engine, root);
+        if (!installed) {
+            RegisterTestSoundSO(RecordRegistry::Get());
+            RegisterTestWeaponSO(RecordRegistry::Get());
+            RegisterProbe(TypeRegistry::Get());
+            Resources::Install(engine, root);
+        }
         installed = true;
         return Resources::Get();
     }
     bool installed = false;
 
     fs::path root;
-    Engine engine;
+    TestEngine engine;
 };
 
 TEST_F(ResourcesTest, EveryTemplateLoadIsANewLiveCopy) {
@@ -323,7 +336,7 @@ TEST(ResourcesApp, CheckAssetsNamesTheFileAndFieldOfABrokenTemplate) {
     fs::remove_all(root);
     fs::create_directories(root / "Character");
     std::ofstream(root / "Character/Minion.json")
-        << R"({"name": "Minion", "children": [{"name": "Body", "components": [{"type": "MonoController", "fields": {"speed": 1}}]}]})";
+        << R"({"name": "Minion", "children": [{"name": "Body", "components": [{"type": "Body", "fields": {"speed": 1}}]}]})";
     std::string cmd = std::string(SHAQI_BINARY) + " --check-assets --assets " + root.string() + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_TRUE(p);
@@ -332,9 +345,8 @@ TEST(ResourcesApp, CheckAssetsNamesTheFileAndFieldOfABrokenTemplate) {
     while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
     int status = pclose(p);
     EXPECT_EQ(WEXITSTATUS(status), 1) << out;
-    EXPECT_NE(
-        out.find("Character/Minion.json: node 'Body': component 'MonoController': unknown field 'speed'"),
-        std::string::npos)
+    EXPECT_NE(out.find("Character/Minion.json: node 'Body': component 'Body': unknown field 'speed'"),
+              std::string::npos)
         << out;
     fs::remove_all(root);
 }

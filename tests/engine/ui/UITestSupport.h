@@ -10,6 +10,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "support/TestEngine.h"
 
 namespace uitest {
 
@@ -26,7 +27,7 @@ protected:
         o.width = kW;
         o.height = kH;
         o.assetRoot = SHAQI_TEST_ASSETS;
-        render = engine.AddSystem(std::make_unique<RenderSystem>(o));
+        render = engine.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(o));
         std::string error;
         ASSERT_TRUE(render->Init(error)) << error;
         canvasNode = engine.CreateNode("Canvas");
@@ -79,7 +80,7 @@ protected:
     }
     Color32 Px(Vec2 p) { return render->PixelAt(int(p.x), int(p.y)); }
 
-    Engine engine;
+    TestEngine engine;
     RenderSystem* render = nullptr;
     Node* canvasNode = nullptr;
     UICanvas* canvas = nullptr;

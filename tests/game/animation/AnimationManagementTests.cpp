@@ -12,6 +12,7 @@
 #include "game/Scripts/DataAssets/WeaponSO.h"
 #include "game/Scripts/Manager/EventCenter.h"
 #include "game/Scripts/Utility/AnimationManagement.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 
@@ -32,7 +33,7 @@ std::shared_ptr<const engine::Clip> MakeClip(const std::string& name, float leng
 }
 
 struct Fighter {
-    engine::Engine engine;
+    GameTestEngine engine;
     engine::Node* node = nullptr;
     PlayerAnimation* am = nullptr;
     engine::Body* body = nullptr;
@@ -46,13 +47,16 @@ struct Fighter {
         player->AddClip(MakeClip("Idle", 1, true));
         player->AddClip(MakeClip("Slash", 0.6f, false));
         am = node->AddComponent<PlayerAnimation>();
-        AnimationManagement::playSound = [this](const engine::AudioClipPtr& c) { played.push_back(c ? c->Name() : "?"); };
+        AnimationManagement::PlaySound() = [this](const engine::AudioClipPtr& c) {
+            played.push_back(c ? c->Name() : "?");
+        };
     }
-    ~Fighter() { AnimationManagement::playSound = nullptr; }
+    ~Fighter() { AnimationManagement::PlaySound() = nullptr; }
 
     std::shared_ptr<AnimationSO> Record(const std::string& clip) {
         auto so = std::make_shared<AnimationSO>();
-        so->animationClip = node->Find<engine::AnimationPlayer>()->GetClip(clip) ? MakeClip(clip, 1, false) : nullptr;
+        so->animationClip =
+            node->Find<engine::AnimationPlayer>()->GetClip(clip) ? MakeClip(clip, 1, false) : nullptr;
         so->clipName = clip;
         return so;
     }
@@ -182,7 +186,7 @@ TEST(AnimationManagement, RecordsLoadFromDataWithTheirEntries) {
         "weaponState": "Weapon1", "weaponComboList": [{"comboName": "01", "comboList": ["Moves/Slash"]}]}})";
     std::ofstream(root / "Moves/Bad.json") << R"({"record": "WeaponSO", "fields": {
         "weaponComboList": [{"comboName": "0x", "comboList": []}]}})";
-    engine::Engine e;
+    GameTestEngine e;
     engine::ClipLibrary::SetRoot(root.string());
     engine::Resources::Install(e, root.string());
     auto sword = engine::Resources::Get().LoadRecord<WeaponSO>("Moves/Sword");

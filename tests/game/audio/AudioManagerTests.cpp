@@ -15,6 +15,7 @@
 #include "game/Scripts/Manager/AudioManager.h"
 #include "game/Scripts/Manager/MonoController.h"
 #include "game/Scripts/Manager/SettingManager.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 using engine::AudioSource;
@@ -59,7 +60,7 @@ protected:
         }
         engine::Audio::SetResourceRoot(SHAQI_TEST_ASSETS);
         engine::Resources::Install(engine, root_);
-        engine.AddSystem(engine::AudioSystem::Create(true));
+        engine.Install(engine::SystemSlot::Audio, engine::AudioSystem::Create(true));
         engine.CreateNode("MonoController")->AddComponent<MonoController>();
         Log::ClearCaptured();  // the game manager's start-up notice
     }
@@ -95,7 +96,7 @@ protected:
         return false;
     }
 
-    engine::Engine engine;
+    GameTestEngine engine;
     fs::path root_;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/resources/Resources.h"
 #include "game/Game.h"
 #include "game/Scripts/DataAssets/WeaponSO.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 
@@ -26,7 +27,7 @@ const char* kSets[] = {"Character/Player/Stand", "Character/Player/Weapon1", "Ch
 const std::string kHand = "Body/Torso/ArmR/ForeArm/Hand/";
 
 struct Content : testing::Test {
-    engine::Engine engine;
+    GameTestEngine engine;
     engine::Node* player = nullptr;
     engine::AnimationPlayer* anim = nullptr;
 
@@ -44,7 +45,9 @@ struct Content : testing::Test {
         ASSERT_TRUE(anim);
     }
 
-    std::shared_ptr<WeaponSO> Set(const char* path) { return engine::Resources::Get().LoadRecord<WeaponSO>(path); }
+    std::shared_ptr<WeaponSO> Set(const char* path) {
+        return engine::Resources::Get().LoadRecord<WeaponSO>(path);
+    }
 
     // Every animation record a set hands to the player, with the field it came from.
     static std::vector<std::pair<std::string, std::shared_ptr<AnimationSO>>> Records(const WeaponSO& w) {
@@ -55,7 +58,8 @@ struct Content : testing::Test {
         };
         one("idle_SO", w.idle_SO), one("move_front_SO", w.move_front_SO), one("move_back_SO", w.move_back_SO);
         one("run_SO", w.run_SO), one("run_end_SO", w.run_end_SO), one("run_turn_SO", w.run_turn_SO);
-        one("front_dodge_SO", w.front_dodge_SO), one("back_dodge_SO", w.back_dodge_SO), one("jump_SO", w.jump_SO);
+        one("front_dodge_SO", w.front_dodge_SO), one("back_dodge_SO", w.back_dodge_SO),
+            one("jump_SO", w.jump_SO);
         one("fall_SO", w.fall_SO), one("land_SO", w.land_SO), one("hurt_front_SO", w.hurt_front_SO);
         one("hurt_back_heavy_SO", w.hurt_back_heavy_SO), one("equip_SO", w.equip_SO);
         one("unequip_SO", w.unequip_SO), one("medicine_SO", w.medicine_SO);
@@ -124,9 +128,11 @@ TEST_F(Content, WeaponCombosOpenWithBothButtonsAndEndInTime) {
             ASSERT_EQ(combo.comboName.size(), combo.comboList.size()) << path << " " << combo.comboName;
             for (size_t i = 0; i < combo.comboList.size(); ++i) {
                 auto& so = combo.comboList[i];
-                const std::string where = std::string(path) + " " + combo.comboName + "[" + std::to_string(i) + "]";
+                const std::string where =
+                    std::string(path) + " " + combo.comboName + "[" + std::to_string(i) + "]";
                 EXPECT_EQ(so->animationType, AnimationType::Attack) << where;
-                EXPECT_EQ(so->atkType, combo.comboName[i] == '1' ? AttackType::Heavy : AttackType::Light) << where;
+                EXPECT_EQ(so->atkType, combo.comboName[i] == '1' ? AttackType::Heavy : AttackType::Light)
+                    << where;
                 if (so->atkType == AttackType::Heavy) {
                     EXPECT_GT(so->shaqiConsumption, 0) << where;
                 }

@@ -10,6 +10,7 @@
 #include "game/Scripts/UI/MedicineMask.h"
 #include "game/Scripts/UI/Panel/PlayerPanel.h"
 #include "game/Scripts/UI/WeaponIcon.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 
@@ -38,7 +39,7 @@ protected:
             if (icon->weaponIcon->Enabled()) shown.push_back(icon->weaponIcon.Get());
         return shown;
     }
-    engine::Engine engine;
+    GameTestEngine engine;
     PlayerPanel* panel = nullptr;
     engine::UIImage* health = nullptr;
     MedicineMask* mask = nullptr;

@@ -13,6 +13,7 @@
 #include "game/Scripts/Manager/InputManager.h"
 #include "game/Scripts/Manager/MobileInputBridge.h"
 #include "game/Settings/InputControl/PlayerInputControl.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 using engine::Vec2;
@@ -72,7 +73,7 @@ protected:
         return *manager.inputControl;
     }
 
-    engine::Engine engine;
+    GameTestEngine engine;
     InputManager& manager = InputManager::Instance();
     engine::InputSystem& input = engine::InputSystem::Get();
 };
@@ -444,12 +445,14 @@ TEST_F(Input, TeardownTellsEveryOwnerInOrderAtQuit) {
 TEST(InputSdl, VirtualControllerDrivesTheActionsThroughSdlEvents) {
     // The dummy window never has the focus, and SDL drops pad events of unfocused windows.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    engine::Engine engine;
+    GameTestEngine engine;
     engine::RunOptions options;
-    auto* platform = engine.AddSystem(std::make_unique<engine::Platform>(options));
+    auto* platform =
+        engine.Install(engine::SystemSlot::Platform, std::make_unique<engine::Platform>(options));
     std::string error;
     ASSERT_TRUE(platform->OpenWindow(error)) << error;  // SDL_VIDEODRIVER=dummy in tests
     auto& input = engine::InputSystem::Get();
+    input.ConnectPlatform(*platform);
     InputManager& manager = InputManager::Instance();
     manager.InitInputControl();
     manager.inputControl->Enable();

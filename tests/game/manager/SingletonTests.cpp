@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/Scripts/Manager/Singleton.h"
 #include "game/Scripts/Manager/SingletonMono.h"
+#include "support/GameTestEngine.h"
 
 namespace game {
 class SampleService : public Singleton<SampleService> {
@@ -20,7 +21,7 @@ public:
 using namespace game;
 
 TEST(Singleton, InstanceIsKeptUntilQuitThenMadeAfresh) {
-    engine::Engine e;
+    GameTestEngine e;
     SampleService& a = SampleService::Instance();
     a.value = 7;
     EXPECT_EQ(&SampleService::Instance(), &a);
@@ -32,7 +33,7 @@ TEST(Singleton, InstanceIsKeptUntilQuitThenMadeAfresh) {
 }
 
 TEST(Singleton, SceneSingletonRegistersTheFirstAndDropsDuplicates) {
-    engine::Engine e;
+    GameTestEngine e;
     EXPECT_EQ(SampleHub::Instance(), nullptr);
     auto* first = e.CreateNode("first")->AddComponent<SampleHub>();
     EXPECT_EQ(SampleHub::Instance(), first);

@@ -11,8 +11,8 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
-#include "engine/input/InputSystem.h"
 #include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UIWidgets.h"
 #include "game/Game.h"
@@ -26,6 +26,7 @@
 #include "game/Scripts/UI/SettingContent/BindingTable.h"
 #include "game/Scripts/UI/SettingContent/SettingContent.h"
 #include "game/Settings/InputControl/PlayerInputControl.h"
+#include "support/GameTestEngine.h"
 
 namespace fs = std::filesystem;
 using namespace game;
@@ -69,7 +70,7 @@ protected:
         go.headless = true;
         ASSERT_TRUE(game::Install(engine, go));
         engine::Audio::SetResourceRoot(TestRoot().string());
-        engine.AddSystem(engine::AudioSystem::Create(true));
+        engine.Install(engine::SystemSlot::Audio, engine::AudioSystem::Create(true));
     }
 
     void Frames(int n) {
@@ -122,7 +123,7 @@ protected:
     // A scene change through the fade panel: 0.3 s + 1 s + 0.3 s, and a few frames of loading.
     void FinishTransition() { Frames(220); }
 
-    engine::Engine engine;
+    GameTestEngine engine;
 };
 
 class Menus : public MenuFixture {};

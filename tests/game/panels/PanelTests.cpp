@@ -14,6 +14,7 @@
 #include "game/Scripts/Manager/SceneMgr.h"
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/UI/Panel/BasePanel.h"
+#include "support/GameTestEngine.h"
 
 namespace fs = std::filesystem;
 using namespace game;
@@ -33,10 +34,12 @@ protected:
         fs::path assets = SHAQI_TEST_ASSETS;
         for (const char* f : {"UI/Canvas.json", "UI/EventSystem.json", "UI/Panel/FadePanel.json"})
             fs::copy_file(assets / f, root / f);
-        for (const char* name : {"MainMenuPanel", "OperatePanel", "PlayerPanel", "EndlessPanel", "SettingPanel"})
+        for (const char* name :
+             {"MainMenuPanel", "OperatePanel", "PlayerPanel", "EndlessPanel", "SettingPanel"})
             Write("UI/Panel/" + std::string(name) + ".json",
                   std::string(R"({"name": "P", "components": [{"type": "UIRect"}, {"type": "BasePanel"}]})"));
-        Write("UI/Panel/ControlsPanel.json", R"({"name": "P", "components": [{"type": "UIRect"}, {"type": "BasePanel"}],
+        Write("UI/Panel/ControlsPanel.json",
+              R"({"name": "P", "components": [{"type": "UIRect"}, {"type": "BasePanel"}],
             "children": [
               {"name": "BackBtn", "components": [{"type": "UIRect"}, {"type": "UIImage"}, {"type": "UIButton"}]},
               {"name": "Hidden", "active": false, "components": [{"type": "UIRect"}, {"type": "UIImage"}, {"type": "UIButton"}]}]})");
@@ -50,7 +53,7 @@ protected:
         go.assetsDir = root.string();
         go.headless = true;
         ASSERT_TRUE(game::Install(engine, go));
-        engine.AddSystem(engine::AudioSystem::Create(true));
+        engine.Install(engine::SystemSlot::Audio, engine::AudioSystem::Create(true));
     }
     void TearDown() override { fs::remove_all(root); }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
@@ -63,7 +66,7 @@ protected:
     }
 
     fs::path root;
-    engine::Engine engine;
+    GameTestEngine engine;
 };
 
 }  // namespace
@@ -75,13 +78,16 @@ TEST_F(Panels, FirstAndRepeatedShowsRunTheirCallbacksInOrder) {
     auto noPara = engine::Callback<void()>::Lambda([&] { order.push_back("noPara"); });
     auto withPanel = engine::Callback<void(BasePanel*)>::Lambda([&](BasePanel* p) {
         order.push_back(p ? "panel" : "null");
-        order.push_back(UIManager::Instance().panelDict.count("SettingPanel") ? "registered" : "unregistered");
+        order.push_back(UIManager::Instance().panelDict.count("SettingPanel") ? "registered"
+                                                                              : "unregistered");
     });
     ui.ShowPanel<BasePanel>("SettingPanel", UILayer::Middle, noPara, withPanel);
-    ui.ShowPanel<BasePanel>("SettingPanel", UILayer::Middle, noPara, withPanel);  // while the first still loads
-    EXPECT_TRUE(order.empty());  // loads never finish in the call
+    ui.ShowPanel<BasePanel>("SettingPanel", UILayer::Middle, noPara,
+                            withPanel);  // while the first still loads
+    EXPECT_TRUE(order.empty());          // loads never finish in the call
     Frames(3);
-    EXPECT_EQ(order, (std::vector<std::string>{"panel", "unregistered", "noPara", "noPara", "panel", "registered"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"panel", "unregistered", "noPara", "noPara", "panel", "registered"}));
     EXPECT_EQ(ui.LivePanels(), std::vector<std::string>{"SettingPanel"});
     BasePanel* panel = ui.GetPanel<BasePanel>("SettingPanel");
     ASSERT_NE(panel, nullptr);
@@ -159,7 +165,8 @@ TEST_F(Panels, ControlsAreListedByObjectNameAndKind) {
     EXPECT_NE(panel->GetControl<engine::UIButton>("BackBtn"), nullptr);
     engine::Log::ClearCaptured();
     EXPECT_EQ(panel->GetControl<engine::UISlider>("BackBtn"), nullptr);
-    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "(BasePanel.GetControl) Control not found: BackBtn"));
+    EXPECT_TRUE(
+        engine::Log::Contains(engine::LogLevel::Error, "(BasePanel.GetControl) Control not found: BackBtn"));
     EXPECT_EQ(panel->controlDict.count("Hidden"), 0u);  // inactive when the panel was made
     EXPECT_EQ(panel->GetControl<engine::UIButton>("Hidden"), nullptr);
 }

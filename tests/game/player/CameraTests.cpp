@@ -10,6 +10,7 @@
 #include "game/Scripts/Camera/FixedAspectRatioCamera.h"
 #include "game/Scripts/Effect/AlphaController.h"
 #include "game/Scripts/Manager/TimeScaleMixer.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 
@@ -34,7 +35,7 @@ protected:
         for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
     }
     engine::Vec3 Position() const { return cam->GetNode().WorldPosition(); }
-    engine::Engine engine;
+    GameTestEngine engine;
     CameraController* cam = nullptr;
 };
 
@@ -119,12 +120,12 @@ TEST_F(Camera, LetterboxingKeepsSixteenByNine) {
 
 // The fight scenes' camera: the fixed-aspect keeper, then the controller, on one node.
 TEST(CameraViewport, WideScreensHaveSideBarsFromTheFirstFrameAndAfterEveryResize) {
-    engine::Engine engine;
+    GameTestEngine engine;
     engine::RunOptions ro;
     ro.headless = true;
     ro.width = 1260;
     ro.height = 540;
-    auto* platform = engine.AddSystem(std::make_unique<engine::Platform>(ro));
+    auto* platform = engine.Install(engine::SystemSlot::Platform, std::make_unique<engine::Platform>(ro));
     engine::Node* n = engine.CreateNode("Main Camera");
     n->SetLocalPosition({0, 0, -10});
     auto* camera = n->AddComponent<engine::Camera>();
@@ -177,7 +178,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
     }
-    engine::Engine engine;
+    GameTestEngine engine;
     engine::Sprite *a = nullptr, *b = nullptr;
     AlphaController* fader = nullptr;
 };

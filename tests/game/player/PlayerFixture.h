@@ -33,6 +33,7 @@
 #include "game/Scripts/Player/PlayerSounds.h"
 #include "game/Scripts/Player/PlayerWeapon.h"
 #include "game/Scripts/Utility/AnimationManagement.h"
+#include "support/GameTestEngine.h"
 
 namespace player_test {
 
@@ -75,11 +76,11 @@ protected:
         engine::Layers::SetName(10, "Ground");
         engine::Physics::SetGravity({0, -200, 0});
         engine::Materials::ResetAll();
-        PlayerSounds::playFX = [this](const std::string& name, bool, PlayerSounds::SourceCallback callBack) {
+        PlayerSounds::PlayFXHook() = [this](const std::string& name, bool, PlayerSounds::SourceCallback callBack) {
             sounds.push_back(name);
             MonoManager::Instance().StartRoutine(DeliverFX(this, name, std::move(callBack)));
         };
-        PlayerSounds::stopFX = [this](engine::AudioSource* source) {
+        PlayerSounds::StopFXHook() = [this](engine::AudioSource* source) {
             ++footStepStops;
             auto it = std::find(fx.begin(), fx.end(), engine::Ref<engine::AudioSource>(source));
             if (!source || it == fx.end()) return;
@@ -112,8 +113,8 @@ protected:
     }
 
     void TearDown() override {
-        PlayerSounds::playFX = nullptr;
-        PlayerSounds::stopFX = nullptr;
+        PlayerSounds::PlayFXHook() = nullptr;
+        PlayerSounds::StopFXHook() = nullptr;
     }
 
     // The player at x, standing on the ground; `configure` runs before its components start.
@@ -268,7 +269,7 @@ protected:
         return e;
     }
 
-    engine::Engine engine;
+    GameTestEngine engine;
     engine::InputSystem* input = nullptr;
     engine::Node* ground = nullptr;
     CameraController* camera = nullptr;

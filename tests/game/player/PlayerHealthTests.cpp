@@ -208,7 +208,7 @@ TEST_F(Player, DebugHitsComeFromTheFacedSideOrFromBehind) {
     player->faceDir = -1;
     EXPECT_EQ(PlayerDebugKeys::DebugHit(*player, false).hitedDir, -1);
     EXPECT_EQ(PlayerDebugKeys::DebugHit(*player, true).hitedDir, 1);
-    engine.AddSystem(std::make_unique<PlayerDebugKeys>());
+    engine.Install(engine::SystemSlot::DebugKeys, std::make_unique<PlayerDebugKeys>());
     Key("f10", true);
     Frames(1);
     EXPECT_EQ(State(), PlayerState::HurtState);

@@ -8,16 +8,17 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/resources/Resources.h"
-#include "game/Scripts/Manager/MonoController.h"
 #include "game/Scripts/Camera/CameraController.h"
 #include "game/Scripts/Effect/AlphaController.h"
 #include "game/Scripts/General/LogicRootFollow.h"
 #include "game/Scripts/General/PhysicsCheck.h"
 #include "game/Scripts/General/TargetDetect.h"
 #include "game/Scripts/General/WallDetect.h"
+#include "game/Scripts/Manager/MonoController.h"
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerWeapon.h"
 #include "game/Scripts/Utility/AnimationManagement.h"
+#include "support/GameTestEngine.h"
 
 namespace fs = std::filesystem;
 using namespace game;
@@ -72,9 +73,9 @@ TEST(PlayerTemplate, BuildsWithEveryAuthoredField) {
     for (const char* f : {"UI/Canvas.json", "UI/EventSystem.json", "UI/Panel/PlayerPanel.json"})
         fs::copy_file(fs::path(SHAQI_TEST_ASSETS) / f, fs::path(root) / f);
     engine::Log::ClearCaptured();
-    Player::AddTraceSection();
     {
-        engine::Engine e;
+        GameTestEngine e;
+        Player::AddTraceSection();
         engine::Resources::Install(e, root);
         e.CreateNode("Hooks")->AddComponent<MonoController>();  // loads run on it
         engine::Node* node = engine::Resources::Get().Instantiate("Character/Player");

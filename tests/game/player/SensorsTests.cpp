@@ -13,6 +13,7 @@
 #include "game/Scripts/General/WallDetect.h"
 #include "game/Scripts/Manager/EventCenter.h"
 #include "game/Scripts/Utility/Interfaces.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 
@@ -51,7 +52,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
     }
-    engine::Engine engine;
+    GameTestEngine engine;
 };
 
 TEST_F(Sensors, TheGroundCircleIsOffsetInWorldUnitsWhateverTheScale) {

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/Scripts/Manager/EventCenter.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 using engine::Callback;
@@ -27,7 +28,7 @@ struct Listener {
 };
 
 class EventCenterTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override { Log::ClearCaptured(); }
     Callback<void()> PlainOf(Listener& l) { return Callback<void()>::Bind(&l, &Listener::Plain); }
     Callback<void(int)> IntOf(Listener& l) { return Callback<void(int)>::Bind(&l, &Listener::TakeInt); }
@@ -36,7 +37,7 @@ class EventCenterTest : public testing::Test {
     }
     Callback<void(bool)> BoolOf(Listener& l) { return Callback<void(bool)>::Bind(&l, &Listener::TakeBool); }
 
-    engine::Engine engine;
+    GameTestEngine engine;
     EventCenter& bus = EventCenter::Instance();
     std::vector<std::string> calls;
     Listener a{&calls, "a"}, b{&calls, "b"};

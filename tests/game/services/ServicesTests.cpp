@@ -16,6 +16,7 @@
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Utility/ComponentFinder.h"
 #include "game/Scripts/Utility/RoutineUtils.h"
+#include "support/GameTestEngine.h"
 
 using namespace game;
 using engine::Callback;
@@ -43,7 +44,7 @@ protected:
     MonoController* MakeController(const std::string& name = "MonoController") {
         return engine.CreateNode(name)->AddComponent<MonoController>();
     }
-    engine::Engine engine;
+    GameTestEngine engine;
 };
 
 TEST_F(ServicesTest, TheFirstControllerPersistsAndMakesTheGameManager) {

@@ -6,8 +6,10 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(QuitCue,
-                         [](auto& r) { r.template Field<float>("fadeDuration", &QuitCue::fadeDuration); });
+void RegisterQuitCue(engine::TypeRegistry& types) {
+    engine::RegisterComponent<QuitCue>(
+        types, "QuitCue", [](auto& r) { r.template Field<float>("fadeDuration", &QuitCue::fadeDuration); });
+}
 
 void QuitCue::OnClick(const std::string& objName) {
     AudioManager::Instance().PlayFX("BtnClick", true);

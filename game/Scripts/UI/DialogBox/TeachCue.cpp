@@ -6,8 +6,10 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(TeachCue,
-                         [](auto& r) { r.template Field<float>("fadeDuration", &TeachCue::fadeDuration); });
+void RegisterTeachCue(engine::TypeRegistry& types) {
+    engine::RegisterComponent<TeachCue>(
+        types, "TeachCue", [](auto& r) { r.template Field<float>("fadeDuration", &TeachCue::fadeDuration); });
+}
 
 void TeachCue::OnClick(const std::string& objName) {
     AudioManager::Instance().PlayFX("BtnClick", true);

@@ -8,7 +8,9 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(BasePanel, [](auto&) {});
+void RegisterBasePanel(engine::TypeRegistry& types) {
+    engine::RegisterComponent<BasePanel>(types, "BasePanel", [](auto&) {});
+}
 
 template <class T>
 void BasePanel::FindAllChildrenControls() {
@@ -21,8 +23,8 @@ void BasePanel::FindAllChildrenControls() {
             control->onValueChanged.Add(
                 engine::Callback<void(bool)>::Owned(this, [this, name](bool v) { OnToggle(name, v); }));
         } else if constexpr (std::is_same_v<T, engine::UISlider>) {
-            control->onValueChanged.Add(
-                engine::Callback<void(float)>::Owned(this, [this, name](float v) { OnSliderValueChange(name, v); }));
+            control->onValueChanged.Add(engine::Callback<void(float)>::Owned(
+                this, [this, name](float v) { OnSliderValueChange(name, v); }));
         }
     }
 }
@@ -38,7 +40,11 @@ void BasePanel::OnCreate() {
     FindAllChildrenControls<engine::UITextField>();
 }
 
-void BasePanel::ShowMe() { GetNode().SetActive(true); }
-void BasePanel::HideMe() { GetNode().SetActive(false); }
+void BasePanel::ShowMe() {
+    GetNode().SetActive(true);
+}
+void BasePanel::HideMe() {
+    GetNode().SetActive(false);
+}
 
 }  // namespace game

@@ -8,7 +8,10 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(EndlessPanel, [](auto& r) { r.Field("fadeDuration", &EndlessPanel::fadeDuration); });
+void RegisterEndlessPanel(engine::TypeRegistry& types) {
+    engine::RegisterComponent<EndlessPanel>(
+        types, "EndlessPanel", [](auto& r) { r.Field("fadeDuration", &EndlessPanel::fadeDuration); });
+}
 
 void EndlessPanel::OnEnable() {
     canvasGroup = GetNode().Find<engine::UIGroup>();

@@ -6,12 +6,16 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(FadePanel, [](auto& r) {
-    r.Field("fadeDuration", &FadePanel::fadeDuration);
-    r.Field("loadingDuration", &FadePanel::loadingDuration);
-});
+void RegisterFadePanel(engine::TypeRegistry& types) {
+    engine::RegisterComponent<FadePanel>(types, "FadePanel", [](auto& r) {
+        r.Field("fadeDuration", &FadePanel::fadeDuration);
+        r.Field("loadingDuration", &FadePanel::loadingDuration);
+    });
+}
 
-void FadePanel::OnEnable() { canvasGroup = GetNode().Find<engine::UIGroup>(); }
+void FadePanel::OnEnable() {
+    canvasGroup = GetNode().Find<engine::UIGroup>();
+}
 
 void FadePanel::StartFade(std::function<void()> fadeInCallBack, std::function<void()> fadeOutCallBack) {
     StartRoutine(Run(std::move(fadeInCallBack), std::move(fadeOutCallBack)));

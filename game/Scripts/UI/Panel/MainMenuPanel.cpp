@@ -9,8 +9,10 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(MainMenuPanel,
-                         [](auto& r) { r.Field("fadeDuration", &MainMenuPanel::fadeDuration); });
+void RegisterMainMenuPanel(engine::TypeRegistry& types) {
+    engine::RegisterComponent<MainMenuPanel>(
+        types, "MainMenuPanel", [](auto& r) { r.Field("fadeDuration", &MainMenuPanel::fadeDuration); });
+}
 
 void MainMenuPanel::OnEnable() {
     canvasGroup = GetNode().Find<engine::UIGroup>();

@@ -5,7 +5,10 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(PlayerPanel, [](auto& r) { r.Field("fadeDuration", &PlayerPanel::fadeDuration); });
+void RegisterPlayerPanel(engine::TypeRegistry& types) {
+    engine::RegisterComponent<PlayerPanel>(
+        types, "PlayerPanel", [](auto& r) { r.Field("fadeDuration", &PlayerPanel::fadeDuration); });
+}
 
 void PlayerPanel::OnEnable() {
     canvasGroup = GetNode().Find<engine::UIGroup>();

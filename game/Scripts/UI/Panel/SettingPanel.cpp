@@ -13,10 +13,12 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(SettingPanel, [](auto& r) {
-    r.Field("fadeDuration", &SettingPanel::fadeDuration);
-    r.Field("settingContentFather", &SettingPanel::settingContentFather);
-});
+void RegisterSettingPanel(engine::TypeRegistry& types) {
+    engine::RegisterComponent<SettingPanel>(types, "SettingPanel", [](auto& r) {
+        r.Field("fadeDuration", &SettingPanel::fadeDuration);
+        r.Field("settingContentFather", &SettingPanel::settingContentFather);
+    });
+}
 
 void SettingPanel::OnEnable() {
     canvasGroup = GetNode().Find<engine::UIGroup>();

@@ -11,13 +11,15 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(BindingTable, [](auto& r) {
-    r.Field("fontSize", &BindingTable::fontSize);
-    r.Field("rowHeight", &BindingTable::rowHeight);
-    r.Field("headerColor", &BindingTable::headerColor);
-    r.Field("textColor", &BindingTable::textColor);
-    r.Field("bandColor", &BindingTable::bandColor);
-});
+void RegisterBindingTable(engine::TypeRegistry& types) {
+    engine::RegisterComponent<BindingTable>(types, "BindingTable", [](auto& r) {
+        r.Field("fontSize", &BindingTable::fontSize);
+        r.Field("rowHeight", &BindingTable::rowHeight);
+        r.Field("headerColor", &BindingTable::headerColor);
+        r.Field("textColor", &BindingTable::textColor);
+        r.Field("bandColor", &BindingTable::bandColor);
+    });
+}
 
 namespace {
 

@@ -5,8 +5,10 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(SettingContent,
-                         [](auto& r) { r.Field("fadeDuration", &SettingContent::fadeDuration); });
+void RegisterSettingContent(engine::TypeRegistry& types) {
+    engine::RegisterComponent<SettingContent>(
+        types, "SettingContent", [](auto& r) { r.Field("fadeDuration", &SettingContent::fadeDuration); });
+}
 
 void SettingContent::OnEnable() {
     canvasGroup = GetNode().Find<engine::UIGroup>();

@@ -5,7 +5,10 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(SliderSetting, [](auto& r) { r.Field("sliderType", &SliderSetting::sliderType); });
+void RegisterSliderSetting(engine::TypeRegistry& types) {
+    engine::RegisterComponent<SliderSetting>(
+        types, "SliderSetting", [](auto& r) { r.Field("sliderType", &SliderSetting::sliderType); });
+}
 
 void SliderSetting::OnCreate() {
     slider = GetNode().Find<engine::UISlider>();

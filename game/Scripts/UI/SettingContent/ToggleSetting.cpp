@@ -5,8 +5,11 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(ToggleSetting,
-                         [](auto& r) { r.Field("currentToggleType", &ToggleSetting::currentToggleType); });
+void RegisterToggleSetting(engine::TypeRegistry& types) {
+    engine::RegisterComponent<ToggleSetting>(types, "ToggleSetting", [](auto& r) {
+        r.Field("currentToggleType", &ToggleSetting::currentToggleType);
+    });
+}
 
 void ToggleSetting::OnCreate() {
     toggle = GetNode().Find<engine::UIToggle>();

@@ -8,12 +8,16 @@
 
 namespace game {
 
-SHAQI_REGISTER_COMPONENT(PlayerHealthFillBar, [](auto& r) {
-    r.Field("changeHealthDuration", &PlayerHealthFillBar::changeHealthDuration);
-});
-SHAQI_REGISTER_COMPONENT(PlayerShaqiFillBar, [](auto& r) {
-    r.Field("changeShaqiDuration", &PlayerShaqiFillBar::changeShaqiDuration);
-});
+void RegisterPlayerHealthFillBar(engine::TypeRegistry& types) {
+    engine::RegisterComponent<PlayerHealthFillBar>(types, "PlayerHealthFillBar", [](auto& r) {
+        r.Field("changeHealthDuration", &PlayerHealthFillBar::changeHealthDuration);
+    });
+}
+void RegisterPlayerShaqiFillBar(engine::TypeRegistry& types) {
+    engine::RegisterComponent<PlayerShaqiFillBar>(types, "PlayerShaqiFillBar", [](auto& r) {
+        r.Field("changeShaqiDuration", &PlayerShaqiFillBar::changeShaqiDuration);
+    });
+}
 
 engine::Routine MoveFill(engine::Ref<engine::UIImage> image, float target, float duration) {
     float elapsed = 0;
@@ -39,7 +43,9 @@ engine::Callback<void(float)> Listener(C* self, void (C::*method)(float)) {
 }
 }  // namespace
 
-void PlayerHealthFillBar::OnCreate() { healthBar = GetNode().Find<engine::UIImage>(); }
+void PlayerHealthFillBar::OnCreate() {
+    healthBar = GetNode().Find<engine::UIImage>();
+}
 void PlayerHealthFillBar::OnEnable() {
     EventCenter::Instance().AddEventListener(Events::PlayerHealthUpdate,
                                              Listener(this, &PlayerHealthFillBar::UpdateHealthBar));
@@ -49,9 +55,13 @@ void PlayerHealthFillBar::OnDisable() {
         EventCenter::Instance().RemoveEventListener(Events::PlayerHealthUpdate,
                                                     Listener(this, &PlayerHealthFillBar::UpdateHealthBar));
 }
-void PlayerHealthFillBar::UpdateHealthBar(float healthPercent) { StartRoutine(HealthCange(healthPercent)); }
+void PlayerHealthFillBar::UpdateHealthBar(float healthPercent) {
+    StartRoutine(HealthCange(healthPercent));
+}
 
-void PlayerShaqiFillBar::OnCreate() { shaqiBar = GetNode().Find<engine::UIImage>(); }
+void PlayerShaqiFillBar::OnCreate() {
+    shaqiBar = GetNode().Find<engine::UIImage>();
+}
 void PlayerShaqiFillBar::OnEnable() {
     EventCenter::Instance().AddEventListener(Events::PlayerShaQiUpdate,
                                              Listener(this, &PlayerShaqiFillBar::UpdateShaqiBar));
@@ -61,6 +71,8 @@ void PlayerShaqiFillBar::OnDisable() {
         EventCenter::Instance().RemoveEventListener(Events::PlayerShaQiUpdate,
                                                     Listener(this, &PlayerShaqiFillBar::UpdateShaqiBar));
 }
-void PlayerShaqiFillBar::UpdateShaqiBar(float shaqiPercent) { StartRoutine(ShaqiCange(shaqiPercent)); }
+void PlayerShaqiFillBar::UpdateShaqiBar(float shaqiPercent) {
+    StartRoutine(ShaqiCange(shaqiPercent));
+}
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "app/Automation.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
+#include "support/TestEngine.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::string TempPath(const std::string& name) {
 }  // namespace
 
 TEST(Automation, EveryEventKindReachesItsVirtualDevice) {
-    engine::Engine e;
+    TestEngine e;
     auto& input = engine::InputSystem::Get();
     app::DeviceSink sink;
     sink.Key("d", true);
@@ -84,7 +85,8 @@ TEST(Automation, SameScriptAndSeedGiveTheSameTraceAndRecordingsReplayExactly) {
         {"t": 0.5, "key": "d", "down": false},
         {"t": 0.6, "touch": 0, "phase": "began", "x": 100, "y": 600},
         {"t": 0.7, "touch": 0, "phase": "ended", "x": 100, "y": 600}]})";
-    ProcessRun a = Shaqi("--frames 100 --seed 7 --input " + script + " --trace " + TempPath("a.jsonl") + " --record " + rec);
+    ProcessRun a = Shaqi("--frames 100 --seed 7 --input " + script + " --trace " + TempPath("a.jsonl") +
+                         " --record " + rec);
     ProcessRun b = Shaqi("--frames 100 --seed 7 --input " + script + " --trace " + TempPath("b.jsonl"));
     ASSERT_EQ(a.code, 0) << a.out;
     ASSERT_EQ(b.code, 0) << b.out;
@@ -103,10 +105,12 @@ TEST(Automation, SameScriptAndSeedGiveTheSameTraceAndRecordingsReplayExactly) {
 
 TEST(Automation, BadScriptsStopTheRunBeforeItStarts) {
     std::string script = TempPath("bad.json");
-    std::ofstream(script) << R"({"events": [{"t": 0, "key": "d", "down": true}, {"t": 1, "pad": "buttonMiddle", "down": true}]})";
+    std::ofstream(script)
+        << R"({"events": [{"t": 0, "key": "d", "down": true}, {"t": 1, "pad": "buttonMiddle", "down": true}]})";
     ProcessRun r = Shaqi("--frames 10 --input " + script);
     EXPECT_EQ(r.code, 2);
-    EXPECT_NE(r.out.find(script + ": event 1: unknown gamepad button \"buttonMiddle\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(script + ": event 1: unknown gamepad button \"buttonMiddle\""), std::string::npos)
+        << r.out;
     EXPECT_EQ(SummaryLine(r.out), "");
     ProcessRun missing = Shaqi("--frames 10 --replay " + TempPath("nothing.json"));
     EXPECT_EQ(missing.code, 2);

@@ -12,6 +12,7 @@
 #include "app/AppOptions.h"
 #include "app/ClipSheet.h"
 #include "engine/core/Engine.h"
+#include "support/TestEngine.h"
 
 namespace fs = std::filesystem;
 using engine::Rect;
@@ -95,7 +96,7 @@ protected:
     }
     app::ClipSheetResult Sheet(const std::string& templatePath, const std::string& out, int w = 1280,
                                int h = 0) {
-        engine::Engine e;
+        TestEngine e;
         app::ClipSheetOptions o;
         o.templatePath = templatePath;
         o.out = out;
