@@ -68,6 +68,16 @@ TEST_F(Combo, LightThenHeavySwitchesToTheComboSharingTheBeginning) {
     EXPECT_LT(weapon->weapon_1_SO->recoverShaQiTimer, 0.1f);  // regeneration paused
 }
 
+TEST_F(Combo, AHeavyFollowUpWithoutEnoughShaQiEndsTheChain) {
+    player->LightAttack();
+    weapon->weapon_1_SO->currentShaQi = 5;  // H2 costs 10
+    PressAt("A1", 0.2f, AttackType::Heavy);
+    std::vector<std::string> played = Played(0.6f);
+    EXPECT_EQ(std::count(played.begin(), played.end(), "H2"), 0);
+    EXPECT_EQ(State(), PlayerState::IdleState);
+    EXPECT_GE(ShaQi(weapon->weapon_1_SO), 5);
+}
+
 TEST_F(Combo, AHeavyOpenerWithoutEnoughShaQiDoesNothing) {
     player->EquipWeapon();
     weapon->weapon_1_SO->currentShaQi = 12;
