@@ -30,27 +30,33 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
     CLI::App cli{"ShaQi (杀气) - a side-view melee action game", "shaqi"};
     cli.set_version_flag("--version", std::string("shaqi ") + SHAQI_VERSION);
     std::string size = std::to_string(o.width) + "x" + std::to_string(o.height);
-    cli.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time, with no audio device");
+    cli.add_flag("--headless", o.headless,
+                 "Run without a window, at a fixed frame time, with no audio device");
     cli.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
     cli.add_option("--seconds", o.seconds, "Quit after S seconds")->check(CLI::NonNegativeNumber);
-    cli.add_option("--dt", o.dt, "Headless frame time in seconds (default 1/120)")->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--dt", o.dt, "Headless frame time in seconds (default 1/120)")
+        ->check(CLI::Range(1e-4, 1.0));
     auto* seedOpt = cli.add_option("--seed", "Seed of the random generator");
     cli.add_option("--scene", o.scene, "First scene (default MainMenuScene)");
     auto* sizeOpt = cli.add_option("--size", size, "Window or headless screen size WxH (default 1280x720)");
     cli.add_option("--assets", o.assets, "Resource root (default: the assets beside the binary)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
-    cli.add_flag("--check-assets", o.checkAssets,
-                 "Load every record, template and scene under the resource root, report each problem, exit 1 if any");
+    cli.add_flag(
+        "--check-assets", o.checkAssets,
+        "Load every record, template and scene under the resource root, report each problem, exit 1 if any");
     cli.add_option("--input", o.input, "Play an input script (JSON) into the virtual devices");
     cli.add_option("--trace", o.trace, "Write one JSON line of state per frame to FILE");
-    cli.add_option("--trace-every", o.traceEvery, "Trace every Nth frame (default 1)")->check(CLI::PositiveNumber);
+    cli.add_option("--trace-every", o.traceEvery, "Trace every Nth frame (default 1)")
+        ->check(CLI::PositiveNumber);
     cli.add_option("--record", o.record, "Record what the devices did as an input script");
     cli.add_option("--replay", o.replay, "Replay a recording with its seed and frame times");
     cli.add_flag("--touch", o.touch, "Show the touch controls even without a touch screen");
-    cli.add_flag("--debug", o.debug, "Debugging keys: F9 hits the player from the side it faces, F10 from behind");
+    cli.add_flag("--debug", o.debug,
+                 "Debugging keys: F9 hits the player from the side it faces, F10 from behind");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to FILE");
     std::vector<std::string> shotsAt;
-    cli.add_option("--screenshot-at", shotsAt, "Write a PNG of frame FRAME (from 1) to FILE; FRAME:FILE, repeatable")
+    cli.add_option("--screenshot-at", shotsAt,
+                   "Write a PNG of frame FRAME (from 1) to FILE; FRAME:FILE, repeatable")
         ->take_all()
         ->allow_extra_args(false);
     cli.add_option("--clip-sheet", o.clipSheet,
@@ -71,7 +77,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
             uint64_t frame;
             std::string file;
             if (!ParseScreenshotAt(text, frame, file))
-                throw CLI::ValidationError("--screenshot-at", "expects FRAME:FILE with FRAME from 1, got '" + text + "'");
+                throw CLI::ValidationError("--screenshot-at",
+                                           "expects FRAME:FILE with FRAME from 1, got '" + text + "'");
             o.screenshotAt.push_back({frame, file});
         }
         if (*seedOpt) {

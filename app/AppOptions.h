@@ -24,13 +24,13 @@ struct AppOptions {
     std::string input;   // an input script to play
     std::string trace;   // a JSON-lines trace to write
     int traceEvery = 1;
-    std::string record;  // write what the devices did as a script
-    std::string replay;  // play a recording with its seed and frame times
+    std::string record;      // write what the devices did as a script
+    std::string replay;      // play a recording with its seed and frame times
     std::string screenshot;  // PNG of the last frame
     std::vector<std::pair<uint64_t, std::string>> screenshotAt;  // (frame from 1, PNG file)
-    std::string clipSheet;  // template whose clips to draw as a contact sheet
-    std::string out;        // the sheet's PNG
-    bool sizeGiven = false; // --size was on the command line
+    std::string clipSheet;   // template whose clips to draw as a contact sheet
+    std::string out;         // the sheet's PNG
+    bool sizeGiven = false;  // --size was on the command line
 };
 
 struct ParseResult {

@@ -10,7 +10,7 @@
 namespace engine {
 
 class AudioBackend {
-  public:
+public:
     using Voice = int64_t;
     static constexpr Voice kNoVoice = -1;
 
@@ -26,14 +26,14 @@ class AudioBackend {
 
 // Headless runs, and windows without a sound device.
 class SilentAudioBackend : public AudioBackend {
-  public:
+public:
     std::string Name() const override { return "silent"; }
     Voice Start(const AudioClipPtr&, bool, float) override { return next_++; }
     void SetVolume(Voice, float) override {}
     void SetPaused(Voice, bool) override {}
     void Stop(Voice) override {}
 
-  private:
+private:
     Voice next_ = 1;
 };
 

@@ -10,7 +10,7 @@
 namespace engine {
 
 class AudioClip {
-  public:
+public:
     AudioClip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples);
 
     // Builds a clip from the bytes of a WAV file (16-bit PCM, 1 or 2 channels); null with `error`
@@ -28,7 +28,7 @@ class AudioClip {
     double Length() const { return sampleRate_ > 0 ? static_cast<double>(Frames()) / sampleRate_ : 0.0; }
     const std::vector<int16_t>& Samples() const { return samples_; }  // interleaved
 
-  private:
+private:
     std::string name_;
     std::string path_;
     int sampleRate_;
@@ -41,7 +41,7 @@ using AudioClipPtr = std::shared_ptr<const AudioClip>;
 // Clips by resource path ("Audio/Clips/BladeHit1" is <root>/Audio/Clips/BladeHit1.wav), loaded once
 // and shared. A failed load logs an error naming the path and returns null.
 class AudioClips {
-  public:
+public:
     static AudioClipPtr Load(const std::string& path);
     static AudioClipPtr Load(const std::string& path, std::string& error);  // no log; the reason in `error`
     static void Clear();

@@ -12,7 +12,7 @@ namespace engine {
 class AudioSystem;
 
 class AudioSource : public Component {
-  public:
+public:
     ~AudioSource() override;
 
     // Changing the clip stops the source.
@@ -38,7 +38,7 @@ class AudioSource : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend class AudioSystem;
     // Real seconds of one frame; the frame in which the source started does not count.
     void Advance(double seconds);

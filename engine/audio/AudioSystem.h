@@ -11,7 +11,7 @@ namespace engine {
 class AudioSource;
 
 class AudioSystem : public System {
-  public:
+public:
     explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
     ~AudioSystem() override;
 
@@ -29,7 +29,7 @@ class AudioSystem : public System {
     void Attach(AudioSource* source);
     void Detach(AudioSource* source);
 
-  private:
+private:
     void Mirror(AudioSource& s);
     void Silence(AudioSource& s);
 

@@ -27,7 +27,7 @@ void SDLCALL ChannelFinished(int channel) {
 }
 
 class MixerBackend : public AudioBackend {
-  public:
+public:
     MixerBackend(int rate, Uint16 format, int channels)
         : rate_(rate), format_(format), deviceChannels_(channels) {
         channels_ = Mix_AllocateChannels(kFirstChannels);
@@ -80,7 +80,7 @@ class MixerBackend : public AudioBackend {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-  private:
+private:
     struct Entry {
         AudioClipPtr clip;  // kept alive while its chunk may play
         std::vector<Uint8> data;

@@ -17,7 +17,9 @@ Recorder::Recorder(std::string path, uint64_t seed, float dt, bool keepFrameTime
     g_active = this;
 }
 
-Recorder* Recorder::Active() { return g_active; }
+Recorder* Recorder::Active() {
+    return g_active;
+}
 
 void Recorder::Note(ScriptEvent event) {
     Engine& e = Engine::Get();

@@ -32,7 +32,9 @@ public:
                 cb.hasGuard_ = true;
             }
         }
-        cb.fn_ = [target, method](Args... args) -> R { return (target->*method)(std::forward<Args>(args)...); };
+        cb.fn_ = [target, method](Args... args) -> R {
+            return (target->*method)(std::forward<Args>(args)...);
+        };
         return cb;
     }
 
@@ -67,8 +69,10 @@ public:
 
     R operator()(Args... args) const {
         if (!fn_ || !TargetExists()) {
-            if constexpr (std::is_void_v<R>) return;
-            else return R{};
+            if constexpr (std::is_void_v<R>)
+                return;
+            else
+                return R{};
         }
         return fn_(std::forward<Args>(args)...);
     }
@@ -83,7 +87,7 @@ public:
 private:
     struct MethodKey {
         const std::type_info* type = nullptr;
-        unsigned char bytes[sizeof(void (MethodKey::*)()) * 2] = {};
+        unsigned char bytes[sizeof(void(MethodKey::*)()) * 2] = {};
         size_t size = 0;
         template <class M>
         static MethodKey Of(M m) {

@@ -9,7 +9,9 @@ Component::~Component() {
     if (Engine* e = Engine::Current()) e->Unregister(this);
 }
 
-const std::string& Component::Name() const { return node_->Name(); }
+const std::string& Component::Name() const {
+    return node_->Name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;

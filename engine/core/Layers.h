@@ -11,7 +11,7 @@
 namespace engine {
 
 class Layers {
-  public:
+public:
     static constexpr int kCount = 32;
 
     // -1 when no layer has that name.

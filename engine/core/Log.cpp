@@ -16,7 +16,8 @@ struct LogState {
     std::map<int, std::function<void(const LogEntry&)>> listeners;
     int nextListener = 1;
     LogState() {
-        console = std::make_shared<spdlog::logger>("shaqi", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        console = std::make_shared<spdlog::logger>("shaqi",
+                                                   std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
         console->set_pattern("[%l] %v");
         console->set_level(spdlog::level::info);
     }
@@ -27,9 +28,12 @@ LogState& State() {
 }
 spdlog::level::level_enum ToSpd(LogLevel l) {
     switch (l) {
-        case LogLevel::Info: return spdlog::level::info;
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
+        case LogLevel::Info:
+            return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
@@ -37,9 +41,12 @@ spdlog::level::level_enum ToSpd(LogLevel l) {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -55,11 +62,21 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::SetConsoleLevel(LogLevel level) { State().console->set_level(ToSpd(level)); }
-void Log::SetConsoleQuiet(bool quiet) { State().quiet = quiet; }
-void Log::SetCapture(bool on) { State().capture = on; }
-const std::vector<LogEntry>& Log::Captured() { return State().captured; }
-void Log::ClearCaptured() { State().captured.clear(); }
+void Log::SetConsoleLevel(LogLevel level) {
+    State().console->set_level(ToSpd(level));
+}
+void Log::SetConsoleQuiet(bool quiet) {
+    State().quiet = quiet;
+}
+void Log::SetCapture(bool on) {
+    State().capture = on;
+}
+const std::vector<LogEntry>& Log::Captured() {
+    return State().captured;
+}
+void Log::ClearCaptured() {
+    State().captured.clear();
+}
 bool Log::Contains(LogLevel level, std::string_view text) {
     for (auto& e : State().captured)
         if (e.level == level && e.text == text) return true;
@@ -71,6 +88,8 @@ int Log::AddListener(std::function<void(const LogEntry&)> listener) {
     s.listeners[id] = std::move(listener);
     return id;
 }
-void Log::RemoveListener(int id) { State().listeners.erase(id); }
+void Log::RemoveListener(int id) {
+    State().listeners.erase(id);
+}
 
 }  // namespace engine

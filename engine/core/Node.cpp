@@ -28,7 +28,9 @@ void Node::SetLayer(int layer) {
     layer_ = layer;
 }
 
-void Node::Touch() { version_ = ++g_transformCounter; }
+void Node::Touch() {
+    version_ = ++g_transformCounter;
+}
 
 uint64_t Node::TransformVersion() const {
     uint64_t v = version_;
@@ -98,7 +100,8 @@ Node* Node::FindByPath(const std::string& path) {
 
 std::string Node::PathFrom(const Node* ancestor) const {
     std::string path;
-    for (const Node* n = this; n && n != ancestor; n = n->parent_) path = path.empty() ? n->name_ : n->name_ + "/" + path;
+    for (const Node* n = this; n && n != ancestor; n = n->parent_)
+        path = path.empty() ? n->name_ : n->name_ + "/" + path;
     return path;
 }
 

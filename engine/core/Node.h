@@ -51,11 +51,20 @@ public:
 
     // --- transform ---
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Touch();
+    }
     float LocalRotation() const { return localRotation_; }  // degrees about z
-    void SetLocalRotation(float deg) { localRotation_ = deg; Touch(); }
+    void SetLocalRotation(float deg) {
+        localRotation_ = deg;
+        Touch();
+    }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Touch();
+    }
     Vec3 WorldPosition() const;
     void SetWorldPosition(Vec3 p);
     float WorldRotation() const;

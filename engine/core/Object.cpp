@@ -6,7 +6,9 @@ namespace {
 uint64_t g_nextObjectId = 1;
 }
 
-Object::Object() : block_(std::make_shared<ObjectBlock>()), id_(g_nextObjectId++) { block_->object = this; }
+Object::Object() : block_(std::make_shared<ObjectBlock>()), id_(g_nextObjectId++) {
+    block_->object = this;
+}
 
 Object::~Object() {
     block_->alive = false;
@@ -18,6 +20,8 @@ void Object::Destroy(Object* object) {
     if (object && object->IsAlive()) object->MarkDestroyed();
 }
 
-void Object::MarkDestroyed() { SetDead(); }
+void Object::MarkDestroyed() {
+    SetDead();
+}
 
 }  // namespace engine

@@ -61,9 +61,14 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
     template <class U>
-    bool operator==(const Ref<U>& o) const { return Get() == o.Get(); }
+    bool operator==(const Ref<U>& o) const {
+        return Get() == o.Get();
+    }
     bool operator==(const T* o) const { return Get() == o; }
-    void Reset() { block_.reset(); ptr_ = nullptr; }
+    void Reset() {
+        block_.reset();
+        ptr_ = nullptr;
+    }
 
 private:
     std::shared_ptr<ObjectBlock> block_;

@@ -12,7 +12,9 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 struct Init {
     Init() { Random::Seed(g_seed); }
 } g_init;
@@ -25,7 +27,9 @@ void Random::Seed(uint64_t seed) {
     g_state[1] = SplitMix(x);
 }
 
-uint64_t Random::CurrentSeed() { return g_seed; }
+uint64_t Random::CurrentSeed() {
+    return g_seed;
+}
 
 uint64_t Random::NextBits() {  // xoroshiro128+
     uint64_t s0 = g_state[0], s1 = g_state[1];
@@ -41,7 +45,9 @@ float Random::Value() {
     return static_cast<float>(NextBits() >> 40) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 int Random::Range(int n) {
     if (n <= 0) return 0;

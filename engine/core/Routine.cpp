@@ -44,9 +44,15 @@ bool Routine::await_suspend(Handle parent) {
     return true;
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const { BeginWait(h.promise(), WaitKind::NextFrame, 0); }
-void Seconds::await_suspend(Routine::Handle h) const { BeginWait(h.promise(), WaitKind::Seconds, seconds); }
-void RealSeconds::await_suspend(Routine::Handle h) const { BeginWait(h.promise(), WaitKind::RealSeconds, seconds); }
+void NextFrame::await_suspend(Routine::Handle h) const {
+    BeginWait(h.promise(), WaitKind::NextFrame, 0);
+}
+void Seconds::await_suspend(Routine::Handle h) const {
+    BeginWait(h.promise(), WaitKind::Seconds, seconds);
+}
+void RealSeconds::await_suspend(Routine::Handle h) const {
+    BeginWait(h.promise(), WaitKind::RealSeconds, seconds);
+}
 void Until::await_suspend(Routine::Handle h) & {
     BeginWait(h.promise(), WaitKind::Until, 0);
     h.promise().predicate = std::move(predicate);
@@ -54,7 +60,10 @@ void Until::await_suspend(Routine::Handle h) & {
 
 // ---- scheduler ----
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); Collect(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+    Collect();
+}
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     if (!routine.Valid()) return {};
@@ -101,15 +110,19 @@ bool RoutineScheduler::Ready(Routine::promise_type& p) const {
     const Engine& eng = Engine::Get();
     constexpr double kEps = 1e-5;  // frame times are floats; forgive their rounding, not a frame
     switch (p.wait) {
-        case WaitKind::None: return true;
-        case WaitKind::NextFrame: return eng.time.frameCount > p.waitFrame;
+        case WaitKind::None:
+            return true;
+        case WaitKind::NextFrame:
+            return eng.time.frameCount > p.waitFrame;
         case WaitKind::Seconds:
             return eng.time.frameCount > p.waitFrame && eng.time.time - p.waitStart + kEps >= p.waitLength;
         case WaitKind::RealSeconds:
             return eng.time.frameCount > p.waitFrame &&
                    eng.time.unscaledTime - p.waitStart + kEps >= p.waitLength;
-        case WaitKind::Until: return eng.time.frameCount > p.waitFrame && (!p.predicate || p.predicate());
-        case WaitKind::Child: return false;
+        case WaitKind::Until:
+            return eng.time.frameCount > p.waitFrame && (!p.predicate || p.predicate());
+        case WaitKind::Child:
+            return false;
     }
     return false;
 }

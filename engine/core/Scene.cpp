@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Scene::~Scene() { roots_.clear(); }
+Scene::~Scene() {
+    roots_.clear();
+}
 
 Node* Scene::CreateNode(std::string name) {
     auto node = std::unique_ptr<Node>(new Node(std::move(name)));
@@ -38,9 +40,13 @@ std::unique_ptr<Node> Scene::ReleaseRoot(Node* node) {
 
 // ---- scene manager ----
 
-void SceneManager::Register(const std::string& name, Source source) { sources_[name] = std::move(source); }
+void SceneManager::Register(const std::string& name, Source source) {
+    sources_[name] = std::move(source);
+}
 
-bool SceneManager::Has(const std::string& name) const { return sources_.count(name) != 0; }
+bool SceneManager::Has(const std::string& name) const {
+    return sources_.count(name) != 0;
+}
 
 std::vector<std::string> SceneManager::Names() const {
     std::vector<std::string> out;

@@ -92,13 +92,13 @@ public:
 
     // One phase's listeners, called in the order they were added.
     class Event {
-      public:
+    public:
         void Add(Handler handler);
         void Remove(const Handler& handler);  // the last one equal to it; none: nothing
         bool Contains(const Handler& handler) const;
         size_t Count() const { return handlers_.size(); }
 
-      private:
+    private:
         friend class InputAction;
         std::vector<Handler> handlers_;
     };

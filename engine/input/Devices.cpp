@@ -133,7 +133,9 @@ int PadButtonIndex(std::string_view name) {
 
 KeyboardDevice::KeyboardDevice() : InputDevice("Keyboard", "Keyboard"), down_(kKeyCount, false) {}
 
-bool KeyboardDevice::IsKeyName(std::string_view key) { return KeyIndex(key) >= 0; }
+bool KeyboardDevice::IsKeyName(std::string_view key) {
+    return KeyIndex(key) >= 0;
+}
 
 bool KeyboardDevice::SetKey(std::string_view key, bool down) {
     int i = KeyIndex(key);
@@ -251,7 +253,9 @@ bool GamepadDevice::IsButtonName(std::string_view button) {
     return button == "leftTrigger" || button == "rightTrigger" || PadButtonIndex(button) >= 0;
 }
 
-bool GamepadDevice::IsStickName(std::string_view stick) { return stick == "leftStick" || stick == "rightStick"; }
+bool GamepadDevice::IsStickName(std::string_view stick) {
+    return stick == "leftStick" || stick == "rightStick";
+}
 
 bool GamepadDevice::SetButton(std::string_view button, bool down) {
     if (button == "leftTrigger" || button == "rightTrigger") return SetTrigger(button, down ? 1.0f : 0.0f);

@@ -91,7 +91,7 @@ public:
     bool SetButton(std::string_view button, bool down);
     bool SetStick(std::string_view stick, float x, float y);  // raw position, y up, each axis -1..1
     bool SetTrigger(std::string_view trigger, float travel);  // raw travel 0..1
-    static bool IsButtonName(std::string_view button);  // buttons, dpad directions and triggers
+    static bool IsButtonName(std::string_view button);        // buttons, dpad directions and triggers
     static bool IsStickName(std::string_view stick);
     void Plug();
     void Unplug();  // everything held is let go at once

@@ -19,7 +19,7 @@ enum class ForceMode {
 };
 
 class Body : public Component {
-  public:
+public:
     ~Body() override;
 
     // Authored; read again at every step, so they may change at any time.
@@ -37,7 +37,7 @@ class Body : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;

@@ -20,15 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics/Body.h"
 #include "engine/core/Layers.h"
+#include "engine/physics/Body.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Shape.h"
 
 namespace engine {
 
 class Physics {
-  public:
+public:
     static PhysicsWorld& World() { return PhysicsWorld::Current(); }
 
     static Vec3 Gravity() { return World().Gravity(); }

@@ -31,7 +31,7 @@ struct DebugShape {
 };
 
 class PhysicsWorld : public System {
-  public:
+public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 

@@ -36,7 +36,7 @@ struct ShapePiece {
 };
 
 class Shape : public Component {
-  public:
+public:
     static constexpr int kMaxPieces = 3;
     ~Shape() override;
 
@@ -58,7 +58,7 @@ class Shape : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-  private:
+private:
     friend class PhysicsWorld;
     PhysicsWorld* world_ = nullptr;
     // The solid parts as Box2D knows them, and what they were made from.
@@ -75,7 +75,7 @@ class Shape : public Component {
 };
 
 class BoxShape : public Shape {
-  public:
+public:
     Vec2 size{1, 1};
     ShapeKind Kind() const override { return ShapeKind::Box; }
     int BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const override;
@@ -83,7 +83,7 @@ class BoxShape : public Shape {
 
 // The sphere of the 3D original: a circle whose radius follows the larger of the two scales.
 class CircleShape : public Shape {
-  public:
+public:
     float radius = 0.5f;
     ShapeKind Kind() const override { return ShapeKind::Circle; }
     int BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const override;
@@ -92,7 +92,7 @@ class CircleShape : public Shape {
 // Upright: `height` is the whole length along the node's y axis, caps included; the radius follows
 // the x scale and the height the y scale.
 class CapsuleShape : public Shape {
-  public:
+public:
     float radius = 0.5f;
     float height = 2;
     ShapeKind Kind() const override { return ShapeKind::Capsule; }

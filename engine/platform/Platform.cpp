@@ -11,9 +11,12 @@
 
 namespace engine {
 
-Platform::Platform(const RunOptions& options) : options_(options), width_(options.width), height_(options.height) {}
+Platform::Platform(const RunOptions& options)
+    : options_(options), width_(options.width), height_(options.height) {}
 
-Platform::~Platform() { OnShutdown(); }
+Platform::~Platform() {
+    OnShutdown();
+}
 
 bool Platform::OpenWindow(std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -44,7 +47,9 @@ bool Platform::OpenWindow(std::string& error) {
     return true;
 }
 
-bool Platform::HasTouchScreen() const { return sdlVideo_ && SDL_GetNumTouchDevices() > 0; }
+bool Platform::HasTouchScreen() const {
+    return sdlVideo_ && SDL_GetNumTouchDevices() > 0;
+}
 
 void Platform::SetScreenSize(int w, int h) {
     if (w <= 0 || h <= 0) return;
@@ -78,14 +83,18 @@ void Platform::OnPlatformEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
-            case SDL_QUIT: Engine::Get().RequestQuit(); break;
+            case SDL_QUIT:
+                Engine::Get().RequestQuit();
+                break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetScreenSize(ev.window.data1, ev.window.data2);
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    SetScreenSize(ev.window.data1, ev.window.data2);
                 break;
             case SDL_KEYDOWN:
                 if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) ToggleFullscreen();
                 break;
-            default: break;
+            default:
+                break;
         }
         auto copy = handlers_;
         for (auto& h : copy) h.fn(ev);
@@ -143,10 +152,12 @@ long Platform::Run(Engine& engine) {
         if (limitReached(std::chrono::duration<double>(clock::now() - start).count())) break;
         int target = engine.time.targetFrameRate;
         if (target > 0) {
-            auto due = frameStart + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / target));
+            auto due = frameStart + std::chrono::duration_cast<clock::duration>(
+                                        std::chrono::duration<double>(1.0 / target));
             // Sleep most of the wait, spin the last millisecond for an even pace.
             auto now = clock::now();
-            if (due - now > std::chrono::milliseconds(2)) std::this_thread::sleep_until(due - std::chrono::milliseconds(1));
+            if (due - now > std::chrono::milliseconds(2))
+                std::this_thread::sleep_until(due - std::chrono::milliseconds(1));
             while (clock::now() < due) std::this_thread::yield();
         }
     }

@@ -13,8 +13,8 @@ namespace engine {
 
 struct RunOptions {
     bool headless = false;
-    long frames = -1;       // stop after this many frames (-1: no limit)
-    double seconds = -1;    // stop after this much real (headless: simulated) time
+    long frames = -1;     // stop after this many frames (-1: no limit)
+    double seconds = -1;  // stop after this much real (headless: simulated) time
     float headlessDt = 1.0f / 120.0f;
     int width = 1280;
     int height = 720;

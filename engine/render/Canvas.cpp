@@ -14,23 +14,34 @@ namespace {
 
 SDL_BlendMode ToSdl(BlendMode b) {
     switch (b) {
-        case BlendMode::Blend: return SDL_BLENDMODE_BLEND;
-        case BlendMode::Add: return SDL_BLENDMODE_ADD;
-        case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
-        case BlendMode::None: return SDL_BLENDMODE_NONE;
+        case BlendMode::Blend:
+            return SDL_BLENDMODE_BLEND;
+        case BlendMode::Add:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply:
+            return SDL_BLENDMODE_MOD;
+        case BlendMode::None:
+            return SDL_BLENDMODE_NONE;
     }
     return SDL_BLENDMODE_BLEND;
 }
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
 
-SDL_Color ToSdl(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+SDL_Color ToSdl(const Color& c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
 
-int CircleSegments(float radius) { return std::clamp(static_cast<int>(radius * 0.6f), 12, 64); }
+int CircleSegments(float radius) {
+    return std::clamp(static_cast<int>(radius * 0.6f), 12, 64);
+}
 
 }  // namespace
 
-Texture::Texture(SDL_Texture* texture, int width, int height) : texture_(texture), width_(width), height_(height) {}
+Texture::Texture(SDL_Texture* texture, int width, int height)
+    : texture_(texture), width_(width), height_(height) {}
 
 Texture::~Texture() {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -43,7 +54,9 @@ struct Canvas::Batch {
     BlendMode blend = BlendMode::Blend;
 };
 
-Canvas::Canvas(SDL_Renderer* renderer) : batch_(std::make_unique<Batch>()) { Reset(renderer); }
+Canvas::Canvas(SDL_Renderer* renderer) : batch_(std::make_unique<Batch>()) {
+    Reset(renderer);
+}
 
 Canvas::~Canvas() = default;
 
@@ -88,20 +101,22 @@ void Canvas::Flush() {
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, ToSdl(b.blend));
     }
-    SDL_RenderGeometry(renderer_, tex, b.vertices.data(), static_cast<int>(b.vertices.size()), b.indices.data(),
-                       static_cast<int>(b.indices.size()));
+    SDL_RenderGeometry(renderer_, tex, b.vertices.data(), static_cast<int>(b.vertices.size()),
+                       b.indices.data(), static_cast<int>(b.indices.size()));
     b.vertices.clear();
     b.indices.clear();
 }
 
-void Canvas::DrawTriangles(const Vertex* v, int n, const int* idx, int ni, const Texture* texture, BlendMode blend) {
+void Canvas::DrawTriangles(const Vertex* v, int n, const int* idx, int ni, const Texture* texture,
+                           BlendMode blend) {
     if (!renderer_ || n <= 0 || ni <= 0) return;
     Batch& b = *batch_;
     if (!b.indices.empty() && (b.texture != texture || b.blend != blend)) Flush();
     b.texture = texture;
     b.blend = blend;
     int base = static_cast<int>(b.vertices.size());
-    for (int i = 0; i < n; ++i) b.vertices.push_back({{v[i].pos.x, v[i].pos.y}, ToSdl(v[i].color), {v[i].uv.x, v[i].uv.y}});
+    for (int i = 0; i < n; ++i)
+        b.vertices.push_back({{v[i].pos.x, v[i].pos.y}, ToSdl(v[i].color), {v[i].uv.x, v[i].uv.y}});
     for (int i = 0; i < ni; ++i) {
         if (idx[i] < 0 || idx[i] >= n) continue;  // a bad index would read past the batch
         b.indices.push_back(base + idx[i]);
@@ -110,7 +125,10 @@ void Canvas::DrawTriangles(const Vertex* v, int n, const int* idx, int ni, const
 }
 
 void Canvas::FillRect(const Rect& r, Color c) {
-    Vertex v[4] = {{{r.x, r.y}, c, {}}, {{r.x + r.w, r.y}, c, {}}, {{r.x + r.w, r.y + r.h}, c, {}}, {{r.x, r.y + r.h}, c, {}}};
+    Vertex v[4] = {{{r.x, r.y}, c, {}},
+                   {{r.x + r.w, r.y}, c, {}},
+                   {{r.x + r.w, r.y + r.h}, c, {}},
+                   {{r.x, r.y + r.h}, c, {}}};
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
     DrawTriangles(v, 4, idx, 6);
 }
@@ -186,8 +204,8 @@ void Canvas::DrawPolyline(const std::vector<Vec2>& pts, Color c, float width, bo
     if (closed && pts.size() > 2) DrawLine(pts.back(), pts.front(), c, width);
 }
 
-void Canvas::DrawTexture(const Texture& texture, const Rect* source, const Rect& dest, Color tint, float angleDeg,
-                         bool flipX, bool flipY) {
+void Canvas::DrawTexture(const Texture& texture, const Rect* source, const Rect& dest, Color tint,
+                         float angleDeg, bool flipX, bool flipY) {
     if (!renderer_ || !texture.Native()) return;
     Flush();
     SDL_Texture* t = texture.Native();
@@ -196,10 +214,13 @@ void Canvas::DrawTexture(const Texture& texture, const Rect* source, const Rect&
     SDL_SetTextureAlphaMod(t, col.a);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_Rect src;
-    if (source) src = {static_cast<int>(source->x), static_cast<int>(source->y), static_cast<int>(source->w), static_cast<int>(source->h)};
+    if (source)
+        src = {static_cast<int>(source->x), static_cast<int>(source->y), static_cast<int>(source->w),
+               static_cast<int>(source->h)};
     SDL_FRect dst{dest.x, dest.y, dest.w, dest.h};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, t, source ? &src : nullptr, &dst, angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer_, t, source ? &src : nullptr, &dst, angleDeg, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
 }
 
 void Canvas::DrawNativeTexture(SDL_Texture* texture, const Rect* source, const Rect& dest, Color tint) {
@@ -210,7 +231,9 @@ void Canvas::DrawNativeTexture(SDL_Texture* texture, const Rect* source, const R
     SDL_SetTextureAlphaMod(texture, col.a);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_Rect src;
-    if (source) src = {static_cast<int>(source->x), static_cast<int>(source->y), static_cast<int>(source->w), static_cast<int>(source->h)};
+    if (source)
+        src = {static_cast<int>(source->x), static_cast<int>(source->y), static_cast<int>(source->w),
+               static_cast<int>(source->h)};
     SDL_FRect dst{dest.x, dest.y, dest.w, dest.h};
     SDL_RenderCopyF(renderer_, texture, source ? &src : nullptr, &dst);
 }

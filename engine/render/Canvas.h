@@ -88,10 +88,11 @@ public:
     void DrawLine(Vec2 a, Vec2 b, Color c, float width = 1);
     void DrawPolyline(const std::vector<Vec2>& points, Color c, float width = 1, bool closed = false);
     // `source` in texture pixels (null: the whole texture); `flipX` mirrors it.
-    void DrawTexture(const Texture& texture, const Rect* source, const Rect& dest, Color tint = Color::White(),
-                     float angleDeg = 0, bool flipX = false, bool flipY = false);
+    void DrawTexture(const Texture& texture, const Rect* source, const Rect& dest,
+                     Color tint = Color::White(), float angleDeg = 0, bool flipX = false, bool flipY = false);
     // A texture made elsewhere on this renderer (text from SDL2_ttf, for instance).
-    void DrawNativeTexture(SDL_Texture* texture, const Rect* source, const Rect& dest, Color tint = Color::White());
+    void DrawNativeTexture(SDL_Texture* texture, const Rect* source, const Rect& dest,
+                           Color tint = Color::White());
 
     // Textures on this canvas's renderer. PNG loads are cached by path; null (with an error logged
     // once per path) when the file is missing or unreadable.

@@ -21,11 +21,16 @@ std::vector<Entry>& Entries() {
 int g_nextId = 1;
 }  // namespace
 
-DebugCanvas::DebugCanvas(Canvas& canvas, const Camera& camera, int w, int h) : canvas_(canvas), camera_(camera), w_(w), h_(h) {}
+DebugCanvas::DebugCanvas(Canvas& canvas, const Camera& camera, int w, int h)
+    : canvas_(canvas), camera_(camera), w_(w), h_(h) {}
 
-Vec2 DebugCanvas::ToScreen(Vec2 world) const { return camera_.WorldToScreen(Vec3(world), w_, h_); }
+Vec2 DebugCanvas::ToScreen(Vec2 world) const {
+    return camera_.WorldToScreen(Vec3(world), w_, h_);
+}
 
-void DebugCanvas::Line(Vec2 a, Vec2 b, Color c) { canvas_.DrawLine(ToScreen(a), ToScreen(b), c, 2); }
+void DebugCanvas::Line(Vec2 a, Vec2 b, Color c) {
+    canvas_.DrawLine(ToScreen(a), ToScreen(b), c, 2);
+}
 
 void DebugCanvas::Polyline(const std::vector<Vec2>& pts, Color c, bool closed) {
     std::vector<Vec2> s;
@@ -61,6 +66,8 @@ void DebugDraw::DrawAll(DebugCanvas& canvas) {
         if (e.fn) e.fn(canvas);
 }
 
-size_t DebugDraw::Count() { return Entries().size(); }
+size_t DebugDraw::Count() {
+    return Entries().size();
+}
 
 }  // namespace engine

@@ -11,7 +11,8 @@ void DrawList::AddConvex(const std::vector<Vec2>& pts, Color c) {
     if (pts.size() < 3) return;
     int base = static_cast<int>(vertices.size());
     for (auto& p : pts) vertices.push_back({p, c, {}});
-    for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i) indices.insert(indices.end(), {base, base + i, base + i + 1});
+    for (int i = 1; i + 1 < static_cast<int>(pts.size()); ++i)
+        indices.insert(indices.end(), {base, base + i, base + i + 1});
 }
 
 void DrawList::AddQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color col) {
@@ -48,7 +49,8 @@ int Drawable::SortingIndex() const {
     if (i >= 0) return i;
     if (warnedLayer_ != sortingLayer) {
         warnedLayer_ = sortingLayer;
-        Log::Warning("Drawable on '{}': there is no sorting layer named '{}'", GetNode().Name(), sortingLayer);
+        Log::Warning("Drawable on '{}': there is no sorting layer named '{}'", GetNode().Name(),
+                     sortingLayer);
     }
     int d = SortingLayers::IndexOf("Default");
     return d < 0 ? 0 : d;

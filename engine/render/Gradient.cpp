@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Gradient::Gradient(std::vector<ColorKey> c, std::vector<AlphaKey> a) { SetKeys(std::move(c), std::move(a)); }
+Gradient::Gradient(std::vector<ColorKey> c, std::vector<AlphaKey> a) {
+    SetKeys(std::move(c), std::move(a));
+}
 
 void Gradient::SetKeys(std::vector<ColorKey> c, std::vector<AlphaKey> a) {
     std::stable_sort(c.begin(), c.end(), [](auto& x, auto& y) { return x.time < y.time; });
@@ -17,7 +19,8 @@ Color Gradient::Evaluate(float t) const {
     Color out = Color::White();
     if (!colorKeys_.empty()) {
         Color c = colorKeys_.front().color;
-        if (t >= colorKeys_.back().time) c = colorKeys_.back().color;
+        if (t >= colorKeys_.back().time)
+            c = colorKeys_.back().color;
         else
             for (size_t i = 0; i + 1 < colorKeys_.size(); ++i) {
                 auto& k0 = colorKeys_[i];
@@ -32,7 +35,8 @@ Color Gradient::Evaluate(float t) const {
     }
     if (!alphaKeys_.empty()) {
         float a = alphaKeys_.front().alpha;
-        if (t >= alphaKeys_.back().time) a = alphaKeys_.back().alpha;
+        if (t >= alphaKeys_.back().time)
+            a = alphaKeys_.back().alpha;
         else
             for (size_t i = 0; i + 1 < alphaKeys_.size(); ++i) {
                 auto& k0 = alphaKeys_[i];

@@ -24,7 +24,10 @@ public:
     float Intensity() const { return intensity; }
     void SetIntensity(float v) { intensity = v; }
     // What the light adds at full strength: rgb × alpha × intensity.
-    Color Emitted() const { return {color.r * color.a * intensity, color.g * color.a * intensity, color.b * color.a * intensity, 1}; }
+    Color Emitted() const {
+        return {color.r * color.a * intensity, color.g * color.a * intensity, color.b * color.a * intensity,
+                1};
+    }
 };
 
 }  // namespace engine

@@ -59,6 +59,8 @@ std::shared_ptr<Material> Materials::Register(const std::string& name, const std
     return m;
 }
 
-void Materials::ResetAll() { Table() = BuiltIns(); }
+void Materials::ResetAll() {
+    Table() = BuiltIns();
+}
 
 }  // namespace engine

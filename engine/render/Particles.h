@@ -16,25 +16,25 @@ class ParticleEmitter : public Drawable {
 public:
     bool playOnStart = false;
     bool looping = false;
-    float duration = 1;           // one cycle; bursts fire at the start of each
+    float duration = 1;  // one cycle; bursts fire at the start of each
     int burstCount = 0;
-    float rateOverTime = 0;       // particles per second while playing
-    Vec2 startLifetime{1, 1};     // random in [x, y]
+    float rateOverTime = 0;    // particles per second while playing
+    Vec2 startLifetime{1, 1};  // random in [x, y]
     Vec2 startSpeed{5, 5};
     Vec2 startSize{0.2f, 0.2f};
     Color startColor;
-    float spreadAngle = 30;       // full cone angle, degrees
-    float yaw = 90;               // degrees about the vertical axis
-    float gravity = 0;            // world units per second², downward
+    float spreadAngle = 30;  // full cone angle, degrees
+    float yaw = 90;          // degrees about the vertical axis
+    float gravity = 0;       // world units per second², downward
     Curve sizeOverLifetime = Curve::Constant(1);
     Gradient colorOverLifetime;
     int maxParticles = 1000;
     ParticleShape particleShape = ParticleShape::Square;
 
-    void Play();                      // restarts the cycle (and its burst)
-    void Stop(bool clear = false);    // stops emitting; live particles finish unless cleared
+    void Play();                    // restarts the cycle (and its burst)
+    void Stop(bool clear = false);  // stops emitting; live particles finish unless cleared
     void Clear() { particles_.clear(); }
-    void Emit(int count);             // that many at once
+    void Emit(int count);  // that many at once
     bool IsPlaying() const { return playing_; }
     int ParticleCount() const { return static_cast<int>(particles_.size()); }
     // Advances the emitter (the frame does it with scaled time after the late step).

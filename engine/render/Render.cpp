@@ -5,10 +5,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <set>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -27,11 +27,13 @@ double ClockMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
 
 SDL_Rect ToSdlRect(const Rect& r) {
-    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)), static_cast<int>(std::ceil(r.w)),
-            static_cast<int>(std::ceil(r.h))};
+    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
+            static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h))};
 }
 
 // The pixel rectangle of a camera, snapped to whole pixels so bars and viewports meet exactly.
@@ -89,7 +91,8 @@ struct RenderSystem::Impl {
         if (litColor && targetW == w && targetH == h) return true;
         DropTargets();
         auto make = [&](int tw, int th) {
-            SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+            SDL_Texture* t =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
             return t;
         };
         litColor = make(w, h);
@@ -118,7 +121,9 @@ RenderSystem::RenderSystem(RenderOptions options, Platform* platform)
     options_.lightMapScale = Clamp(options_.lightMapScale, 0.05f, 1.0f);
 }
 
-RenderSystem::~RenderSystem() { OnShutdown(); }
+RenderSystem::~RenderSystem() {
+    OnShutdown();
+}
 
 RenderSystem* RenderSystem::Current() {
     Engine* e = Engine::Current();
@@ -129,8 +134,10 @@ bool RenderSystem::Init(std::string& error) {
     backend_ = RenderBackend::None;
     if (options_.backend == RenderBackend::None) return true;
     if (!TTF_WasInit()) {
-        if (TTF_Init() == 0) impl_->ttfInited = true;
-        else Log::Warning("Renderer: no text in the debug overlay: {}", TTF_GetError());
+        if (TTF_Init() == 0)
+            impl_->ttfInited = true;
+        else
+            Log::Warning("Renderer: no text in the debug overlay: {}", TTF_GetError());
     }
     if (options_.backend == RenderBackend::Window) {
         SDL_Window* window = platform_ ? platform_->Window() : nullptr;
@@ -138,7 +145,8 @@ bool RenderSystem::Init(std::string& error) {
             error = "the window backend needs an open window";
             return false;
         }
-        impl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        impl_->renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!impl_->renderer) {
             Log::Warning("Renderer: no accelerated renderer ({}); drawing in software", SDL_GetError());
             impl_->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -165,8 +173,10 @@ bool RenderSystem::Init(std::string& error) {
     if (platform_) {
         eventHandler_ = platform_->AddEventHandler([this](const SDL_Event& ev) {
             if (ev.type != SDL_KEYDOWN || ev.key.repeat) return;
-            if (ev.key.keysym.sym == SDLK_F3) debugOverlay_ = !debugOverlay_;
-            else if (ev.key.keysym.sym == SDLK_F4 && debugOverlay_) showNodeNames_ = !showNodeNames_;
+            if (ev.key.keysym.sym == SDLK_F3)
+                debugOverlay_ = !debugOverlay_;
+            else if (ev.key.keysym.sym == SDLK_F4 && debugOverlay_)
+                showNodeNames_ = !showNodeNames_;
         });
         if (backend_ == RenderBackend::Software)
             platform_->AddResizeHandler([this](int w, int h) {
@@ -226,7 +236,9 @@ void RenderSystem::RemoveOverlayDrawer(int id) {
     std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
 }
 
-void RenderSystem::CaptureAt(uint64_t frame, std::string file) { captures_.push_back({frame, std::move(file)}); }
+void RenderSystem::CaptureAt(uint64_t frame, std::string file) {
+    captures_.push_back({frame, std::move(file)});
+}
 
 void RenderSystem::OnDraw() {
     if (!Drawing()) return;
@@ -234,7 +246,8 @@ void RenderSystem::OnDraw() {
     if (lastDrawClock_ >= 0) frameMs_ = static_cast<float>(now - lastDrawClock_);
     lastDrawClock_ = now;
     uint64_t frame = Engine::Get().time.frameCount;
-    bool due = std::any_of(captures_.begin(), captures_.end(), [frame](const Capture& c) { return c.frame == frame; });
+    bool due = std::any_of(captures_.begin(), captures_.end(),
+                           [frame](const Capture& c) { return c.frame == frame; });
     if (!options_.drawEveryFrame && !due) return;
     DrawFrame(!due);
     if (!due) return;
@@ -293,7 +306,8 @@ void RenderSystem::DrawWorld() {
     std::vector<Camera*> cameras;
     for (Camera* c : engine->FindAll<Camera>())
         if (c->IsActiveAndEnabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     if (cameras.empty()) return;
 
     struct Item {
@@ -383,8 +397,10 @@ void RenderSystem::DrawWorld() {
             ++drawnCount_;
             if (m.lighting && d->Lit()) {
                 SDL_Rect bb = ToSdlRect({minX - 1, minY - 1, maxX - minX + 3, maxY - minY + 3});
-                if (m.litRun.empty()) m.litBounds = bb;
-                else SDL_UnionRect(&m.litBounds, &bb, &m.litBounds);
+                if (m.litRun.empty())
+                    m.litBounds = bb;
+                else
+                    SDL_UnionRect(&m.litBounds, &bb, &m.litBounds);
                 if (!ghosts.indices.empty()) m.litRun.push_back(std::move(ghosts));
                 m.litRun.push_back(std::move(sb));
             } else {
@@ -566,7 +582,8 @@ void RenderSystem::DrawDebugOverlay() {
             visit(e->Scenes().Persistent());
         }
     }
-    std::string line = fmt::format("frame {:.2f} ms   draw {:.2f} ms   drawn {}", frameMs_, drawMs_, drawnCount_);
+    std::string line =
+        fmt::format("frame {:.2f} ms   draw {:.2f} ms   drawn {}", frameMs_, drawMs_, drawnCount_);
     canvas_->FillRect({4, 4, 360, 22}, Color{0, 0, 0, 0.55f});
     DrawText({10, 7}, line, Color{0.6f, 1, 0.6f, 1});
     canvas_->Flush();
@@ -582,7 +599,8 @@ const std::vector<uint8_t>& RenderSystem::ReadPixels() {
     if (pixelsValid_) return pixels_;
     pixels_.assign(size_t(width_) * height_ * 4, 0);
     SDL_SetRenderTarget(impl_->renderer, nullptr);
-    if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4) != 0)
+    if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data(), width_ * 4) !=
+        0)
         Log::Error("Renderer: cannot read the frame back: {}", SDL_GetError());
     pixelsValid_ = true;
     return pixels_;
@@ -604,8 +622,8 @@ bool RenderSystem::WritePng(const std::string& file, std::string* error) {
     std::error_code ec;
     auto parent = std::filesystem::path(file).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p.data()), width_, height_, 32, width_ * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p.data()), width_, height_, 32,
+                                                        width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         if (error) *error = SDL_GetError();
         return false;

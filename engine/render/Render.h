@@ -28,7 +28,7 @@ struct RenderOptions {
     RenderBackend backend = RenderBackend::Software;
     int width = 1280;  // software surface size; the window backend follows the window
     int height = 720;
-    std::string assetRoot;     // textures and the overlay font are found below it
+    std::string assetRoot;       // textures and the overlay font are found below it
     float lightMapScale = 0.5f;  // light map resolution relative to the screen (lights are soft)
     bool drawEveryFrame = true;  // false: draw only the frames that are captured
 };

@@ -22,11 +22,13 @@ template <>
 struct FieldCodec<Gradient> {
     // {"colorKeys": [[t, colour], ...], "alphaKeys": [[t, alpha], ...]}
     static bool Read(const Json& j, Gradient& v, LoadContext& ctx, std::string& err) {
-        if (!j.is_object()) return detail::TypeError(err, "a gradient {\"colorKeys\": ..., \"alphaKeys\": ...}", j);
+        if (!j.is_object())
+            return detail::TypeError(err, "a gradient {\"colorKeys\": ..., \"alphaKeys\": ...}", j);
         std::vector<ColorKey> ck;
         std::vector<AlphaKey> ak;
         if (j.contains("colorKeys")) {
-            if (!j["colorKeys"].is_array()) return detail::TypeError(err, "colorKeys [[t, colour], ...]", j["colorKeys"]);
+            if (!j["colorKeys"].is_array())
+                return detail::TypeError(err, "colorKeys [[t, colour], ...]", j["colorKeys"]);
             for (auto& k : j["colorKeys"]) {
                 if (!k.is_array() || k.size() != 2 || !k[0].is_number())
                     return detail::TypeError(err, "a colour key [t, colour]", k);
@@ -36,7 +38,8 @@ struct FieldCodec<Gradient> {
             }
         }
         if (j.contains("alphaKeys")) {
-            if (!j["alphaKeys"].is_array()) return detail::TypeError(err, "alphaKeys [[t, alpha], ...]", j["alphaKeys"]);
+            if (!j["alphaKeys"].is_array())
+                return detail::TypeError(err, "alphaKeys [[t, alpha], ...]", j["alphaKeys"]);
             for (auto& k : j["alphaKeys"]) {
                 if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
                     return detail::TypeError(err, "an alpha key [t, alpha]", k);

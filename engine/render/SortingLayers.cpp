@@ -5,16 +5,24 @@
 namespace engine {
 
 namespace {
-std::vector<std::string> DefaultNames() { return {"BackGround", "Default", "Character", "Effect", "ForeGround", "UI"}; }
+std::vector<std::string> DefaultNames() {
+    return {"BackGround", "Default", "Character", "Effect", "ForeGround", "UI"};
+}
 std::vector<std::string>& Table() {
     static std::vector<std::string> names = DefaultNames();
     return names;
 }
 }  // namespace
 
-const std::vector<std::string>& SortingLayers::Names() { return Table(); }
-void SortingLayers::Set(std::vector<std::string> names) { Table() = std::move(names); }
-void SortingLayers::Reset() { Table() = DefaultNames(); }
+const std::vector<std::string>& SortingLayers::Names() {
+    return Table();
+}
+void SortingLayers::Set(std::vector<std::string> names) {
+    Table() = std::move(names);
+}
+void SortingLayers::Reset() {
+    Table() = DefaultNames();
+}
 
 int SortingLayers::IndexOf(const std::string& name) {
     auto& t = Table();

@@ -16,10 +16,10 @@ public:
     Color GetAnimatedColor() const override { return color; }
     void SetAnimatedColor(const Color& c) override { color = c; }
     SpriteShape shape = SpriteShape::Rectangle;
-    Vec2 size{1, 1};         // world units before the node's scale
-    Vec2 pivot{0.5f, 0.5f};  // 0..1 of the size; the node's position sits here
-    float cornerRadius = 0.1f;   // rounded rectangle, world units
-    std::vector<Vec2> points;    // polygon: convex, in local units around the pivot
+    Vec2 size{1, 1};            // world units before the node's scale
+    Vec2 pivot{0.5f, 0.5f};     // 0..1 of the size; the node's position sits here
+    float cornerRadius = 0.1f;  // rounded rectangle, world units
+    std::vector<Vec2> points;   // polygon: convex, in local units around the pivot
     Color color;
     std::string texture;  // resource path of a PNG ("Art/Scarf"); empty draws the shape
     Rect textureRect;     // region in texture pixels; empty: the whole texture

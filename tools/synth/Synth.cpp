@@ -17,7 +17,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Deterministic noise: the same recipe gives the same file on every machine.
 class Rng {
-  public:
+public:
     explicit Rng(uint64_t seed) : s_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
     uint64_t Next() {
         s_ ^= s_ >> 12;
@@ -28,7 +28,7 @@ class Rng {
     double Uniform() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }  // [0, 1)
     double Bipolar() { return Uniform() * 2 - 1; }
 
-  private:
+private:
     uint64_t s_;
 };
 
@@ -53,7 +53,7 @@ void CheckKeys(const Json& obj, const std::set<std::string>& allowed, const std:
 // {"from": a, "to": b, "time": t, "curve": "exp" | "linear"} (exp by default: pitch and cutoff
 // slides sound even that way).
 class Param {
-  public:
+public:
     Param() = default;
     explicit Param(double v) : keys_{{0, v}} {}
     static Param Read(const Json& j, const std::string& where) {
@@ -102,7 +102,7 @@ class Param {
     bool Constant() const { return keys_.size() == 1; }
     double First() const { return keys_[0].v; }
 
-  private:
+private:
     struct Key {
         double t, v;
     };
@@ -119,7 +119,7 @@ struct ParamReader {
 
 // Topology-preserving state-variable filter: stable while its cutoff moves.
 class Svf {
-  public:
+public:
     enum class Type { Lowpass, Highpass, Bandpass };
     Svf(Type type, double q) : type_(type), k_(1.0 / std::max(0.05, q)) {}
     double Process(double x, double cutoff, double fs) {
@@ -143,7 +143,7 @@ class Svf {
         return v2;
     }
 
-  private:
+private:
     Type type_;
     double k_;
     double ic1_ = 0, ic2_ = 0;

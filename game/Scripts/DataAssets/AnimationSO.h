@@ -20,9 +20,31 @@ namespace game {
 enum class AnimationType : int32_t { Motion = 0, Attack = 1 };
 
 enum class OverrideAnimTag : int32_t {
-    Idle, FrontWalk, BackWalk, FrontMove, BackMove, Run, RunEnd, RunTurn, FrontDodge, BackDodge,
-    Jump, Fall, Land, HurtBackDown, HurtBackTop, HurtFront, HurtHeavy, ParryDuration, ParrySuccess,
-    ParryFrontMove, ParryBackMove, Equip, Unequip, Medicine, Die
+    Idle,
+    FrontWalk,
+    BackWalk,
+    FrontMove,
+    BackMove,
+    Run,
+    RunEnd,
+    RunTurn,
+    FrontDodge,
+    BackDodge,
+    Jump,
+    Fall,
+    Land,
+    HurtBackDown,
+    HurtBackTop,
+    HurtFront,
+    HurtHeavy,
+    ParryDuration,
+    ParrySuccess,
+    ParryFrontMove,
+    ParryBackMove,
+    Equip,
+    Unequip,
+    Medicine,
+    Die
 };
 
 struct AudioInfo {
@@ -38,7 +60,8 @@ struct ShiftTrigger {
     float shiftForce = 0;  // impulse along the fighter's facing
     float shiftDrag = 0;
     ShiftTrigger() = default;
-    ShiftTrigger(float start, float force, float drag) : shiftStartTime(start), shiftForce(force), shiftDrag(drag) {}
+    ShiftTrigger(float start, float force, float drag)
+        : shiftStartTime(start), shiftForce(force), shiftDrag(drag) {}
     bool operator==(const ShiftTrigger&) const = default;
 };
 
@@ -100,11 +123,12 @@ template <>
 struct EnumNames<game::OverrideAnimTag> {
     static const std::vector<std::pair<const char*, game::OverrideAnimTag>>& Table() {
         static const std::vector<std::pair<const char*, game::OverrideAnimTag>> t = [] {
-            static const char* names[] = {"Idle", "FrontWalk", "BackWalk", "FrontMove", "BackMove", "Run",
-                                          "RunEnd", "RunTurn", "FrontDodge", "BackDodge", "Jump", "Fall",
-                                          "Land", "HurtBackDown", "HurtBackTop", "HurtFront", "HurtHeavy",
-                                          "ParryDuration", "ParrySuccess", "ParryFrontMove", "ParryBackMove",
-                                          "Equip", "Unequip", "Medicine", "Die"};
+            static const char* names[] = {
+                "Idle",          "FrontWalk", "BackWalk",      "FrontMove",    "BackMove",
+                "Run",           "RunEnd",    "RunTurn",       "FrontDodge",   "BackDodge",
+                "Jump",          "Fall",      "Land",          "HurtBackDown", "HurtBackTop",
+                "HurtFront",     "HurtHeavy", "ParryDuration", "ParrySuccess", "ParryFrontMove",
+                "ParryBackMove", "Equip",     "Unequip",       "Medicine",     "Die"};
             std::vector<std::pair<const char*, game::OverrideAnimTag>> v;
             for (int i = 0; i < 25; ++i) v.push_back({names[i], static_cast<game::OverrideAnimTag>(i)});
             return v;

@@ -25,7 +25,7 @@ template <>
 struct EnumNames<game::AudioType> {
     static const std::vector<std::pair<const char*, game::AudioType>>& Table() {
         static const std::vector<std::pair<const char*, game::AudioType>> t{{"BGM", game::AudioType::BGM},
-                                                                           {"FX", game::AudioType::FX}};
+                                                                            {"FX", game::AudioType::FX}};
         return t;
     }
 };

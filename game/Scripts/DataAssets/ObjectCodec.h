@@ -16,9 +16,10 @@ struct ObjectFields {
 
     template <class F>
     ObjectFields& Field(const std::string& name, F S::*member) {
-        fields.push_back({name, [member](S& s, const engine::Json& j, engine::LoadContext& ctx, std::string& err) {
-                              return engine::FieldCodec<F>::Read(j, s.*member, ctx, err);
-                          }});
+        fields.push_back(
+            {name, [member](S& s, const engine::Json& j, engine::LoadContext& ctx, std::string& err) {
+                 return engine::FieldCodec<F>::Read(j, s.*member, ctx, err);
+             }});
         return *this;
     }
 

@@ -57,7 +57,9 @@ template <>
 struct EnumNames<game::WeaponState> {
     static const std::vector<std::pair<const char*, game::WeaponState>>& Table() {
         static const std::vector<std::pair<const char*, game::WeaponState>> t{
-            {"Stand", game::WeaponState::Stand}, {"Weapon1", game::WeaponState::Weapon1}, {"Weapon2", game::WeaponState::Weapon2}};
+            {"Stand", game::WeaponState::Stand},
+            {"Weapon1", game::WeaponState::Weapon1},
+            {"Weapon2", game::WeaponState::Weapon2}};
         return t;
     }
 };

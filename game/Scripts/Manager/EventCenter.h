@@ -20,14 +20,14 @@
 namespace game {
 
 class IEventInfo {
-  public:
+public:
     virtual ~IEventInfo() = default;
 };
 
 // EventInfo<> holds listeners without payload; EventInfo<T> holds listeners taking a T.
 template <class T = void>
 class EventInfo : public IEventInfo {
-  public:
+public:
     using Action = engine::Callback<void(T)>;
     explicit EventInfo(Action action) { Actions.push_back(std::move(action)); }
     bool Contains(const Action& action) const {
@@ -40,7 +40,7 @@ class EventInfo : public IEventInfo {
 
 template <>
 class EventInfo<void> : public IEventInfo {
-  public:
+public:
     using Action = engine::Callback<void()>;
     explicit EventInfo(Action action) { Actions.push_back(std::move(action)); }
     bool Contains(const Action& action) const {
@@ -52,7 +52,7 @@ class EventInfo<void> : public IEventInfo {
 };
 
 class EventCenter : public Singleton<EventCenter> {
-  public:
+public:
     using Action = engine::Callback<void()>;
 
     void AddEventListener(EventName<> eventName, const Action& action);
@@ -129,7 +129,7 @@ class EventCenter : public Singleton<EventCenter> {
         return eventDict.find(eventName.Name()) != eventDict.end();
     }
 
-  private:
+private:
     template <class T>
     static std::string TypeName() {
         return detail::ShortTypeName(typeid(T).name());

@@ -20,8 +20,10 @@ struct TracePayload {
         } else if constexpr (std::is_convertible_v<T, std::string>) {
             return std::string(v);
         } else if constexpr (std::is_enum_v<T>) {
-            if constexpr (requires { engine::EnumNames<T>::Table(); }) return engine::EnumName(v);
-            else return static_cast<long long>(v);
+            if constexpr (requires { engine::EnumNames<T>::Table(); })
+                return engine::EnumName(v);
+            else
+                return static_cast<long long>(v);
         } else {
             return nullptr;
         }

@@ -11,7 +11,7 @@ namespace game {
 enum class CharacterIndex;
 
 class GameManager : public Singleton<GameManager> {
-  public:
+public:
     GameManager();
 
     // Whether this run has touch controls: a touch screen was found, or --touch was given.
@@ -36,7 +36,7 @@ class GameManager : public Singleton<GameManager> {
     // The last switch sent to physics for the "Player" / "Enemy" pair (tests and traces read it).
     bool PlayerEnemyCollisionIgnored() const { return playerEnemyIgnored_; }
 
-  private:
+private:
     void SetPlayerEnemyCollision(bool ignore);
     bool playerEnemyIgnored_ = false;
 };

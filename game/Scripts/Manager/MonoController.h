@@ -9,7 +9,7 @@
 namespace game {
 
 class MonoController : public SingletonMono<MonoController> {
-  public:
+public:
     using Action = engine::Callback<void()>;
 
     void AddStartEventListener(const Action& action) { StartEvents.push_back(action); }
@@ -24,7 +24,7 @@ class MonoController : public SingletonMono<MonoController> {
     std::vector<Action> StartEvents;
     std::vector<Action> UpdateEvents;
 
-  private:
+private:
     static void RemoveLast(std::vector<Action>& list, const Action& action);
 };
 

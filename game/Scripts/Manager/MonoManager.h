@@ -7,7 +7,7 @@
 namespace game {
 
 class MonoManager : public Singleton<MonoManager> {
-  public:
+public:
     using Action = engine::Callback<void()>;
 
     void AddStartEventListener(const Action& action) {

@@ -10,7 +10,7 @@
 namespace game {
 
 class ResManager : public Singleton<ResManager> {
-  public:
+public:
     template <class T>
     engine::LoadResult<T> Load(const std::string& path) {
         return engine::Resources::Get().Load<T>(path);
@@ -25,7 +25,7 @@ class ResManager : public Singleton<ResManager> {
         MonoManager::Instance().StartRoutine(LoadRoutine<T>(path, std::move(callback)));
     }
 
-  private:
+private:
     template <class T>
     static engine::Routine LoadRoutine(std::string path,
                                        std::function<void(engine::LoadResult<T>)> callback) {

@@ -8,7 +8,7 @@
 namespace game {
 
 class SceneMgr : public Singleton<SceneMgr> {
-  public:
+public:
     // Replaces the open scenes when `isOverride`, else loads beside them; then calls `action`.
     void LoadScene(const std::string& sceneName, std::function<void()> action = {}, bool isOverride = true);
     // Runs on the frame-hook controller (so it outlives the scene it replaces); `callback` runs in the

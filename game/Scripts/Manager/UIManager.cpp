@@ -5,7 +5,9 @@
 
 namespace game {
 
-UIManager::UIManager() { Init(); }
+UIManager::UIManager() {
+    Init();
+}
 
 void UIManager::Init() {
     engine::Node* root = ResManager::Instance().Load<engine::Node>("UI/Canvas");
@@ -28,17 +30,21 @@ void UIManager::Init() {
 
 engine::Node* UIManager::GetLayerFather(UILayer layer) const {
     switch (layer) {
-        case UILayer::Bottom: return bottom.Get();
-        case UILayer::Middle: return middle.Get();
-        case UILayer::Top: return top.Get();
-        case UILayer::System: return system.Get();
+        case UILayer::Bottom:
+            return bottom.Get();
+        case UILayer::Middle:
+            return middle.Get();
+        case UILayer::Top:
+            return top.Get();
+        case UILayer::System:
+            return system.Get();
     }
     return nullptr;
 }
 
 BasePanel* UIManager::Attach(engine::Node* node, const std::string& panelName, UILayer layer) {
-    engine::Node* father = layer == UILayer::System ? system.Get()
-                           : layer == UILayer::Top  ? top.Get()
+    engine::Node* father = layer == UILayer::System   ? system.Get()
+                           : layer == UILayer::Top    ? top.Get()
                            : layer == UILayer::Middle ? middle.Get()
                                                       : bottom.Get();
     if (father) node->SetParent(father);

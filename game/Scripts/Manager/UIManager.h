@@ -62,7 +62,8 @@ public:
                 T* typed = panel ? dynamic_cast<T*>(panel) : nullptr;
                 if (!typed) {
                     if (node) engine::Object::Destroy(node);
-                    engine::Log::Warning("ShowPanel: '" + panelName + "' has no panel template of the asked kind");
+                    engine::Log::Warning("ShowPanel: '" + panelName +
+                                         "' has no panel template of the asked kind");
                     return;
                 }
                 if (callBack) callBack(typed);

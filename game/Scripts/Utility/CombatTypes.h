@@ -14,8 +14,31 @@ enum class HitWeaponType : int32_t { Blade = 0, Leg = 1, Arrow = 2 };
 enum class ParryDir : int32_t { EndAtk = 0, LeftAtk = 1, RightAtk = 2, BottomAtk = 3, TopAtk = 4 };
 // The letters without P: from Q on each value is one lower than the alphabet position.
 enum class CharacterIndex : int32_t {
-    A = 0, B, C, D, E, F, G, H, I, J, K, L, M, N, O,
-    Q = 15, R, S, T, U, V, W, X, Y, Z
+    A = 0,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    Q = 15,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z
 };
 enum class CharacterType : int32_t { Player = 0, Minion = 1, Boss = 2 };
 enum class WallDir : int32_t { Left = 0, Right = 1 };
@@ -40,7 +63,8 @@ struct DamageResult {
     int32_t finalRepel = 0;
     bool isCritical = false;
     DamageResult() = default;
-    DamageResult(int32_t d, int32_t i, int32_t r, bool c) : finalDamage(d), finalImpulse(i), finalRepel(r), isCritical(c) {}
+    DamageResult(int32_t d, int32_t i, int32_t r, bool c)
+        : finalDamage(d), finalImpulse(i), finalRepel(r), isCritical(c) {}
 };
 
 struct ParryInfo {
@@ -62,9 +86,11 @@ template <>
 struct EnumNames<game::AttackType> {
     static const std::vector<std::pair<const char*, game::AttackType>>& Table() {
         using game::AttackType;
-        static const std::vector<std::pair<const char*, AttackType>> t{
-            {"Light", AttackType::Light}, {"Heavy", AttackType::Heavy}, {"Shadow", AttackType::Shadow},
-            {"Blue", AttackType::Blue},   {"Red", AttackType::Red}};
+        static const std::vector<std::pair<const char*, AttackType>> t{{"Light", AttackType::Light},
+                                                                       {"Heavy", AttackType::Heavy},
+                                                                       {"Shadow", AttackType::Shadow},
+                                                                       {"Blue", AttackType::Blue},
+                                                                       {"Red", AttackType::Red}};
         return t;
     }
 };
@@ -82,10 +108,10 @@ struct EnumNames<game::ParryDir> {
     static const std::vector<std::pair<const char*, game::ParryDir>>& Table() {
         using game::ParryDir;
         static const std::vector<std::pair<const char*, ParryDir>> t{{"EndAtk", ParryDir::EndAtk},
-                                                                    {"LeftAtk", ParryDir::LeftAtk},
-                                                                    {"RightAtk", ParryDir::RightAtk},
-                                                                    {"BottomAtk", ParryDir::BottomAtk},
-                                                                    {"TopAtk", ParryDir::TopAtk}};
+                                                                     {"LeftAtk", ParryDir::LeftAtk},
+                                                                     {"RightAtk", ParryDir::RightAtk},
+                                                                     {"BottomAtk", ParryDir::BottomAtk},
+                                                                     {"TopAtk", ParryDir::TopAtk}};
         return t;
     }
 };
@@ -106,8 +132,9 @@ template <>
 struct EnumNames<game::CharacterType> {
     static const std::vector<std::pair<const char*, game::CharacterType>>& Table() {
         using game::CharacterType;
-        static const std::vector<std::pair<const char*, CharacterType>> t{
-            {"Player", CharacterType::Player}, {"Minion", CharacterType::Minion}, {"Boss", CharacterType::Boss}};
+        static const std::vector<std::pair<const char*, CharacterType>> t{{"Player", CharacterType::Player},
+                                                                          {"Minion", CharacterType::Minion},
+                                                                          {"Boss", CharacterType::Boss}};
         return t;
     }
 };
@@ -115,7 +142,7 @@ template <>
 struct EnumNames<game::WallDir> {
     static const std::vector<std::pair<const char*, game::WallDir>>& Table() {
         static const std::vector<std::pair<const char*, game::WallDir>> t{{"Left", game::WallDir::Left},
-                                                                         {"Right", game::WallDir::Right}};
+                                                                          {"Right", game::WallDir::Right}};
         return t;
     }
 };

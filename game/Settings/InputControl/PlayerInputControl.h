@@ -74,7 +74,7 @@ public:
     }
 
     class PlayerActions {
-      public:
+    public:
         explicit PlayerActions(PlayerInputControl& wrapper) : m_Wrapper(&wrapper) {}
         engine::InputAction& Move() const { return *m_Wrapper->m_Player_Move; }
         engine::InputAction& LightAttack() const { return *m_Wrapper->m_Player_LightAttack; }
@@ -96,12 +96,12 @@ public:
         void RemoveCallbacks(IPlayerActions* instance) const;
         void SetCallbacks(IPlayerActions* instance) const;
 
-      private:
+    private:
         PlayerInputControl* m_Wrapper;
     };
 
     class UIActions {
-      public:
+    public:
         explicit UIActions(PlayerInputControl& wrapper) : m_Wrapper(&wrapper) {}
         engine::InputAction& Navigate() const { return *m_Wrapper->m_UI_Navigate; }
         engine::InputAction& Submit() const { return *m_Wrapper->m_UI_Submit; }
@@ -125,7 +125,7 @@ public:
         void RemoveCallbacks(IUIActions* instance) const;
         void SetCallbacks(IUIActions* instance) const;
 
-      private:
+    private:
         PlayerInputControl* m_Wrapper;
     };
 

@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
+#include "RenderTestSupport.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/Material.h"
 #include "engine/render/SortingLayers.h"
-#include "engine/render/DebugDraw.h"
-#include "RenderTestSupport.h"
 
 using namespace rendertest;
 
@@ -24,7 +24,8 @@ TEST_F(Render, RedSquareAtCameraCentreLandsAtScreenCentre) {
         Frame();
         float ppu = c.h / 10.0f;
         EXPECT_TRUE(Near(Px(c.w / 2, c.h / 2), 255, 0, 0));
-        EXPECT_TRUE(Near(Px(c.w / 2 + int(ppu * 0.5f) + 2, c.h / 2), 0, 0, 255));  // just past the square's edge
+        EXPECT_TRUE(
+            Near(Px(c.w / 2 + int(ppu * 0.5f) + 2, c.h / 2), 0, 0, 255));  // just past the square's edge
         // World x grows to the right, world y upwards.
         Vec2 g = cam->WorldToScreen({12, -2, 0});
         EXPECT_NEAR(g.x, c.w / 2 + 2 * ppu, 0.01f);
@@ -78,14 +79,17 @@ TEST_F(Render, SortingLayerThenOrderDecideWhichSpriteShows) {
     Sprite* red = MakeSprite("Red", {0, 0}, {2, 2}, {1, 0, 0, 1});
     Sprite* blue = MakeSprite("Blue", {0.5f, 0}, {2, 2}, {0, 0, 1, 1});
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.redLayer << "/" << c.redOrder << " vs " << c.blueLayer << "/" << c.blueOrder);
+        SCOPED_TRACE(testing::Message()
+                     << c.redLayer << "/" << c.redOrder << " vs " << c.blueLayer << "/" << c.blueOrder);
         red->sortingLayer = c.redLayer;
         red->orderInLayer = c.redOrder;
         blue->sortingLayer = c.blueLayer;
         blue->orderInLayer = c.blueOrder;
         Frame();
-        if (c.redShows) EXPECT_TRUE(Near(Px(165, 90), 255, 0, 0));
-        else EXPECT_TRUE(Near(Px(165, 90), 0, 0, 255));
+        if (c.redShows)
+            EXPECT_TRUE(Near(Px(165, 90), 255, 0, 0));
+        else
+            EXPECT_TRUE(Near(Px(165, 90), 0, 0, 255));
     }
     // An unknown layer sorts as "Default" and says so once.
     Log::ClearCaptured();
@@ -93,7 +97,8 @@ TEST_F(Render, SortingLayerThenOrderDecideWhichSpriteShows) {
     blue->sortingLayer = "BackGround";
     Frame(2);
     EXPECT_TRUE(Near(Px(165, 90), 255, 0, 0));
-    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Drawable on 'Red': there is no sorting layer named 'Nowhere'"));
+    EXPECT_TRUE(
+        Log::Contains(LogLevel::Warning, "Drawable on 'Red': there is no sorting layer named 'Nowhere'"));
     EXPECT_EQ(Log::Captured().size(), 1u);
 }
 
@@ -182,7 +187,8 @@ TEST_F(Render, MirroredSpriteIsMirrored) {
     pic->texture = (dir / "mirror.png").string();
     Log::ClearCaptured();
     Frame();
-    EXPECT_TRUE(Log::Contains(LogLevel::Error, "Texture path '" + pic->texture + "' leaves the resource root"));
+    EXPECT_TRUE(
+        Log::Contains(LogLevel::Error, "Texture path '" + pic->texture + "' leaves the resource root"));
     std::filesystem::remove_all(dir);
 }
 
@@ -232,8 +238,10 @@ TEST_F(Render, BlurPropertiesDrawFadedCopiesAlongX) {
         SCOPED_TRACE(c.what);
         s->ClearFloats();
         mat->SetFloat("_BlurAmount", 0);
-        if (c.onMaterial) mat->SetFloat(c.property, c.value);
-        else s->SetFloat(c.property, c.value);
+        if (c.onMaterial)
+            mat->SetFloat(c.property, c.value);
+        else
+            s->SetFloat(c.property, c.value);
         Frame();
         EXPECT_TRUE(Near(Px(160, 90), 255, 255, 255));
         Color32 p = Px(160 + c.dx, 90 + c.dy);

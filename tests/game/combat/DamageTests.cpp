@@ -53,8 +53,8 @@ TEST(Combat, DamageFollowsTheFormula) {
         {AttackType::Shadow, 0, 0, 0, 0, 30, 20, 8},
         {AttackType::Blue, 0, 0, 0, 0, 30, 20, 8},
         {AttackType::Red, 0, 0, 0, 0, 30, 20, 8},
-        {AttackType::Light, 2, 50, 0, 0, 50, 5, 2},     // an override replaces weapon and animation
-        {AttackType::Light, 2, -4, 0, 3, -4, 5, 3},     // negative overrides are taken as they are
+        {AttackType::Light, 2, 50, 0, 0, 50, 5, 2},  // an override replaces weapon and animation
+        {AttackType::Light, 2, -4, 0, 3, -4, 5, 3},  // negative overrides are taken as they are
     };
     for (const Case& c : cases) {
         AttackValues a;
@@ -62,7 +62,8 @@ TEST(Combat, DamageFollowsTheFormula) {
         a.addedDamage = c.addedDamage;
         auto [spread, roll] = Draws(77);
         engine::Random::Seed(77);
-        DamageResult r = DamageCalculator::CalculatDamage(Weapon(), a, c.overrideDamage, c.overrideImpulse, c.overrideRepel);
+        DamageResult r = DamageCalculator::CalculatDamage(Weapon(), a, c.overrideDamage, c.overrideImpulse,
+                                                          c.overrideRepel);
         EXPECT_EQ(r.finalDamage, static_cast<int32_t>(spread * c.baseD)) << static_cast<int>(c.type);
         EXPECT_EQ(r.finalImpulse, static_cast<int32_t>(spread * c.baseI));
         EXPECT_EQ(r.finalRepel, static_cast<int32_t>(spread * c.baseR));

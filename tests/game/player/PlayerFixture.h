@@ -76,7 +76,8 @@ protected:
         engine::Layers::SetName(10, "Ground");
         engine::Physics::SetGravity({0, -200, 0});
         engine::Materials::ResetAll();
-        PlayerSounds::PlayFXHook() = [this](const std::string& name, bool, PlayerSounds::SourceCallback callBack) {
+        PlayerSounds::PlayFXHook() = [this](const std::string& name, bool,
+                                            PlayerSounds::SourceCallback callBack) {
             sounds.push_back(name);
             MonoManager::Instance().StartRoutine(DeliverFX(this, name, std::move(callBack)));
         };

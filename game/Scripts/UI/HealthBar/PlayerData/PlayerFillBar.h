@@ -21,7 +21,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void UpdateHealthBar(float healthPercent);
-    engine::Routine HealthCange(float healthPercent) { return MoveFill(healthBar, healthPercent, changeHealthDuration); }
+    engine::Routine HealthCange(float healthPercent) {
+        return MoveFill(healthBar, healthPercent, changeHealthDuration);
+    }
 };
 
 class PlayerShaqiFillBar : public engine::Component {
@@ -33,7 +35,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void UpdateShaqiBar(float shaqiPercent);
-    engine::Routine ShaqiCange(float shaqiPercent) { return MoveFill(shaqiBar, shaqiPercent, changeShaqiDuration); }
+    engine::Routine ShaqiCange(float shaqiPercent) {
+        return MoveFill(shaqiBar, shaqiPercent, changeShaqiDuration);
+    }
 };
 
 }  // namespace game
