@@ -11,6 +11,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
@@ -21,6 +22,11 @@
 namespace engine {
 
 namespace {
+
+// Each bad texture path is reported once.
+struct ReportedTexturePaths {
+    std::set<std::string> paths;
+};
 
 double ClockMs() {
     using namespace std::chrono;
@@ -217,8 +223,8 @@ std::string RenderSystem::ResolveAsset(const std::string& path) const {
     bool escapes = p.is_absolute() || path.find('\\') != std::string::npos;
     for (auto& part : p) escapes = escapes || part == "..";
     if (escapes) {
-        static std::set<std::string> reported;
-        if (reported.insert(path).second) Log::Error("Texture path '{}' leaves the resource root", path);
+        if (EngineStateOrStandIn<ReportedTexturePaths>().paths.insert(path).second)
+            Log::Error("Texture path '{}' leaves the resource root", path);
         return std::string();
     }
     return (std::filesystem::path(options_.assetRoot) / p).string();
