@@ -3,6 +3,7 @@
 #include "engine/automation/Trace.h"
 #include "engine/physics/Physics.h"
 #include "engine/resources/Resources.h"
+#include "game/Scripts/General/HitLog.h"
 #include "game/Scripts/Manager/AudioManager.h"
 #include "game/Scripts/Manager/GameManager.h"
 #include "game/Scripts/Manager/SettingManager.h"
@@ -52,6 +53,32 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
         if (UIManager::Exists())
             for (auto& n : UIManager::Instance().LivePanels()) names.push_back(n);
         return names;
+    });
+    // The fight's global facts: who is attacking, the shadow step, and the hits of the frame.
+    engine::Trace::AddSection("attacking", []() -> nlohmann::json {
+        if (!GameManager::Exists()) return nullptr;
+        nlohmann::json list = nlohmann::json::array();
+        for (CharacterIndex i : GameManager::Instance().attackingCharacters)
+            list.push_back(engine::EnumName(i));
+        return list;
+    });
+    engine::Trace::AddSection("shadowing", []() -> nlohmann::json {
+        if (!GameManager::Exists()) return nullptr;
+        return GameManager::Instance().isShadowing;
+    });
+    engine::Trace::AddSection("hits", []() -> nlohmann::json {
+        nlohmann::json list = nlohmann::json::array();
+        if (HitLog::Exists())
+            for (const HitLog::Hit& h : HitLog::Instance().ThisFrame())
+                list.push_back({{"attacker", h.attacker},
+                                {"receiver", h.receiver},
+                                {"damage", h.damage},
+                                {"impulse", h.impulse},
+                                {"hitedDir", h.hitedDir},
+                                {"parried", h.parried},
+                                {"perfect", h.perfect},
+                                {"broke", h.broke}});
+        return list;
     });
     engine::Trace::AddSection("settings", [] {
         return nlohmann::json{{"openStickEffect", SettingManager::openStickEffect},

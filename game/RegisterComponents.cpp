@@ -39,6 +39,10 @@ void RegisterPlayerWeapon(engine::TypeRegistry&);
 void RegisterFixedAspectRatioCamera(engine::TypeRegistry&);
 void RegisterCameraController(engine::TypeRegistry&);
 void RegisterCameraShake(engine::TypeRegistry&);
+void RegisterAttack(engine::TypeRegistry&);
+void RegisterParry(engine::TypeRegistry&);
+void RegisterPerfectDodge(engine::TypeRegistry&);
+void RegisterPlayerLightSetting(engine::TypeRegistry&);
 
 void RegisterComponents(engine::Engine& engine) {
     engine::RecordRegistry& records = engine::RecordRegistry::Of(engine);
@@ -78,6 +82,10 @@ void RegisterComponents(engine::Engine& engine) {
     RegisterFixedAspectRatioCamera(types);
     RegisterCameraController(types);
     RegisterCameraShake(types);
+    RegisterAttack(types);  // with PreAttack and MinionWeapon
+    RegisterParry(types);   // with ParryReturn
+    RegisterPerfectDodge(types);
+    RegisterPlayerLightSetting(types);
 }
 
 }  // namespace game

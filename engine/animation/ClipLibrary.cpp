@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -525,8 +526,7 @@ struct LibraryState {
 };
 
 LibraryState& State() {
-    static LibraryState s;
-    return s;
+    return EngineStateOrStandIn<LibraryState>();
 }
 
 // Reads `path`.json below the root; resource paths never leave it.

@@ -7,6 +7,7 @@
 #include "engine/animation/ClipResources.h"
 
 #include "engine/animation/ClipLibrary.h"
+#include "engine/core/EngineState.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -23,8 +24,12 @@ namespace {
 
 // The library loads from the resources' root, and forgets its clips when that root is set again
 // (another engine, another root, or the same root with new files).
+struct FollowedRoot {
+    uint64_t generation = 0;
+};
+
 void FollowRoot(const Resources& r) {
-    static uint64_t seen = 0;
+    uint64_t& seen = EngineStateOrStandIn<FollowedRoot>().generation;
     const std::string root = r.Root().string();
     if (r.Generation() != seen || ClipLibrary::Root() != root) {
         ClipLibrary::SetRoot(root);

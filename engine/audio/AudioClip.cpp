@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/core/PathContainment.h"
 
@@ -21,9 +22,11 @@ uint16_t Le16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
+struct ClipCache {
+    std::map<std::string, AudioClipPtr> clips;
+};
 std::map<std::string, AudioClipPtr>& Cache() {
-    static std::map<std::string, AudioClipPtr> cache;
-    return cache;
+    return EngineStateOrStandIn<ClipCache>().clips;
 }
 
 // Resource paths stay inside the resource root.

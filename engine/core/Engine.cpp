@@ -22,7 +22,13 @@ Engine::~Engine() {
     scenes_.UnloadAll();
     for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->system->OnShutdown();
     systems_.clear();
-    while (!state_.empty()) state_.pop_back();  // newest first: later state may use earlier
+    // Newest first: later state may use earlier. Each entry leaves the list before it is freed, so
+    // state that its teardown makes joins the list and is freed in turn.
+    while (!state_.empty()) {
+        auto last = std::move(state_.back());
+        state_.pop_back();
+        last.second.reset();
+    }
     g_current = previous_;
 }
 

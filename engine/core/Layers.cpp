@@ -2,19 +2,23 @@
 
 #include <array>
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
 
-std::array<std::string, Layers::kCount>& Names() {
-    static std::array<std::string, Layers::kCount> names = [] {
+struct LayerNames {
+    std::array<std::string, Layers::kCount> names = [] {
         std::array<std::string, Layers::kCount> n;
         n[0] = "Default";
         return n;
     }();
-    return names;
+};
+
+std::array<std::string, Layers::kCount>& Names() {
+    return EngineStateOrStandIn<LayerNames>().names;
 }
 
 template <class List>

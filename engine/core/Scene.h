@@ -79,12 +79,13 @@ public:
     // An empty scene made on the spot, loaded additive and made active if none is (tests use it).
     Scene* CreateEmpty(const std::string& name);
 
-    // Engine use: completes the loads that are due (step 9) and frees unloaded scenes.
-    void ProcessDue(uint64_t frame);
     bool HasPending() const { return !pending_.empty(); }
     void UnloadAll();
 
 private:
+    friend class Engine;
+    // Completes the loads that are due (step 9) and frees unloaded scenes.
+    void ProcessDue(uint64_t frame);
     struct Pending {
         std::string name;
         LoadMode mode;

@@ -113,12 +113,14 @@ public:
     int AddResetListener(std::function<void()> listener);
     void RemoveResetListener(int id);
 
-    // Engine use: a new renderer or output size; the clip again after switching render targets.
-    void Reset(SDL_Renderer* renderer);
+    // Engine use: a new output size; the clip again after switching render targets.
     void SetOutputSize(int w, int h);
     void ApplyClip();
 
 private:
+    friend class RenderSystem;
+    void Reset(SDL_Renderer* renderer);  // a new renderer: only the render system changes it
+
     SDL_Renderer* renderer_ = nullptr;
     int width_ = 0, height_ = 0;
     std::vector<Rect> clips_;

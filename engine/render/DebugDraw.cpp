@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/EngineState.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Canvas.h"
 
@@ -14,11 +15,13 @@ struct Entry {
     std::string name;
     DebugDraw::Source fn;
 };
+struct DebugSources {
+    std::vector<Entry> entries;
+    int nextId = 1;
+};
 std::vector<Entry>& Entries() {
-    static std::vector<Entry> e;
-    return e;
+    return EngineStateOrStandIn<DebugSources>().entries;
 }
-int g_nextId = 1;
 }  // namespace
 
 DebugCanvas::DebugCanvas(Canvas& canvas, const Camera& camera, int w, int h)
@@ -48,8 +51,9 @@ void DebugCanvas::Text(Vec2 at, std::string_view text, Color c) {
 }
 
 int DebugDraw::AddSource(std::string name, Source source) {
-    Entries().push_back({g_nextId, std::move(name), std::move(source)});
-    return g_nextId++;
+    auto& s = EngineStateOrStandIn<DebugSources>();
+    s.entries.push_back({s.nextId, std::move(name), std::move(source)});
+    return s.nextId++;
 }
 
 void DebugDraw::RemoveSource(int id) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -21,9 +22,12 @@ std::map<std::string, std::shared_ptr<Material>> BuiltIns() {
             {"Sprites/Unlit", std::make_shared<Material>(Shader::Find("Sprites/Unlit"), "Sprites/Unlit")}};
 }
 
+struct MaterialTable {
+    std::map<std::string, std::shared_ptr<Material>> materials = BuiltIns();
+};
+
 std::map<std::string, std::shared_ptr<Material>>& Table() {
-    static std::map<std::string, std::shared_ptr<Material>> t = BuiltIns();
-    return t;
+    return EngineStateOrStandIn<MaterialTable>().materials;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 #include "engine/core/OutputFile.h"
 #include "engine/core/PathContainment.h"
@@ -23,6 +24,11 @@
 namespace engine {
 
 namespace {
+
+// Each bad texture path is reported once.
+struct ReportedTexturePaths {
+    std::set<std::string> paths;
+};
 
 double ClockMs() {
     using namespace std::chrono;
@@ -219,14 +225,14 @@ std::string RenderSystem::ResolveAsset(const std::string& path) const {
     bool escapes = p.is_absolute() || path.find('\\') != std::string::npos;
     for (auto& part : p) escapes = escapes || part == "..";
     if (escapes) {
-        static std::set<std::string> reported;
-        if (reported.insert(path).second) Log::Error("File path '{}' leaves the resource root", path);
+        if (EngineStateOrStandIn<ReportedTexturePaths>().paths.insert(path).second)
+            Log::Error("File path '{}' leaves the resource root", path);
         return std::string();
     }
     std::filesystem::path file = std::filesystem::path(options_.assetRoot) / p;
     if (!ResolvesInside(options_.assetRoot, file)) {
-        static std::set<std::string> reported;
-        if (reported.insert(path).second) Log::Error("File path '{}' leads outside the resource root", path);
+        if (EngineStateOrStandIn<ReportedTexturePaths>().paths.insert(path).second)
+            Log::Error("File path '{}' leads outside the resource root", path);
         return std::string();
     }
     return file.string();

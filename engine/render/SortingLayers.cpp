@@ -2,15 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineState.h"
+
 namespace engine {
 
 namespace {
 std::vector<std::string> DefaultNames() {
     return {"BackGround", "Default", "Character", "Effect", "ForeGround", "UI"};
 }
+struct SortingLayerTable {
+    std::vector<std::string> names = DefaultNames();
+};
 std::vector<std::string>& Table() {
-    static std::vector<std::string> names = DefaultNames();
-    return names;
+    return EngineStateOrStandIn<SortingLayerTable>().names;
 }
 }  // namespace
 

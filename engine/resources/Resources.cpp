@@ -43,8 +43,7 @@ Resources& Resources::Install(Engine& engine, const fs::path& root) {
 }
 
 void Resources::SetRoot(fs::path root) {
-    static uint64_t generations = 0;
-    generation_ = ++generations;
+    ++generation_;
     root_ = std::move(root);
     std::error_code ec;
     impl_->rootCanonical = root_.empty() ? fs::path() : fs::weakly_canonical(root_, ec);

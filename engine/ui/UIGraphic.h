@@ -25,10 +25,11 @@ public:
     void SetColor(Color c) { color = c; }
     void SetAlpha(float a) { color.a = a; }
 
-    // Engine use: draws into `canvas` in the frame given, with the groups' alpha.
+protected:
+    friend class UISystem;
+    // Draws into `canvas` in the frame given, with the groups' alpha; only the UI system draws.
     virtual void Draw(Canvas& canvas, const uilayout::Frame& frame, float alpha, UISystem& ui) = 0;
 
-protected:
     Color FinalColor(float groupAlpha) const {
         Color c = color * stateTint;
         c.a *= groupAlpha * displayAlpha;

@@ -35,6 +35,7 @@ public:
     // The filled part as convex polygons in local units (empty when nothing shows).
     std::vector<std::vector<Vec2>> FilledPolygons(const Rect& local, float pixelsPerUnit) const;
 
+protected:
     void Draw(Canvas& canvas, const uilayout::Frame& frame, float alpha, UISystem& ui) override;
 };
 

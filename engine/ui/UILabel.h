@@ -27,6 +27,7 @@ public:
     // Where the text was last drawn, in local units (x, y = bottom-left); empty before the first draw.
     const Rect& LastTextRect() const { return lastTextRect_; }
 
+protected:
     void Draw(Canvas& canvas, const uilayout::Frame& frame, float alpha, UISystem& ui) override;
 
 private:

@@ -36,9 +36,6 @@ public:
 
     // A navigation move while focused; true when the widget used it itself (a slider along its axis).
     virtual bool OnNavigate(UINavDirection) { return false; }
-    // Engine use: applies the state's look; the UI system calls it every frame before drawing.
-    virtual void RefreshVisuals();
-
     uint32_t HandledEvents() const override {
         return kUIPointerDown | kUIPointerUp | kUIPointerEnter | kUIPointerExit;
     }
@@ -50,6 +47,11 @@ public:
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
+
+protected:
+    friend class UISystem;
+    // Applies the state's look; the UI system calls it every frame before drawing.
+    virtual void RefreshVisuals();
 
 private:
     std::vector<int> down_, inside_;  // pointer ids

@@ -38,6 +38,8 @@ public:
     }
     void OnPointerClick(const PointerEvent&) override;
     void OnSubmit() override;
+
+protected:
     void RefreshVisuals() override;
 };
 
@@ -67,6 +69,8 @@ public:
     void OnPointerDown(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
     bool OnNavigate(UINavDirection d) override;
+
+protected:
     void RefreshVisuals() override;
 
 private:
@@ -124,8 +128,10 @@ public:
     }
     void OnPointerClick(const PointerEvent&) override;
     void OnSubmit() override;
-    void RefreshVisuals() override;
     void OnDisable() override;
+
+protected:
+    void RefreshVisuals() override;
 };
 
 // Pointer notices for a node that asks for them (touch buttons, custom controls): each kind with a

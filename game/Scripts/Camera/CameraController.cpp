@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
 #include "engine/render/Camera.h"
+#include "game/Scripts/Manager/TimeScaleMixer.h"
 
 namespace game {
 
@@ -74,9 +75,9 @@ void CameraController::OnStart() {
 }
 
 void CameraController::OnDisable() {
-    // A hit-stop cut short by the scene going away must not leave the game frozen.
+    // A hit-stop cut short gives its share of the time scale back with its routine.
     if (isHitStopping) {
-        engine::Time::SetTimeScale(savedTimeScale_);
+        StopRoutine(hitStopRoutine_);
         isHitStopping = false;
     }
 }
@@ -111,7 +112,7 @@ void CameraController::StartShake(float magnitude, std::optional<engine::Vec2> d
     if (direction && direction->Length() > 0) shakeDirection = NormalizedOrZero(*direction);
     shakeElapsed = 0;
     isShaking = true;
-    if (withHitStop && enableHitStop && !isHitStopping) StartRoutine(HitStop());
+    if (withHitStop && enableHitStop && !isHitStopping) hitStopRoutine_ = StartRoutine(HitStop());
 }
 
 void CameraController::StopShake() {
@@ -137,10 +138,11 @@ void CameraController::StepShake() {
 
 engine::Routine CameraController::HitStop() {
     isHitStopping = true;
-    savedTimeScale_ = engine::Time::TimeScale();
-    engine::Time::SetTimeScale(hitStopTimeScale);
+    // Held for the wait and given back at its end; whatever else runs then (a slow motion, the
+    // pause) keeps its own share, so nothing has to be remembered and restored.
+    TimeScaleMixer::Source stop = TimeScaleMixer::Instance().Add("hitStop", hitStopTimeScale);
     co_await engine::RealSeconds(hitStopDuration);
-    engine::Time::SetTimeScale(savedTimeScale_);
+    stop.Release();
     isHitStopping = false;
 }
 

@@ -55,7 +55,7 @@ public:
 private:
     void StepShake();
     engine::Routine HitStop();
-    float savedTimeScale_ = 1;
+    engine::RoutineHandle hitStopRoutine_;
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/Scripts/Manager/MonoManager.h"
+#include "game/Scripts/Manager/TimeScaleMixer.h"
 #include "game/Scripts/Manager/UIManager.h"
 
 namespace game {
@@ -44,8 +45,11 @@ void GameManager::UpdatePhysics2DCheckBox() {
 }
 
 void GameManager::PauseGame() {
-    engine::Engine::Get().SetTimeScale(0);
-    UIManager::Instance().ShowPanel<BasePanel>("SettingPanel", UILayer::Middle);
+    // The game stops as the menu appears, never without it: the time scale is 0 exactly while the
+    // settings panel is open, and a panel that fails to load cannot leave the game frozen.
+    UIManager::Instance().ShowPanel<BasePanel>(
+        "SettingPanel", UILayer::Middle,
+        engine::Callback<void()>::Lambda([] { TimeScaleMixer::Instance().SetPaused(true); }));
 }
 
 void GameManager::SetPlayerEnemyCollision(bool ignore) {

@@ -1,12 +1,14 @@
 #pragma once
 // Plain services, made on first use and kept for the run. At application quit each one alive is
-// cleared (in creation order) and a later read makes a fresh one.
+// cleared (in creation order) and a later read makes a fresh one. Each engine holds its own
+// instances, so one made during an engine's life is never reached once that engine is gone.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Callback.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
 
 namespace game {
@@ -22,10 +24,11 @@ template <class T>
 class Singleton {
 public:
     static T& Instance() {
-        if (!instance_) instance_ = std::shared_ptr<T>(new T());
-        return *instance_;
+        auto& instance = Slot();
+        if (!instance) instance = std::shared_ptr<T>(new T());
+        return *instance;
     }
-    static bool Exists() { return static_cast<bool>(instance_); }
+    static bool Exists() { return static_cast<bool>(Slot()); }
     virtual ~Singleton() = default;
 
 protected:
@@ -41,13 +44,17 @@ private:
         if (auto* e = engine::Engine::Current())
             e->RemoveQuitListener(engine::Callback<void()>::Bind(this, &Singleton<T>::HandleApplicationQuit));
         OnTeardown();
-        if (instance_.get() == static_cast<T*>(this)) {
-            detail::Retire(instance_);
-            instance_.reset();
+        auto& instance = Slot();
+        if (instance.get() == static_cast<T*>(this)) {
+            detail::Retire(instance);
+            instance.reset();
         }
         engine::Log::Info("[Singleton] " + detail::ShortTypeName(typeid(T).name()) + " 已自动清理/重置。");
     }
-    static inline std::shared_ptr<T> instance_;
+    struct Held {
+        std::shared_ptr<T> instance;
+    };
+    static std::shared_ptr<T>& Slot() { return engine::EngineStateOrStandIn<Held>().instance; }
 };
 
 }  // namespace game

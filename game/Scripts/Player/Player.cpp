@@ -16,6 +16,7 @@
 #include "game/Scripts/Manager/GameManager.h"
 #include "game/Scripts/Manager/InputManager.h"
 #include "game/Scripts/Manager/SettingManager.h"
+#include "game/Scripts/Player/PlayerAttackState.h"
 #include "game/Scripts/Player/PlayerDieState.h"
 #include "game/Scripts/Player/PlayerDodgeState.h"
 #include "game/Scripts/Player/PlayerFallState.h"
@@ -23,6 +24,7 @@
 #include "game/Scripts/Player/PlayerIdleState.h"
 #include "game/Scripts/Player/PlayerMedicineState.h"
 #include "game/Scripts/Player/PlayerMoveState.h"
+#include "game/Scripts/Player/PlayerParryState.h"
 #include "game/Scripts/Player/PlayerRunState.h"
 #include "game/Scripts/Player/PlayerSounds.h"
 #include "game/Scripts/Player/PlayerWeapon.h"
@@ -74,6 +76,21 @@ template <class M>
 Handler H(Player* p, M method) {
     return Handler::Bind(p, method);
 }
+Handler LightAttackHandler(Player* p) {
+    return H(p, static_cast<void (Player::*)(const InputContext&)>(&Player::LightAttack));
+}
+Handler HeavyAttackHandler(Player* p) {
+    return H(p, static_cast<void (Player::*)(const InputContext&)>(&Player::HeavyAttack));
+}
+Handler ParryStartHandler(Player* p) {
+    return H(p, static_cast<void (Player::*)(const InputContext&)>(&Player::ParryStart));
+}
+Handler ParryCancelHandler(Player* p) {
+    return H(p, static_cast<void (Player::*)(const InputContext&)>(&Player::ParryCancel));
+}
+Handler SwitchMeleeWeaponHandler(Player* p) {
+    return H(p, static_cast<void (Player::*)(const InputContext&)>(&Player::SwitchMeleeWeapon));
+}
 Handler DodgeHandler(Player* p) {
     return H(p, static_cast<void (Player::*)(const InputContext&)>(&Player::Dodge));
 }
@@ -91,6 +108,11 @@ engine::Callback<void()> Bound(Player* p, void (Player::*m)()) {
     return engine::Callback<void()>::Bind(p, m);
 }
 
+engine::Callback<void(AtkInfo)> ParryHeard(Player* p) {
+    return engine::Callback<void(AtkInfo)>::Bind(
+        p, static_cast<void (Player::*)(AtkInfo)>(&Player::ParrySuccess));
+}
+
 std::unique_ptr<IState> MakeState(PlayerState state) {
     switch (state) {
         case PlayerState::IdleState:
@@ -99,6 +121,10 @@ std::unique_ptr<IState> MakeState(PlayerState state) {
             return std::make_unique<PlayerMoveState>();
         case PlayerState::RunState:
             return std::make_unique<PlayerRunState>();
+        case PlayerState::AttackState:
+            return std::make_unique<PlayerAttackState>();
+        case PlayerState::ParryState:
+            return std::make_unique<PlayerParryState>();
         case PlayerState::DodgeState:
             return std::make_unique<PlayerDodgeState>();
         case PlayerState::FallState:
@@ -144,14 +170,21 @@ void Player::OnStart() {
     speed = moveSpeed;
     if (auto* cam = CameraController::Instance()) cam->AddLookTarget(&GetNode());
 
+    input.AddPlayerInputListener("LightAttack", LightAttackHandler(this));
+    input.AddPlayerInputListener("HeavyAttack", HeavyAttackHandler(this));
+    input.AddPlayerInputListener("Parry", ParryStartHandler(this));
+    input.AddPlayerInputListenerCancel("Parry", ParryCancelHandler(this));
     input.AddPlayerInputListener("Dodge", DodgeHandler(this));
     input.AddPlayerInputListener("Jump", JumpHandler(this));
+    input.AddPlayerInputListener("SwitchMeleeWeapon", SwitchMeleeWeaponHandler(this));
     input.AddPlayerInputListener("Medicine", MedicineHandler(this));
     input.AddPlayerInputListener("Pause", PauseHandler(this));
     input.AddDisablePlayerInputControlEventListener(Bound(this, &Player::DisablePlayerInputControl));
 
     EventCenter& events = EventCenter::Instance();
     events.AddEventListener(Events::EnemyShaQiBreak, Bound(this, &Player::EnemyBreakShaQi));
+    events.AddEventListener(Events::ParrySuccess, ParryHeard(this));
+    events.AddEventListener(Events::PerfectDodge, Bound(this, &Player::Perfect));
     events.AddEventListener(Events::TeachFinished, Bound(this, &Player::TeachFinished));
     events.AddEventListener(Events::PlayerDataReset, Bound(this, &Player::InitPlayerShaQi));
 }
@@ -162,6 +195,8 @@ void Player::OnDisable() {
     if (EventCenter::Exists()) {
         EventCenter& events = EventCenter::Instance();
         events.RemoveEventListener(Events::EnemyShaQiBreak, Bound(this, &Player::EnemyBreakShaQi));
+        events.RemoveEventListener(Events::ParrySuccess, ParryHeard(this));
+        events.RemoveEventListener(Events::PerfectDodge, Bound(this, &Player::Perfect));
         events.RemoveEventListener(Events::TeachFinished, Bound(this, &Player::TeachFinished));
         events.RemoveEventListener(Events::PlayerDataReset, Bound(this, &Player::InitPlayerShaQi));
     }
@@ -172,8 +207,13 @@ void Player::OnDisable() {
 void Player::DisablePlayerInputControl() {
     if (!InputManager::Exists()) return;
     InputManager& input = InputManager::Instance();
+    input.RemovePlayerInputListener("LightAttack", LightAttackHandler(this));
+    input.RemovePlayerInputListener("HeavyAttack", HeavyAttackHandler(this));
+    input.RemovePlayerInputListener("Parry", ParryStartHandler(this));
+    input.RemovePlayerInputListenerCancel("Parry", ParryCancelHandler(this));
     input.RemovePlayerInputListener("Dodge", DodgeHandler(this));
     input.RemovePlayerInputListener("Jump", JumpHandler(this));
+    input.RemovePlayerInputListener("SwitchMeleeWeapon", SwitchMeleeWeaponHandler(this));
     input.RemovePlayerInputListener("Medicine", MedicineHandler(this));
     input.RemovePlayerInputListener("Pause", PauseHandler(this));
 }
@@ -186,8 +226,7 @@ void Player::OnFrame() {
     FlipTo();
     CheckPlayerState();
     if (currentStateMachine) currentStateMachine->OnUpdate();
-    if (currentPlayerState == PlayerState::ParryState && parryTimer < perfectParryDuration)
-        parryTimer += engine::Time::DeltaTime();
+    UpdateParryTimer();
     RecoverOrConsumeShaQi(true);
     RecoverShaQiTimer();
     CleanTargetList();
@@ -382,6 +421,7 @@ void Player::Medicine() {
     PlayAnimation(medicine_SO, 0);
     SwitchIfNot(PlayerState::MedicineState);
     EventCenter::Instance().EventTrigger(Events::UseMedicine, Bound(this, &Player::SetHealFlag));
+    TeachSign("9");
 }
 
 void Player::Pause() {

@@ -25,7 +25,7 @@ namespace game {
 class PlayerAnimation;
 class PlayerWeapon;
 
-class Player : public Character, public IDamageable, public ITargetDetect, public IWallDetect {
+class Player : public Character, public IDamageable, public IParry, public ITargetDetect, public IWallDetect {
 public:
     using SO = std::shared_ptr<AnimationSO>;
 
@@ -89,10 +89,20 @@ public:
     void OnDisable() override;
 
     // --- input handlers ---
+    void LightAttack();
+    void HeavyAttack();
+    void ParryStart();
+    void ParryCancel();
     void Dodge();
     void Jump();
+    void SwitchMeleeWeapon();
     void Medicine();
     void Pause();
+    void LightAttack(const InputContext&) { LightAttack(); }
+    void HeavyAttack(const InputContext&) { HeavyAttack(); }
+    void ParryStart(const InputContext&) { ParryStart(); }
+    void ParryCancel(const InputContext&) { ParryCancel(); }
+    void SwitchMeleeWeapon(const InputContext&) { SwitchMeleeWeapon(); }
     void Dodge(const InputContext&) { Dodge(); }
     void Jump(const InputContext&) { Jump(); }
     void Medicine(const InputContext&) { Medicine(); }
@@ -119,6 +129,21 @@ public:
     void StopFootSteps();
     bool HasTarget() const { return static_cast<bool>(target); }
 
+    // --- attacks and combos ---
+    void StartAttack(AttackType inputAtkType);
+    // Appends the last input to the chain and takes the first combo of the set in hand whose name
+    // begins with it; false (and no attack list) when none does.
+    bool UpdateComboAtkSO();
+    void ResetComboInfo();
+    // The attack of the chain at comboCount; null past the end of the list.
+    SO ComboAttack() const;
+    // The battle cry that goes with two attacks in five.
+    void MaybePlayVoice();
+    // Pays a heavy attack's ShaQi from the set in hand and pauses its regeneration.
+    void PayHeavyAttack(const AnimationSO& attack);
+    // The tutorial sign of an attack that starts with the weapon in hand ("1" .. "4").
+    void AttackSign(AttackType type);
+
     // --- weapon sets ---
     void EquipWeapon();
     void UnequipWeapon();
@@ -140,9 +165,18 @@ public:
     void EnemyBreakShaQi();
     void InitPlayerData();
     void InitPlayerShaQi();
-    // The guard breaks: it is lowered and the player is hittable again at once.
-    void ParryFailed();
     void BreakShaQi() { ParryFailed(); }
+    void UpdateParryTimer();
+
+    // --- IParry ---
+    void ParrySuccess(AtkInfo atkInfo) override;
+    // The guard breaks: it is lowered and the player is hittable again at once.
+    void ParryFailed() override;
+
+    // --- perfect dodge and counter ---
+    void Perfect();
+    engine::Routine WaitToShadowTransition();
+    engine::Routine ShadowTransitionFinished();
 
     // --- IDamageable ---
     bool IsInvulnerable() const override { return isInvulnerable_; }
@@ -166,6 +200,13 @@ public:
     void Dead();
     engine::Routine DeadRoutine();
     void TeachFinished();
+    // Every tutorial mission sign goes through these two; they reach the tutorial's stage manager
+    // when the scene has one, and do nothing elsewhere.
+    void TeachSign(const char* sign);
+    void TeachResetMission();
+
+    // Invulnerable now and hittable again after `seconds` of game time (blows, follow-up attacks).
+    void BeginInvulnerable(float seconds);
 
     // The "player" section of the current engine's traces; added once.
     static void AddTraceSection();
@@ -175,8 +216,6 @@ private:
     void CheckPlayerState();
     void CleanTargetList();
     void SwitchIfNot(PlayerState state);
-    // Blows land by impulse routines: each makes the player invulnerable now and hittable later.
-    void BeginInvulnerable(float seconds);
 
     bool isInvulnerable_ = false;
     bool isWallDetected_ = false;

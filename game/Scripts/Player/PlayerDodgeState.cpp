@@ -36,6 +36,7 @@ void PlayerDodgeState::OnExit() {
     p.canSwitchState = true;
     StopBody(p);
     p.currentSpeed = 0;
+    p.TeachSign("0");
 }
 
 }  // namespace game

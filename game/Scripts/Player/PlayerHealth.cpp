@@ -9,10 +9,12 @@
 #include "engine/resources/Resources.h"
 #include "game/Scripts/Camera/CameraController.h"
 #include "game/Scripts/Effect/AlphaController.h"
+#include "game/Scripts/General/HitLog.h"
 #include "game/Scripts/Manager/EventCenter.h"
 #include "game/Scripts/Manager/InputManager.h"
 #include "game/Scripts/Manager/SceneMgr.h"
 #include "game/Scripts/Player/Player.h"
+#include "game/Scripts/Player/PlayerLightSetting.h"
 #include "game/Scripts/Player/PlayerSounds.h"
 #include "game/Scripts/Player/PlayerWeapon.h"
 #include "game/Scripts/Utility/AnimationManagement.h"
@@ -93,6 +95,8 @@ void Player::RecoverShaQiTimer() {
 
 void Player::EnemyBreakShaQi() {
     enemyBreak = true;
+    TeachResetMission();
+    TeachSign("c");
     PlayerSounds::PlayFX("BreakShaQi");
 }
 
@@ -106,12 +110,6 @@ void Player::InitPlayerData() {
 void Player::InitPlayerShaQi() {
     if (WeaponSO* w = CurrentWeaponSO()) w->InitShaQiValue();
     RaiseShaQi(*this);
-}
-
-void Player::ParryFailed() {
-    EventCenter::Instance().EventTrigger(Events::ParryStop, currentCharacterIndex);
-    SetInvulnerable(false);
-    speed = moveSpeed;
 }
 
 // ---- hits ----
@@ -129,7 +127,10 @@ void Player::ConsumeShaQi(AtkInfo atkInfo) {
     BeginInvulnerable(0.1f);
     UpdateShaQi(static_cast<float>(atkInfo.impulse), false);
     WeaponSO* w = CurrentWeaponSO();
-    if (w && w->currentShaQi <= kMinShaQi) ParryFailed();
+    if (w && w->currentShaQi <= kMinShaQi) {
+        HitLog::Instance().NoteBreak();
+        ParryFailed();
+    }
 }
 
 void Player::TakeDamage(AtkInfo atkInfo) {
@@ -259,6 +260,19 @@ void Player::AddTraceSection() {
                         ? engine::Resources::Get().RecordPath(anim->currentAnimationSO.get())
                         : std::string();
         j["clip"] = anim ? anim->stateInfo.name : std::string();
+        j["comboString"] = p->comboString;
+        j["comboCount"] = p->comboCount;
+        j["inputCount"] = p->inputCount;
+        j["parryTimer"] = p->parryTimer;
+        j["isParrying"] = p->isParrying;
+        j["enemyBreak"] = p->enemyBreak;
+        // Only attack records carry an attack type worth reading.
+        const AnimationSO* so = anim ? anim->currentAnimationSO.get() : nullptr;
+        j["attackType"] = so && so->animationType == AnimationType::Attack
+                              ? engine::Trace::Json(engine::EnumName(so->atkType))
+                              : engine::Trace::Json(nullptr);
+        auto* light = p->GetNode().FindInChildren<PlayerLightSetting>(true);
+        j["lightIntensity"] = light ? engine::Trace::Json(light->Intensity()) : engine::Trace::Json(nullptr);
         return j;
     });
 }

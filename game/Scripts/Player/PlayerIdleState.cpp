@@ -14,6 +14,7 @@ void PlayerIdleState::OnEnter(Character* character) {
     SetDrag(p, 10);
     p.SetBlur(0);
     unequipTimer = 0;
+    p.TeachSign("0");
 }
 
 void PlayerIdleState::OnUpdate() {

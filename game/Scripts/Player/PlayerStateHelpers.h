@@ -42,9 +42,10 @@ inline float VerticalSpeed(const Player& p) {
     return p.rb ? p.rb->Velocity().y : 0.0f;
 }
 
-inline void RunTimedEntries(Player& p, AnimationManagement::PassParts parts) {
-    if (p.playerAnimation)
-        p.playerAnimation->RunTimedEntries(parts, p.rb.Get(), static_cast<float>(p.faceDir));
+// False when a sound or push met a clip that is not current yet: the frame step ends there.
+inline bool RunTimedEntries(Player& p, AnimationManagement::PassParts parts) {
+    if (!p.playerAnimation) return true;
+    return p.playerAnimation->RunTimedEntries(parts, p.rb.Get(), static_cast<float>(p.faceDir));
 }
 
 }  // namespace game::player_states

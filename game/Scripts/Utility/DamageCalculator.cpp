@@ -1,6 +1,7 @@
 #include "game/Scripts/Utility/DamageCalculator.h"
 
 #include "engine/core/Random.h"
+#include "game/Scripts/DataAssets/WeaponSO.h"
 
 namespace game {
 
@@ -18,6 +19,19 @@ DamageResult DamageCalculator::CalculatDamage(const WeaponBaseValues& weapon, co
                                               int overrideDamage, int overrideImpulse, int overrideRepel) {
     // Two draws, spread first: seeded runs depend on this order.
     float spread = engine::Random::Range(1.0f - baseDamageMultiplier, 1.0f + baseDamageMultiplier);
+    float roll = engine::Random::Value();
+    return Resolve(weapon, attack, overrideDamage, overrideImpulse, overrideRepel, spread, roll);
+}
+
+DamageResult DamageCalculator::CalculatDamage(const WeaponSO& weaponSO, const AnimationSO& animationSO,
+                                              int overrideDamage, int overrideImpulse, int overrideRepel) {
+    return CalculatDamage(weaponSO.AsBaseValues(), animationSO.AsAttackValues(), overrideDamage,
+                          overrideImpulse, overrideRepel);
+}
+
+DamageResult DamageCalculator::Resolve(const WeaponBaseValues& weapon, const AttackValues& attack,
+                                       int overrideDamage, int overrideImpulse, int overrideRepel,
+                                       float spread, float roll) {
     float d = overrideDamage != 0
                   ? static_cast<float>(overrideDamage)
                   : GetBaseDamage(weapon, attack.atkType) + static_cast<float>(attack.addedDamage);
@@ -29,7 +43,7 @@ DamageResult DamageCalculator::CalculatDamage(const WeaponBaseValues& weapon, co
                   : GetBaseRepel(weapon, attack.atkType) + static_cast<float>(attack.addedRepel);
     float damage = spread * d, impulse = spread * i, repel = spread * r;
     bool critical = false;
-    if (engine::Random::Value() < attack.criticalChance) {
+    if (roll < attack.criticalChance) {
         damage *= attack.criticalDamage;
         critical = true;
     }

@@ -5,6 +5,9 @@
 
 namespace game {
 
+class WeaponSO;
+class AnimationSO;
+
 // What the formula reads from a weapon and from an attack animation; WeaponSO and AnimationSO
 // provide these.
 struct WeaponBaseValues {
@@ -24,6 +27,12 @@ public:
 
     static DamageResult CalculatDamage(const WeaponBaseValues& weapon, const AttackValues& attack,
                                        int overrideDamage, int overrideImpulse, int overrideRepel);
+    static DamageResult CalculatDamage(const WeaponSO& weaponSO, const AnimationSO& animationSO,
+                                       int overrideDamage, int overrideImpulse, int overrideRepel);
+    // The formula once its two draws are made: the spread in [0.8, 1.2] and the critical roll.
+    static DamageResult Resolve(const WeaponBaseValues& weapon, const AttackValues& attack,
+                                int overrideDamage, int overrideImpulse, int overrideRepel, float spread,
+                                float roll);
 
 private:
     static float GetBaseDamage(const WeaponBaseValues& w, AttackType t);

@@ -12,6 +12,7 @@
 #include "app/AppOptions.h"
 #include "app/ClipSheet.h"
 #include "engine/core/Engine.h"
+#include "support/Scratch.h"
 #include "support/TestEngine.h"
 
 namespace fs = std::filesystem;
@@ -80,8 +81,8 @@ struct Picture {
 class ClipSheet : public testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("shaqi_sheet_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = ScratchPath("shaqi_sheet_" +
+                           std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         Write("Character/Fighter", kFighter);
         Write("Character/Clips/Idle", kIdle);

@@ -309,7 +309,7 @@ TEST(Animation, SamplingForToolsLeavesPlaybackAlone) {
 
 TEST(Animation, AuthoredClipsLoadFromTheResourceRoot) {
     namespace fs = std::filesystem;
-    TestEngine engine;
+    Skeleton s({});  // its engine holds the library and its root
     fs::path root = fs::temp_directory_path() / ("shaqi_anim_" + std::to_string(::getpid()));
     fs::create_directories(root / "Clips");
     fs::create_directories(root / "Poses");
@@ -339,7 +339,6 @@ TEST(Animation, AuthoredClipsLoadFromTheResourceRoot) {
             if (!d(err)) return false;
         return true;
     };
-    Skeleton s({});
     ASSERT_TRUE(read(*s.player, "clips", Json::array({"Clips/Light1"}), error)) << error;
     ASSERT_TRUE(read(*s.player, "speed", 0.5, error)) << error;
     EXPECT_EQ(s.player->StateNames(), std::vector<std::string>{"Light1"});
@@ -350,6 +349,5 @@ TEST(Animation, AuthoredClipsLoadFromTheResourceRoot) {
 
     s.Frames(32);  // at half speed: a quarter second into the half-second clip
     EXPECT_NEAR(s.arm->LocalRotation(), 50, 1e-3);
-    ClipLibrary::SetRoot("assets");
     fs::remove_all(root);
 }

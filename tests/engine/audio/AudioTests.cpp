@@ -10,6 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "support/Scratch.h"
 #include "support/TestEngine.h"
 
 using namespace engine;
@@ -261,7 +262,7 @@ TEST(Audio, WavFilesAreReadOrRejectedWithTheReason) {
 }
 
 TEST(Audio, ClipsLoadByResourcePathOnceAndFailuresAreLogged) {
-    auto root = std::filesystem::temp_directory_path() / "shaqi_audio_clips";
+    auto root = ScratchPath("shaqi_audio_clips");
     std::filesystem::create_directories(root / "Audio/Clips");
     {
         auto good = Wav(1, 1, 44100, 16, 882);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/audio/Audio.h"
+#include "support/Scratch.h"
 #include "tools/synth/Synth.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST(Synth, RendersARecipeToItsLengthWithinFullScale) {
 
 TEST(Synth, WavFilesRoundTripThroughTheEngine) {
     synth::Sound s = synth::RenderFile(Recipe("BtnClick"));
-    auto file = std::filesystem::temp_directory_path() / "shaqi_synth_click.wav";
+    auto file = ScratchPath("shaqi_synth_click.wav");
     synth::WriteWav(s, file.string());
     std::string error;
     auto clip = engine::AudioClip::FromWavFile(file.string(), error);

@@ -47,7 +47,6 @@ private:
 class Physics : public testing::Test {
 protected:
     void SetUp() override {
-        Layers::ResetNames();
         Layers::SetName(kGround, "Ground");
         Layers::SetName(kPlayer, "Player");
         Layers::SetName(kEnemy, "Enemy");

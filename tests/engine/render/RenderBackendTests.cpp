@@ -8,6 +8,7 @@
 #include "RenderTestSupport.h"
 #include "engine/core/Reflect.h"
 #include "engine/platform/Platform.h"
+#include "support/Scratch.h"
 #include "support/TestEngine.h"
 
 using namespace rendertest;
@@ -79,7 +80,7 @@ TEST(RenderBackend, WindowAndSoftwareDrawTheSamePicture) {
 TEST_F(Render, CaptureAtWritesTheChosenFramesAndSaveTheLastOne) {
     MakeCamera();
     Sprite* s = MakeSprite("Box", {0, 0}, {2, 2}, {1, 0, 0, 1});
-    fs::path dir = fs::temp_directory_path() / "shaqi_render_capture";
+    fs::path dir = ScratchPath("shaqi_render_capture");
     fs::remove_all(dir);
     fs::create_directories(dir / "sub");
     render->CaptureAt(2, (dir / "two.png").string());
@@ -133,7 +134,7 @@ TEST(RenderBackend, NoneDrawsNothingAndRefusesScreenshots) {
 }
 
 TEST(RenderApp, HeadlessRunWritesScreenshotsOfTheAskedSize) {
-    fs::path dir = fs::temp_directory_path() / "shaqi_render_app";
+    fs::path dir = ScratchPath("shaqi_render_app");
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string cmd = std::string(SHAQI_BINARY) + " --headless --frames 30 --size 640x360 --screenshot " +

@@ -269,7 +269,6 @@ TEST_F(Render, BlurPropertiesDrawFadedCopiesAlongX) {
     s->SetFloat("_BlurAmount", 0);
     Frame();
     EXPECT_EQ(Px(174, 90).r, 0);
-    Materials::ResetAll();
 }
 
 TEST_F(Render, TrailFollowsItsNodeAndFadesAway) {

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "support/Scratch.h"
 #include "support/TestEngine.h"
 
 namespace fs = std::filesystem;
@@ -32,9 +33,8 @@ bool HasError(const std::string& text) {
 class ResourcesClips : public testing::Test {
 protected:
     void SetUp() override {
-        root =
-            fs::temp_directory_path() /
-            ("shaqi_clipres_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = ScratchPath("shaqi_clipres_" +
+                           std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         Write(
             "Character/Poses/Fighter",

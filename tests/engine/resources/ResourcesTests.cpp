@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "support/Scratch.h"
 #include "support/TestEngine.h"
 
 namespace fs = std::filesystem;
@@ -88,9 +89,8 @@ size_t LiveRoots(Engine& e) {
 class ResourcesTest : public testing::Test {
 protected:
     void SetUp() override {
-        root =
-            fs::temp_directory_path() /
-            ("shaqi_resources_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = ScratchPath("shaqi_resources_" +
+                           std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         fs::create_directories(root);
         Write(
@@ -332,7 +332,7 @@ TEST_F(ResourcesTest, CheckAllReportsEveryProblemAndSkipsRecipes) {
 }
 
 TEST(ResourcesApp, CheckAssetsNamesTheFileAndFieldOfABrokenTemplate) {
-    fs::path root = fs::temp_directory_path() / "shaqi_check_assets_cli";
+    fs::path root = ScratchPath("shaqi_check_assets_cli");
     fs::remove_all(root);
     fs::create_directories(root / "Character");
     std::ofstream(root / "Character/Minion.json")

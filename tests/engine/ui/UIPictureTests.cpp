@@ -3,6 +3,7 @@
 
 #include "UITestSupport.h"
 #include "engine/core/Log.h"
+#include "support/Scratch.h"
 
 using namespace uitest;
 
@@ -203,7 +204,7 @@ TEST_F(UI, PanelPicture) {
     Key("rightArrow");  // focus lands on the first button
     Frame();
     ASSERT_NE(UISystem::Get().Focused(), nullptr);
-    auto file = std::filesystem::temp_directory_path() / "shaqi_ui_panel.png";
+    auto file = ScratchPath("shaqi_ui_panel.png");
     std::string error;
     ASSERT_TRUE(render->SaveScreenshot(file.string(), &error)) << error;
     // The fill ends at 40 % of the health bar; the focus frame surrounds the focused button.

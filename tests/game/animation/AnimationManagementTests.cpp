@@ -33,11 +33,11 @@ std::shared_ptr<const engine::Clip> MakeClip(const std::string& name, float leng
 }
 
 struct Fighter {
+    std::vector<std::string> played;  // outlives the engine, whose sound hook writes it
     GameTestEngine engine;
     engine::Node* node = nullptr;
     PlayerAnimation* am = nullptr;
     engine::Body* body = nullptr;
-    std::vector<std::string> played;
 
     Fighter() {
         node = engine.CreateNode("Fighter");
@@ -51,7 +51,6 @@ struct Fighter {
             played.push_back(c ? c->Name() : "?");
         };
     }
-    ~Fighter() { AnimationManagement::PlaySound() = nullptr; }
 
     std::shared_ptr<AnimationSO> Record(const std::string& clip) {
         auto so = std::make_shared<AnimationSO>();

@@ -14,6 +14,9 @@ struct Sample {
     std::string state, clip;
     float x, y;
     bool grounded;
+    std::string anim, comboString;
+    bool isParrying = false;
+    size_t attacking = 0;  // fighters in their attack state
 };
 
 std::vector<Sample> Play(const std::string& scene, const std::string& script, double seconds) {
@@ -29,7 +32,9 @@ std::vector<Sample> Play(const std::string& scene, const std::string& script, do
         if (!j.contains("player")) continue;
         auto& p = j["player"];
         out.push_back({j["frame"].get<int>(), p["state"].get<std::string>(), p["clip"].get<std::string>(),
-                       p["x"].get<float>(), p["y"].get<float>(), p["grounded"].get<bool>()});
+                       p["x"].get<float>(), p["y"].get<float>(), p["grounded"].get<bool>(),
+                       p["anim"].get<std::string>(), p["comboString"].get<std::string>(),
+                       p["isParrying"].get<bool>(), j.value("attacking", nlohmann::json::array()).size()});
     }
     std::remove(trace.c_str());
     return out;
@@ -75,4 +80,33 @@ TEST(Scenario, TutorialDropEndsInAHeavyLanding) {
     }
     EXPECT_TRUE(onLedge) << "the jump should reach the ledge";
     EXPECT_TRUE(heavy) << "the drop into the arena should land with the heavy landing clip";
+}
+
+TEST(Scenario, EndlessChainThenHeavyThenGuard) {
+    auto run = Play("EndlessModeScene", "endless_combo_parry.json", 5.5);
+    ASSERT_FALSE(run.empty());
+    // The attack records in the order they played, and the chain string they built.
+    std::vector<std::string> attacks;
+    std::string longest;
+    for (auto& s : run) {
+        if (s.state != "AttackState") continue;
+        EXPECT_EQ(s.attacking, 1u);
+        if (attacks.empty() || attacks.back() != s.anim) attacks.push_back(s.anim);
+        if (s.comboString.size() > longest.size()) longest = s.comboString;
+    }
+    const std::string w1 = "Character/Player/Weapon1/";
+    EXPECT_EQ(attacks,
+              (std::vector<std::string>{w1 + "Light1", w1 + "Light2", w1 + "Light3", w1 + "Heavy1"}));
+    EXPECT_EQ(longest, "000");
+    // J three times in rhythm from 1 s, K at 2.6 s, S held from 4 s to 4.8 s.
+    int guard = FirstFrame(run, "ParryState");
+    EXPECT_NEAR(guard / 120.0, 4.0, 0.05);
+    int idle = FirstFrame(run, "IdleState", guard);
+    EXPECT_NEAR(idle / 120.0, 4.8, 0.05);
+    for (auto& s : run)
+        if (s.frame >= guard && s.frame < idle) {
+            EXPECT_TRUE(s.isParrying);
+            EXPECT_EQ(s.state, "ParryState");
+        }
+    EXPECT_EQ(run.back().attacking, 0u);
 }

@@ -32,6 +32,18 @@ TEST(Singleton, InstanceIsKeptUntilQuitThenMadeAfresh) {
     EXPECT_EQ(SampleService::Instance().value, 0);
 }
 
+TEST(Singleton, OneMadeDuringAnEngineIsNotReachedAfterIt) {
+    {
+        GameTestEngine e;
+        SampleService::Instance().value = 1;
+        e.NotifyQuit();
+        SampleService::Instance().value = 2;  // after the quit notice: no notice clears this one
+    }
+    GameTestEngine next;
+    EXPECT_FALSE(SampleService::Exists());
+    EXPECT_EQ(SampleService::Instance().value, 0);
+}
+
 TEST(Singleton, SceneSingletonRegistersTheFirstAndDropsDuplicates) {
     GameTestEngine e;
     EXPECT_EQ(SampleHub::Instance(), nullptr);

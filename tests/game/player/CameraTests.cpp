@@ -9,6 +9,7 @@
 #include "game/Scripts/Camera/CameraShake.h"
 #include "game/Scripts/Camera/FixedAspectRatioCamera.h"
 #include "game/Scripts/Effect/AlphaController.h"
+#include "game/Scripts/Manager/TimeScaleMixer.h"
 #include "support/GameTestEngine.h"
 
 using namespace game;
@@ -79,10 +80,11 @@ TEST_F(Camera, ShakeRequestsWithoutValuesTakeTheDefaultsAndKeepTheLastDirection)
     EXPECT_EQ(cam->currentShakeOffset, engine::Vec2());
 }
 
-TEST_F(Camera, AHitStopFreezesTimeOnceAndRestoresTheScaleItFound) {
+TEST_F(Camera, AHitStopFreezesTimeOnceAndGivesBackWhatStillRuns) {
     cam->AddLookTarget(At(0, 0));
     engine::Node* player = cam->lookTargets[0].Get();
-    engine::Time::SetTimeScale(0.5f);
+    game::TimeScaleMixer::Source slow = game::TimeScaleMixer::Instance().Add("slow motion", 0.5f);
+    EXPECT_EQ(engine::Time::TimeScale(), 0.5f);
     cam->StartShake(1, std::nullopt, 0, true);
     EXPECT_EQ(engine::Time::TimeScale(), 0);
     Frames(5);
@@ -98,6 +100,8 @@ TEST_F(Camera, AHitStopFreezesTimeOnceAndRestoresTheScaleItFound) {
     EXPECT_FALSE(cam->isHitStopping);
     Frames(30);
     EXPECT_GT(Position().x, before.x + 5);
+    slow.Release();
+    EXPECT_EQ(engine::Time::TimeScale(), 1);
 }
 
 TEST_F(Camera, LetterboxingKeepsSixteenByNine) {

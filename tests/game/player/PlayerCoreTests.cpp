@@ -33,8 +33,6 @@ TEST_F(Player, RequestingTheWalkStateIsAnErrorThatChangesNothing) {
     EXPECT_EQ(player->CurrentState(), before);
     EXPECT_FALSE(player->SwitchPlayerStateMachine(static_cast<PlayerState>(42)));
     EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "未知的玩家状态: 42"));
-    // The attack and parry state objects come with their own code.
-    EXPECT_FALSE(player->SwitchPlayerStateMachine(PlayerState::AttackState));
 }
 
 TEST_F(Player, HoldingADirectionWalksAtOnceAndReleasingStopsThroughTheWalk) {

@@ -75,7 +75,6 @@ protected:
         engine::Layers::SetName(9, "Enemy");
         engine::Layers::SetName(10, "Ground");
         engine::Physics::SetGravity({0, -200, 0});
-        engine::Materials::ResetAll();
         PlayerSounds::PlayFXHook() = [this](const std::string& name, bool,
                                             PlayerSounds::SourceCallback callBack) {
             sounds.push_back(name);
@@ -111,11 +110,6 @@ protected:
         UIManager::Instance().ShowPanel<BasePanel>("PlayerPanel", UILayer::Middle);
         for (int i = 0; i < 4 && !UIManager::Instance().panelDict.count("PlayerPanel"); ++i)
             engine.RunFrame(1.0f / 120.0f);
-    }
-
-    void TearDown() override {
-        PlayerSounds::PlayFXHook() = nullptr;
-        PlayerSounds::StopFXHook() = nullptr;
     }
 
     // The player at x, standing on the ground; `configure` runs before its components start.
@@ -270,6 +264,10 @@ protected:
         return e;
     }
 
+    // What the sound hooks record outlives the engine: its teardown may still stop sources.
+    std::vector<std::string> sounds;
+    int footStepStops = 0;
+    std::vector<engine::Ref<engine::AudioSource>> fx;  // what the stand-in service tracks
     GameTestEngine engine;
     engine::InputSystem* input = nullptr;
     engine::Node* ground = nullptr;
@@ -281,10 +279,7 @@ protected:
     engine::Body* body = nullptr;
     engine::Sprite* sprite = nullptr;
     std::map<std::string, SO> records;
-    std::vector<std::string> sounds;
-    int footStepStops = 0;
     engine::Ref<engine::Node> fxHolder;
-    std::vector<engine::Ref<engine::AudioSource>> fx;  // what the stand-in service tracks
     Heard heard;
 
     static inline const std::vector<ClipSpec> kClips{

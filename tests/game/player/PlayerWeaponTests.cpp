@@ -56,10 +56,15 @@ TEST_F(Player, TheTraceSectionShowsTheListedKeys) {
     auto line = engine::Trace::FrameLine(engine);
     ASSERT_TRUE(line.contains("player"));
     const auto& p = line["player"];
-    for (const char* key : {"state", "x", "y", "vx", "vy", "faceDir", "scaleX", "inputX", "grounded", "hp",
-                            "maxHp", "weapon", "shaqi", "invulnerable", "canSwitchState", "anim", "clip"})
+    for (const char* key : {"state",      "x",          "y",           "vx",           "vy",
+                            "faceDir",    "scaleX",     "inputX",      "grounded",     "hp",
+                            "maxHp",      "weapon",     "shaqi",       "invulnerable", "canSwitchState",
+                            "anim",       "clip",       "comboString", "comboCount",   "inputCount",
+                            "parryTimer", "isParrying", "enemyBreak",  "attackType",   "lightIntensity"})
         EXPECT_TRUE(p.contains(key)) << key;
-    EXPECT_EQ(p.size(), 17u);
+    EXPECT_EQ(p.size(), 25u);
+    EXPECT_TRUE(p["attackType"].is_null());      // idle is no attack
+    EXPECT_TRUE(p["lightIntensity"].is_null());  // this player carries no light
     EXPECT_EQ(p["state"], "IdleState");
     EXPECT_EQ(p["weapon"], "Stand");
     EXPECT_EQ(p["shaqi"]["Weapon2"], 100);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -11,6 +13,7 @@
 #include "game/Scripts/Manager/ResManager.h"
 #include "game/Scripts/Manager/SceneMgr.h"
 #include "game/Scripts/Manager/SettingManager.h"
+#include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Utility/ComponentFinder.h"
 #include "game/Scripts/Utility/RoutineUtils.h"
 #include "support/GameTestEngine.h"
@@ -163,10 +166,7 @@ TEST_F(ServicesTest, BodiesCollideWhileAnyoneAttacksAndNeverInTheShadowStep) {
     EXPECT_TRUE(gm.PlayerEnemyCollisionIgnored());
 }
 
-TEST_F(ServicesTest, PauseStopsScaledTimeAndSettingsStartAtTheirDefaults) {
-    GameManager::Instance().PauseGame();
-    GameManager::Instance().PauseGame();
-    EXPECT_EQ(engine.time.timeScale, 0);
+TEST_F(ServicesTest, SettingsStartAtTheirDefaults) {
     EXPECT_TRUE(SettingManager::openStickEffect && SettingManager::openBlurEffect &&
                 SettingManager::openTrailEffect);
     EXPECT_FLOAT_EQ(SettingManager::fxValue, 1);
@@ -225,6 +225,20 @@ protected:
         ASSERT_TRUE(game::Install(engine, GameOptions{SHAQI_TEST_ASSETS, true}));
     }
 };
+
+TEST_F(ServicesDataTest, PauseStopsScaledTimeOnceTheSettingsShow) {
+    engine.Scenes().Load("EndlessModeScene");
+    engine.RunFrame(kDt);
+    GameManager::Instance().PauseGame();
+    GameManager::Instance().PauseGame();  // while it loads: shown once
+    for (int i = 0; i < 10 && !UIManager::Instance().panelDict.count("SettingPanel"); ++i)
+        engine.RunFrame(kDt);
+    EXPECT_EQ(engine.time.timeScale, 0);
+    GameManager::Instance().PauseGame();  // live already: shown again, still paused
+    EXPECT_EQ(engine.time.timeScale, 0);
+    auto live = UIManager::Instance().LivePanels();
+    EXPECT_EQ(std::count(live.begin(), live.end(), "SettingPanel"), 1);
+}
 
 TEST_F(ServicesDataTest, TheThreeScenesLoadFromDataAndTheMenuHoldsTheController) {
     for (const char* name : {"MainMenuScene", "TeachModeScene", "EndlessModeScene"}) {

@@ -6,6 +6,7 @@
 #include "game/Scripts/Manager/AudioManager.h"
 #include "game/Scripts/Manager/ResManager.h"
 #include "game/Scripts/Manager/SceneMgr.h"
+#include "game/Scripts/Manager/TimeScaleMixer.h"
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/UI/Panel/PanelFade.h"
 #include "game/Scripts/UI/SettingContent/SettingContent.h"
@@ -68,13 +69,13 @@ void SettingPanel::OnClick(const std::string& objName) {
         ui.HidePanel("SettingPanel");
     } else if (objName == "ResumeBtn") {
         ui.HidePanel("SettingPanel");
-        engine::Engine::Get().SetTimeScale(1);
+        TimeScaleMixer::Instance().SetPaused(false);
     } else if (objName == "QuitToMenuBtn") {
         ui.HidePanel("SettingPanel");
         AudioManager::Instance().StopBGM();
         SceneMgr::Instance().TransitionToScene(engine::Engine::Get().Scenes().ActiveName(), "MainMenuScene");
         // The fade panel waits on game time; paused, the change would never finish.
-        engine::Engine::Get().SetTimeScale(1);
+        TimeScaleMixer::Instance().SetPaused(false);
     }
 }
 
