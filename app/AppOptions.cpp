@@ -2,7 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <regex>
+
+#include "engine/automation/InputScript.h"
 
 namespace app {
 
@@ -26,6 +30,31 @@ bool ParseScreenshotAt(const std::string& text, uint64_t& frame, std::string& fi
     return frame >= 1;
 }
 
+namespace {
+
+// Longer runs than this are a typing error; the frame count of the longest stays far inside a long.
+constexpr double kMaxSeconds = 1e7;
+
+// A finite number in lo..hi (CLI11's own range check lets NaN through).
+CLI::Validator FiniteIn(double lo, double hi, const std::string& what) {
+    return CLI::Validator(
+        [lo, hi, what](std::string& text) -> std::string {
+            double v = 0;
+            try {
+                size_t used = 0;
+                v = std::stod(text, &used);
+                if (used != text.size()) return "expects " + what + ", got '" + text + "'";
+            } catch (const std::exception&) {
+                return "expects " + what + ", got '" + text + "'";
+            }
+            if (!std::isfinite(v) || v < lo || v > hi) return "expects " + what + ", got '" + text + "'";
+            return {};
+        },
+        what);
+}
+
+}  // namespace
+
 ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
     CLI::App cli{"ShaQi (杀气) - a side-view melee action game", "shaqi"};
     cli.set_version_flag("--version", std::string("shaqi ") + SHAQI_VERSION);
@@ -33,9 +62,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
     cli.add_flag("--headless", o.headless,
                  "Run without a window, at a fixed frame time, with no audio device");
     cli.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
-    cli.add_option("--seconds", o.seconds, "Quit after S seconds")->check(CLI::NonNegativeNumber);
-    cli.add_option("--dt", o.dt, "Headless frame time in seconds (default 1/120)")
-        ->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--seconds", o.seconds, "Quit after S seconds")
+        ->check(FiniteIn(0, kMaxSeconds, "seconds from 0 to 1e7"));
+    // Frames longer than the engine's cap would be cut short, so the cap is the limit.
+    cli.add_option("--dt", o.dt, "Headless frame time in seconds (default 1/120, at most 1/3)")
+        ->check(FiniteIn(engine::kMinFrameTime, engine::kMaxFrameTime,
+                         "a frame time from 0.0001 to 1/3 seconds"));
     auto* seedOpt = cli.add_option("--seed", "Seed of the random generator");
     cli.add_option("--scene", o.scene, "First scene (default MainMenuScene)");
     auto* sizeOpt = cli.add_option("--size", size, "Window or headless screen size WxH (default 1280x720)");
@@ -83,9 +115,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
         }
         if (*seedOpt) {
             std::string s = seedOpt->as<std::string>();
-            if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 19)
-                throw CLI::ValidationError("--seed", "expects a non-negative whole number, got '" + s + "'");
-            o.seed = std::stoull(s);
+            uint64_t seed = 0;
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), seed);
+            if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+                throw CLI::ValidationError(
+                    "--seed", "expects a whole number from 0 to 18446744073709551615, got '" + s + "'");
+            o.seed = seed;
         }
     } catch (const CLI::CallForHelp&) {
         r.kind = ParseResult::Kind::Exit;

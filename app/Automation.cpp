@@ -17,6 +17,7 @@ engine::ScriptVocabulary Vocabulary() {
     v.isPadButton = [](const std::string& b) { return engine::GamepadDevice::IsButtonName(b); };
     v.isStick = [](const std::string& s) { return engine::GamepadDevice::IsStickName(s); };
     v.isMouseButton = [](const std::string& b) { return engine::MouseDevice::IsButtonName(b); };
+    v.fingers = engine::TouchscreenDevice::kMaxFingers;
     return v;
 }
 
@@ -75,6 +76,14 @@ void DeviceSink::Stick(const std::string& name, float x, float y) {
     e.control = name;
     e.x = x;
     e.y = y;
+    Note(e);
+}
+
+void DeviceSink::PadUnplug() {
+    engine::InputSystem::Get().Gamepad().Unplug();
+    engine::ScriptEvent e;
+    e.kind = engine::ScriptEventKind::PadUnplug;
+    e.control = "leftStick";
     Note(e);
 }
 
@@ -152,6 +161,18 @@ bool Automation::Prepare(const AppOptions& o, std::string& error) {
         error = path + ": not a recording (no \"seed\" or \"dt\" header); use --input to play a script";
         return false;
     }
+    if (!o.replay.empty() && !script_->frameTimes.empty()) {
+        // A replay runs the recorded frames and no more: later events would be lost without a word.
+        const auto& times = script_->frameTimes;
+        double lastStart = 0;
+        for (size_t i = 0; i + 1 < times.size(); ++i) lastStart += times[i];
+        size_t late = 0;
+        for (auto& e : script_->events)
+            if (e.frame ? *e.frame >= static_cast<int64_t>(times.size()) : *e.t > lastStart + 1e-6) ++late;
+        if (late > 0)
+            warnings_.push_back(path + ": " + std::to_string(late) + " event(s) come after the last of its " +
+                                std::to_string(times.size()) + " recorded frames and will not play");
+    }
     return true;
 }
 
@@ -181,6 +202,10 @@ bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint
         recorder_ = engine.Install(
             engine::SystemSlot::Recorder,
             std::make_unique<engine::Recorder>(options_->record, seed, dt, !platform.Headless()));
+        if (!recorder_->Ok()) {
+            error = recorder_->Error();
+            return false;
+        }
         if (!platform.Headless()) {
             // Real devices: note what SDL reports, in order, in the frame it arrives.
             auto sticks = std::make_shared<std::array<float, 4>>();
@@ -267,7 +292,7 @@ bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint
         trace_ = engine.Install(engine::SystemSlot::Trace,
                                 std::make_unique<engine::TraceWriter>(options_->trace, options_->traceEvery));
         if (!trace_->Ok()) {
-            error = options_->trace + ": cannot be written";
+            error = trace_->Error();
             return false;
         }
         engine::TraceWriter* writer = trace_;
@@ -276,17 +301,23 @@ bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint
     return true;
 }
 
-void Automation::Finish() {
+bool Automation::Finish(std::string* error) {
+    bool ok = true;
+    auto fail = [&](const std::string& why) {
+        ok = false;
+        if (error) *error += (error->empty() ? "" : "\n") + why;
+    };
     if (recorder_) {
-        recorder_->OnShutdown();
+        if (!recorder_->Finish()) fail(recorder_->Error());
         recorder_ = nullptr;
     }
     if (trace_) {
-        trace_->OnShutdown();
+        if (!trace_->Finish()) fail(trace_->Error());
         trace_ = nullptr;
     }
     if (platform_ && sdlHandler_) platform_->RemoveEventHandler(sdlHandler_);
     sdlHandler_ = 0;
+    return ok;
 }
 
 }  // namespace app

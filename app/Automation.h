@@ -19,6 +19,7 @@ public:
     void Key(const std::string& name, bool down) override;
     void PadButton(const std::string& name, bool down) override;
     void Stick(const std::string& name, float x, float y) override;
+    void PadUnplug() override;
     void Touch(int finger, const std::string& phase, float x, float y) override;
     void MouseButton(const std::string& name, bool down, float x, float y) override;
     void MouseMove(float x, float y) override;
@@ -35,12 +36,14 @@ public:
     std::optional<uint64_t> Seed() const;
     std::optional<float> FrameTime() const;
     std::vector<float> FrameTimes() const;
+    // Things worth a word before the run (events of a recording that will never play ...).
+    const std::vector<std::string>& Warnings() const { return warnings_; }
     // Hooks into the engine; call after the platform is added and before the input system exists, so
     // that script events reach the devices ahead of the input pass of each frame.
     bool Attach(engine::Engine& engine, engine::Platform& platform, uint64_t seed, float dt,
                 std::string& error);
-    // Saves the recording and closes the trace.
-    void Finish();
+    // Saves the recording and closes the trace; false with `error` naming each file not written whole.
+    bool Finish(std::string* error = nullptr);
 
 private:
     class Driver;
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<DeviceSink> sink_;
     engine::TraceWriter* trace_ = nullptr;
     engine::Recorder* recorder_ = nullptr;
+    std::vector<std::string> warnings_;
     int sdlHandler_ = 0;
     engine::Platform* platform_ = nullptr;
 };

@@ -84,6 +84,7 @@ int Run(const AppOptions& o) {
             std::fprintf(stderr, "shaqi: %s\n", error.c_str());
             return 2;
         }
+        for (auto& w : automation.Warnings()) std::fprintf(stderr, "shaqi: warning: %s\n", w.c_str());
     }
     engine::RunOptions ro;
     ro.headless = o.headless;
@@ -148,7 +149,7 @@ int Run(const AppOptions& o) {
         std::string error;
         if (!automation.Attach(engine, *platform, seed, ro.headlessDt, error)) {
             std::fprintf(stderr, "shaqi: %s\n", error.c_str());
-            return 2;
+            return 1;  // an output that cannot be written
         }
     }
 
@@ -163,13 +164,20 @@ int Run(const AppOptions& o) {
         std::fprintf(stderr, "shaqi: there is no scene named '%s'\n", o.scene.c_str());
         return 2;
     }
-    engine.Scenes().Load(o.scene);
+    if (!engine.Scenes().Load(o.scene)) {
+        std::fprintf(stderr, "shaqi: the scene '%s' failed to load\n", o.scene.c_str());
+        return 2;
+    }
 
     long frames = platform->Run(engine);
     int status = 0;
     if (render->PendingCaptures() > 0) {
         std::fprintf(stderr, "shaqi: the run ended after %ld frames, before %zu requested screenshot(s)\n",
                      frames, render->PendingCaptures());
+        status = 1;
+    }
+    for (auto& error : render->CaptureErrors()) {
+        std::fprintf(stderr, "shaqi: cannot write a screenshot: %s\n", error.c_str());
         status = 1;
     }
     if (!o.screenshot.empty()) {
@@ -180,7 +188,13 @@ int Run(const AppOptions& o) {
         }
     }
     engine.NotifyQuit();
-    automation.Finish();
+    {
+        std::string error;
+        if (!automation.Finish(&error)) {
+            std::fprintf(stderr, "shaqi: %s\n", error.c_str());
+            status = 1;
+        }
+    }
     if (o.headless) {
         std::printf("summary: frames=%ld scene=%s hash=%016llx\n", frames,
                     engine.Scenes().ActiveName().c_str(),

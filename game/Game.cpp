@@ -33,7 +33,11 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     Player::AddTraceSection();
     if (options.debug) engine.Install(engine::SystemSlot::DebugKeys, std::make_unique<PlayerDebugKeys>());
     // Every scene file under Scenes/ becomes loadable by its name.
-    engine::Resources::Install(engine, options.assetsDir);
+    auto& resources = engine::Resources::Install(engine, options.assetsDir);
+    // Loaded by names fixed in code, so only the check can find them missing before a run does.
+    resources.RequireFile("UI/Canvas", "the UI manager builds every panel on it");
+    for (const char* scene : {"MainMenuScene", "TeachModeScene", "EndlessModeScene"})
+        resources.RequireFile(std::string("Scenes/") + scene, "the scene flow changes to it by name");
     // Sounds carried by animation records play as effects.
     AnimationManagement::PlaySound() = [](const engine::AudioClipPtr& clip) {
         AudioManager::Instance().PlayFX(clip);

@@ -9,6 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
+#include "engine/core/PathContainment.h"
 
 namespace engine {
 
@@ -134,6 +135,10 @@ AudioClipPtr AudioClips::Load(const std::string& path, std::string& error) {
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     std::filesystem::path file = std::filesystem::path(root) / path;
     if (file.extension() != ".wav") file += ".wav";
+    if (!ResolvesInside(root, file)) {
+        error = "'" + path + "' leads outside the resource root";
+        return nullptr;
+    }
     std::string why;
     auto clip = AudioClip::FromWavFile(file.string(), why);
     if (!clip) {

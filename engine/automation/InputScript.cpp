@@ -2,10 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -14,7 +17,12 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool ReadNumber(const Json& e, const char* key, float& out, std::string& problem) {
+std::string Quoted(const std::string& key) {
+    return "\"" + key + "\"";
+}
+
+// A number within [lo, hi]: also refuses what would not fit the float it is stored in.
+bool ReadNumber(const Json& e, const char* key, float& out, std::string& problem, double lo, double hi) {
     if (!e.contains(key)) {
         problem = std::string("missing \"") + key + "\"";
         return false;
@@ -23,8 +31,17 @@ bool ReadNumber(const Json& e, const char* key, float& out, std::string& problem
         problem = std::string("\"") + key + "\" must be a number";
         return false;
     }
-    out = e[key].get<float>();
+    double v = e[key].get<double>();
+    if (!(v >= lo && v <= hi)) {
+        problem = std::string("\"") + key + "\" must lie in " + Json(lo).dump() + ".." + Json(hi).dump();
+        return false;
+    }
+    out = static_cast<float>(v);
     return true;
+}
+
+bool ReadCoordinate(const Json& e, const char* key, float& out, std::string& problem) {
+    return ReadNumber(e, key, out, problem, -kMaxPointerCoordinate, kMaxPointerCoordinate);
 }
 
 bool ReadBool(const Json& e, const char* key, bool& out, std::string& problem) {
@@ -36,24 +53,58 @@ bool ReadBool(const Json& e, const char* key, bool& out, std::string& problem) {
     return true;
 }
 
+// A whole number in [0, limit); 2^32 must not wrap to 0 on the way.
+bool ReadIndex(const Json& v, uint64_t limit, uint64_t& out) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned()) {
+        out = v.get<uint64_t>();
+    } else {
+        int64_t i = v.get<int64_t>();
+        if (i < 0) return false;
+        out = static_cast<uint64_t>(i);
+    }
+    return out < limit;
+}
+
+const char* const kKinds[] = {"key", "pad", "stick", "touch", "mouse", "click"};
+
+// Keys each kind of event may carry besides its time.
+bool OnlyKeys(const Json& e, std::initializer_list<const char*> allowed, std::string& problem) {
+    for (auto it = e.begin(); it != e.end(); ++it) {
+        const std::string& k = it.key();
+        if (k == "t" || k == "frame") continue;
+        bool ok = false;
+        for (const char* a : allowed) ok = ok || k == a;
+        if (!ok) {
+            problem = "unknown key " + Quoted(k);
+            for (const char* kind : kKinds)
+                if (k == kind) problem = "more than one event kind (" + Quoted(k) + " too)";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ParseEvent(const Json& e, const ScriptVocabulary& vocab, ScriptEvent& ev, std::string& problem) {
     if (!e.is_object()) {
         problem = "an event must be an object";
         return false;
     }
     if (e.contains("t")) {
-        if (!e["t"].is_number() || e["t"].get<double>() < 0) {
+        const Json& t = e["t"];
+        if (!t.is_number() || !(t.get<double>() >= 0)) {
             problem = "\"t\" must be a number of seconds, 0 or more";
             return false;
         }
-        ev.t = e["t"].get<double>();
+        ev.t = t.get<double>();
     }
     if (e.contains("frame")) {
-        if (!e["frame"].is_number_integer() || e["frame"].get<int64_t>() < 0) {
+        uint64_t frame = 0;
+        if (!ReadIndex(e["frame"], static_cast<uint64_t>(INT64_MAX), frame)) {
             problem = "\"frame\" must be a whole number, 0 or more";
             return false;
         }
-        ev.frame = e["frame"].get<int64_t>();
+        ev.frame = static_cast<int64_t>(frame);
     }
     if (ev.t.has_value() == ev.frame.has_value()) {
         problem = "needs exactly one of \"t\" and \"frame\"";
@@ -74,32 +125,50 @@ bool ParseEvent(const Json& e, const ScriptVocabulary& vocab, ScriptEvent& ev, s
         }
         return true;
     };
+    auto unplug = [&]() -> bool {
+        if (!e.contains("unplug")) return false;
+        bool yes = false;
+        return ReadBool(e, "unplug", yes, problem) && yes;
+    };
     if (e.contains("key")) {
         ev.kind = ScriptEventKind::Key;
-        return control("key") && known(vocab.isKey, "key") && ReadBool(e, "down", ev.down, problem);
+        return OnlyKeys(e, {"key", "down"}, problem) && control("key") && known(vocab.isKey, "key") &&
+               ReadBool(e, "down", ev.down, problem);
     }
     if (e.contains("pad")) {
+        if (!control("pad") || !known(vocab.isPadButton, "gamepad button")) return false;
+        if (unplug()) {
+            ev.kind = ScriptEventKind::PadUnplug;
+            return OnlyKeys(e, {"pad", "unplug"}, problem);
+        }
         ev.kind = ScriptEventKind::PadButton;
-        return control("pad") && known(vocab.isPadButton, "gamepad button") &&
+        return problem.empty() && OnlyKeys(e, {"pad", "down", "unplug"}, problem) &&
                ReadBool(e, "down", ev.down, problem);
     }
     if (e.contains("stick")) {
-        ev.kind = ScriptEventKind::Stick;
         if (!control("stick") || !known(vocab.isStick, "stick")) return false;
-        if (!ReadNumber(e, "x", ev.x, problem) || !ReadNumber(e, "y", ev.y, problem)) return false;
-        if (ev.x < -1 || ev.x > 1 || ev.y < -1 || ev.y > 1) {
-            problem = "stick \"x\" and \"y\" must lie in -1..1";
+        if (unplug()) {
+            ev.kind = ScriptEventKind::PadUnplug;
+            return OnlyKeys(e, {"stick", "unplug"}, problem);
+        }
+        ev.kind = ScriptEventKind::Stick;
+        if (!problem.empty() || !OnlyKeys(e, {"stick", "x", "y", "unplug"}, problem)) return false;
+        if (!ReadNumber(e, "x", ev.x, problem, -1, 1) || !ReadNumber(e, "y", ev.y, problem, -1, 1)) {
+            if (problem.find("must lie") != std::string::npos)
+                problem = "stick \"x\" and \"y\" must lie in -1..1";
             return false;
         }
         return true;
     }
     if (e.contains("touch")) {
         ev.kind = ScriptEventKind::Touch;
-        if (!e["touch"].is_number_integer() || e["touch"].get<int>() < 0) {
-            problem = "\"touch\" must be a finger number, 0 or more";
+        if (!OnlyKeys(e, {"touch", "phase", "x", "y"}, problem)) return false;
+        uint64_t finger = 0;
+        if (!ReadIndex(e["touch"], static_cast<uint64_t>(std::max(vocab.fingers, 0)), finger)) {
+            problem = "\"touch\" must be a finger number, 0 to " + std::to_string(vocab.fingers - 1);
             return false;
         }
-        ev.finger = e["touch"].get<int>();
+        ev.finger = static_cast<int>(finger);
         if (!e.contains("phase") || !e["phase"].is_string()) {
             problem = "a touch needs a \"phase\"";
             return false;
@@ -110,24 +179,26 @@ bool ParseEvent(const Json& e, const ScriptVocabulary& vocab, ScriptEvent& ev, s
             problem = "unknown touch phase \"" + ev.phase + "\"";
             return false;
         }
-        return ReadNumber(e, "x", ev.x, problem) && ReadNumber(e, "y", ev.y, problem);
+        return ReadCoordinate(e, "x", ev.x, problem) && ReadCoordinate(e, "y", ev.y, problem);
     }
     if (e.contains("mouse")) {
         if (!control("mouse")) return false;
         if (ev.control == "move") {
             ev.kind = ScriptEventKind::MouseMove;
-            return ReadNumber(e, "x", ev.x, problem) && ReadNumber(e, "y", ev.y, problem);
+            return OnlyKeys(e, {"mouse", "x", "y"}, problem) && ReadCoordinate(e, "x", ev.x, problem) &&
+                   ReadCoordinate(e, "y", ev.y, problem);
         }
         ev.kind = ScriptEventKind::MouseButton;
-        if (!known(vocab.isMouseButton, "mouse button") || !ReadBool(e, "down", ev.down, problem))
+        if (!OnlyKeys(e, {"mouse", "down", "x", "y"}, problem) ||
+            !known(vocab.isMouseButton, "mouse button") || !ReadBool(e, "down", ev.down, problem))
             return false;
         if (e.contains("x") || e.contains("y"))
-            return ReadNumber(e, "x", ev.x, problem) && ReadNumber(e, "y", ev.y, problem);
+            return ReadCoordinate(e, "x", ev.x, problem) && ReadCoordinate(e, "y", ev.y, problem);
         return true;
     }
     if (e.contains("click")) {
         ev.kind = ScriptEventKind::Click;
-        if (!control("click")) return false;
+        if (!OnlyKeys(e, {"click"}, problem) || !control("click")) return false;
         if (ev.control.empty()) {
             problem = "\"click\" needs a node name";
             return false;
@@ -135,73 +206,151 @@ bool ParseEvent(const Json& e, const ScriptVocabulary& vocab, ScriptEvent& ev, s
         return true;
     }
     problem = "no event kind (key, pad, stick, touch, mouse or click)";
+    for (auto it = e.begin(); it != e.end(); ++it)
+        if (it.key() != "t" && it.key() != "frame") {
+            problem += "; unknown key " + Quoted(it.key());
+            break;
+        }
     return false;
 }
+
+// The library's message without its "[json.exception.xxx.nnn] " tag.
+std::string Reason(const Json::exception& ex) {
+    std::string what = ex.what();
+    if (what.rfind("[json.exception.", 0) == 0) {
+        auto end = what.find("] ");
+        if (end != std::string::npos) what = what.substr(end + 2);
+    }
+    return what;
+}
+
+// Where the parser is when it gives up: which event or frame time it was reading.
+struct ParsePlace {
+    std::string topKey;
+    long done = 0;      // elements of that list read so far
+    bool open = false;  // an object or list element is being read
+    std::string Describe() const {
+        if (!inList) return "";
+        std::string index = std::to_string(open ? done - 1 : done);
+        if (topKey == "events") return "event " + index + ": ";
+        if (topKey == "frameTimes") return "frame time " + index + ": ";
+        return "";
+    }
+    bool inList = false;
+};
 
 }  // namespace
 
 std::optional<InputScript> ParseInputScript(const std::string& text, const std::string& fileName,
                                             const ScriptVocabulary& vocab, float frameTime,
                                             std::string& error) {
+    // The JSON reader stops at a NUL byte, which would quietly drop the rest of the file.
+    if (auto nul = text.find('\0'); nul != std::string::npos) {
+        error = fileName + ": a NUL byte at offset " + std::to_string(nul) + " (not a text file)";
+        return std::nullopt;
+    }
+    if (std::string deep = CheckJsonDepth(text); !deep.empty()) {
+        error = fileName + ": " + deep;
+        return std::nullopt;
+    }
     Json doc;
+    ParsePlace place;
     try {
-        doc = Json::parse(text);
+        using Event = Json::parse_event_t;
+        doc = Json::parse(text, [&place](int depth, Event event, Json& parsed) {
+            if (depth == 1 && event == Event::key) {
+                place = ParsePlace{parsed.get<std::string>()};
+            } else if (depth == 1 && event == Event::array_start) {
+                place.inList = true;
+            } else if (depth == 1 && event == Event::array_end) {
+                place.inList = false;
+            } else if (depth == 2 && (event == Event::object_start || event == Event::array_start)) {
+                ++place.done;
+                place.open = true;
+            } else if (depth == 2 && (event == Event::object_end || event == Event::array_end)) {
+                place.open = false;
+            } else if (depth == 2 && event == Event::value) {
+                ++place.done;
+            }
+            return true;
+        });
     } catch (const Json::parse_error& ex) {
-        error = fileName + ": not valid JSON (" + ex.what() + ")";
+        error = fileName + ": " + place.Describe() + "not valid JSON (" + Reason(ex) + ")";
+        return std::nullopt;
+    } catch (const Json::exception& ex) {
+        error = fileName + ": " + place.Describe() + Reason(ex);
         return std::nullopt;
     }
-    if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
-        error = fileName + ": expected an object with an \"events\" list";
-        return std::nullopt;
-    }
-    InputScript script;
-    if (doc.contains("seed")) {
-        if (!doc["seed"].is_number_unsigned()) {
-            error = fileName + ": \"seed\" must be a whole number, 0 or more";
+    try {
+        if (doc.is_object())
+            for (auto it = doc.begin(); it != doc.end(); ++it)
+                if (it.key() != "events" && it.key() != "seed" && it.key() != "dt" &&
+                    it.key() != "frameTimes") {
+                    error =
+                        fileName + ": unknown key " + Quoted(it.key()) +
+                        " (a script has \"events\", a recording also \"seed\", \"dt\" and \"frameTimes\")";
+                    return std::nullopt;
+                }
+        if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
+            error = fileName + ": expected an object with an \"events\" list";
             return std::nullopt;
         }
-        script.seed = doc["seed"].get<uint64_t>();
-    }
-    if (doc.contains("dt")) {
-        if (!doc["dt"].is_number() || doc["dt"].get<double>() <= 0 || doc["dt"].get<double>() > 1) {
-            error = fileName + ": \"dt\" must be a frame time in (0, 1]";
-            return std::nullopt;
+        InputScript script;
+        if (doc.contains("seed")) {
+            if (!doc["seed"].is_number_unsigned()) {
+                error = fileName + ": \"seed\" must be a whole number, 0 or more";
+                return std::nullopt;
+            }
+            script.seed = doc["seed"].get<uint64_t>();
         }
-        script.dt = doc["dt"].get<float>();
-    }
-    if (doc.contains("frameTimes")) {
-        if (!doc["frameTimes"].is_array()) {
-            error = fileName + ": \"frameTimes\" must be a list of seconds";
-            return std::nullopt;
+        if (doc.contains("dt")) {
+            const Json& dt = doc["dt"];
+            if (!dt.is_number() ||
+                !(dt.get<double>() >= kMinFrameTime && dt.get<double>() <= kMaxFrameTime)) {
+                error = fileName + ": \"dt\" must be a frame time of 0.0001 to 1/3 seconds";
+                return std::nullopt;
+            }
+            script.dt = dt.get<float>();
         }
-        for (auto& v : doc["frameTimes"]) {
-            if (!v.is_number() || v.get<double>() < 0) {
+        if (doc.contains("frameTimes")) {
+            const Json& times = doc["frameTimes"];
+            if (!times.is_array()) {
                 error = fileName + ": \"frameTimes\" must be a list of seconds";
                 return std::nullopt;
             }
-            script.frameTimes.push_back(v.get<float>());
+            for (size_t i = 0; i < times.size(); ++i) {
+                const Json& v = times[i];
+                if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxFrameTime)) {
+                    error = fileName + ": frame time " + std::to_string(i) + ": must be 0 to 1/3 seconds";
+                    return std::nullopt;
+                }
+                script.frameTimes.push_back(v.get<float>());
+            }
         }
+        float dt = script.dt.value_or(frameTime);
+        double lastDue = -1;
+        const Json& events = doc["events"];
+        for (size_t i = 0; i < events.size(); ++i) {
+            ScriptEvent ev;
+            std::string problem;
+            if (!ParseEvent(events[i], vocab, ev, problem)) {
+                error = fileName + ": event " + std::to_string(i) + ": " + problem;
+                return std::nullopt;
+            }
+            double due = ev.t ? *ev.t : static_cast<double>(*ev.frame) * dt;
+            if (due + 1e-9 < lastDue) {
+                error = fileName + ": event " + std::to_string(i) +
+                        ": out of order (it comes before the event ahead of it)";
+                return std::nullopt;
+            }
+            lastDue = due;
+            script.events.push_back(std::move(ev));
+        }
+        return script;
+    } catch (const Json::exception& ex) {
+        error = fileName + ": " + Reason(ex);
+        return std::nullopt;
     }
-    float dt = script.dt.value_or(frameTime);
-    double lastDue = -1;
-    const Json& events = doc["events"];
-    for (size_t i = 0; i < events.size(); ++i) {
-        ScriptEvent ev;
-        std::string problem;
-        if (!ParseEvent(events[i], vocab, ev, problem)) {
-            error = fileName + ": event " + std::to_string(i) + ": " + problem;
-            return std::nullopt;
-        }
-        double due = ev.t ? *ev.t : static_cast<double>(*ev.frame) * dt;
-        if (due + 1e-9 < lastDue) {
-            error = fileName + ": event " + std::to_string(i) +
-                    ": out of order (it comes before the event ahead of it)";
-            return std::nullopt;
-        }
-        lastDue = due;
-        script.events.push_back(std::move(ev));
-    }
-    return script;
 }
 
 std::optional<InputScript> LoadInputScript(const std::string& path, const ScriptVocabulary& vocab,
@@ -254,6 +403,10 @@ std::string ScriptEventToJson(const ScriptEvent& e) {
         case ScriptEventKind::Click:
             j["click"] = e.control;
             break;
+        case ScriptEventKind::PadUnplug:
+            j[e.control.ends_with("Stick") ? "stick" : "pad"] = e.control;
+            j["unplug"] = true;
+            break;
     }
     return j.dump();
 }
@@ -294,6 +447,9 @@ void ScriptPlayer::Feed(int64_t framesDone, double elapsed) {
                 break;
             case ScriptEventKind::Stick:
                 sink_.Stick(e.control, e.x, e.y);
+                break;
+            case ScriptEventKind::PadUnplug:
+                sink_.PadUnplug();
                 break;
             case ScriptEventKind::Touch:
                 sink_.Touch(e.finger, e.phase, e.x, e.y);

@@ -9,7 +9,11 @@
 //     {"t": 2.0, "touch": 1, "phase": "began", "x": 100, "y": 900},
 //     {"t": 2.5, "mouse": "leftButton", "down": true, "x": 10, "y": 10},
 //     {"t": 2.6, "mouse": "move", "x": 50, "y": 60},
-//     {"frame": 400, "click": "TeachMode"}]}
+//     {"frame": 400, "click": "TeachMode"},
+//     {"t": 3.0, "pad": "buttonEast", "unplug": true}]}
+//
+// A pad or stick event with "unplug": true (and no "down", "x" or "y") pulls the virtual gamepad
+// out: everything held on it is let go; the next pad or stick event plugs it back in.
 //
 // A recording adds a header: "seed" and "dt" (headless frame time), or "frameTimes" (the real frame
 // times of a window run, so that a replay steps through exactly the same frames).
@@ -21,7 +25,7 @@
 
 namespace engine {
 
-enum class ScriptEventKind { Key, PadButton, Stick, Touch, MouseButton, MouseMove, Click };
+enum class ScriptEventKind { Key, PadButton, Stick, Touch, MouseButton, MouseMove, Click, PadUnplug };
 
 struct ScriptEvent {
     ScriptEventKind kind = ScriptEventKind::Key;
@@ -33,6 +37,14 @@ struct ScriptEvent {
     int finger = 0;
     std::string phase;  // touch: began, moved, stationary, ended, canceled
 };
+
+// Frame times a run accepts (headless --dt and recordings): longer frames would be cut by the
+// engine's cap, shorter ones make a run of a few seconds take millions of frames.
+constexpr float kMinFrameTime = 1e-4f;
+constexpr float kMaxFrameTime = 1.0f / 3.0f;
+// Pointer and touch positions beyond this many pixels are refused: they are typing errors, and
+// they would not survive a recording.
+constexpr float kMaxPointerCoordinate = 1e6f;
 
 struct InputScript {
     std::vector<ScriptEvent> events;
@@ -47,6 +59,7 @@ struct ScriptVocabulary {
     std::function<bool(const std::string&)> isPadButton;
     std::function<bool(const std::string&)> isStick;
     std::function<bool(const std::string&)> isMouseButton;
+    int fingers = 10;  // touch fingers 0 .. fingers-1
 };
 
 // Parses and checks a script. On failure returns nullopt and sets `error` to
@@ -66,6 +79,7 @@ public:
     virtual void Key(const std::string& name, bool down) = 0;
     virtual void PadButton(const std::string& name, bool down) = 0;
     virtual void Stick(const std::string& name, float x, float y) = 0;
+    virtual void PadUnplug() = 0;
     virtual void Touch(int finger, const std::string& phase, float x, float y) = 0;
     virtual void MouseButton(const std::string& name, bool down, float x, float y) = 0;
     virtual void MouseMove(float x, float y) = 0;

@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -15,6 +13,7 @@ Recorder* g_active = nullptr;
 Recorder::Recorder(std::string path, uint64_t seed, float dt, bool keepFrameTimes)
     : path_(std::move(path)), seed_(seed), dt_(dt), keepFrameTimes_(keepFrameTimes) {
     g_active = this;
+    out_.Open(path_, error_);
 }
 
 Recorder* Recorder::Active() {
@@ -33,28 +32,23 @@ void Recorder::OnEndFrame() {
     if (keepFrameTimes_) frameTimes_.push_back(Engine::Get().time.unscaledDeltaTime);
 }
 
-bool Recorder::Save(std::string& error) const {
+bool Recorder::Finish() {
+    if (saved_) return error_.empty();
+    saved_ = true;
+    if (g_active == this) g_active = nullptr;
+    if (!out_.IsOpen()) return false;
     nlohmann::json doc;
     doc["seed"] = seed_;
     doc["dt"] = dt_;
     if (keepFrameTimes_) doc["frameTimes"] = frameTimes_;
     doc["events"] = nlohmann::json::array();
     for (auto& e : events_) doc["events"].push_back(nlohmann::json::parse(ScriptEventToJson(e)));
-    std::ofstream out(path_, std::ios::binary);
-    if (!out) {
-        error = path_ + ": cannot be written";
-        return false;
-    }
-    out << doc.dump(1) << '\n';
-    return static_cast<bool>(out);
+    out_.Write(doc.dump(1) + '\n');
+    return out_.Commit(error_);
 }
 
 void Recorder::OnShutdown() {
-    if (saved_) return;
-    saved_ = true;
-    std::string error;
-    if (!Save(error)) Log::Error("Recording not saved: {}", error);
-    if (g_active == this) g_active = nullptr;
+    if (!Finish()) Log::Error("Recording not saved: {}", error_);
 }
 
 }  // namespace engine

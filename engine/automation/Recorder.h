@@ -7,6 +7,7 @@
 
 #include "engine/automation/InputScript.h"
 #include "engine/core/Engine.h"
+#include "engine/core/OutputFile.h"
 
 namespace engine {
 
@@ -17,7 +18,11 @@ public:
     void Note(ScriptEvent event);
     void OnEndFrame() override;
     void OnShutdown() override;
-    bool Save(std::string& error) const;
+    // The file is opened at once, so a path that cannot be written shows before the run.
+    bool Ok() const { return out_.IsOpen(); }
+    const std::string& Error() const { return error_; }
+    // Writes the recording; false with Error() set when it could not be written whole.
+    bool Finish();
     static Recorder* Active();
 
 private:
@@ -27,6 +32,8 @@ private:
     bool keepFrameTimes_;
     std::vector<ScriptEvent> events_;
     std::vector<float> frameTimes_;
+    OutputFile out_;
+    std::string error_;
     bool saved_ = false;
 };
 

@@ -121,8 +121,8 @@ uint64_t Trace::StateHash(Engine& e) {
     return h;
 }
 
-TraceWriter::TraceWriter(const std::string& path, int every)
-    : out_(path, std::ios::binary), every_(every < 1 ? 1 : every) {
+TraceWriter::TraceWriter(const std::string& path, int every) : every_(every < 1 ? 1 : every) {
+    if (!out_.Open(path, error_)) return;
     S().collecting = true;
     logListener_ = Log::AddListener([](const LogEntry& entry) {
         if (TraceState* s = Current())
@@ -135,14 +135,20 @@ TraceWriter::~TraceWriter() {
 }
 
 void TraceWriter::OnShutdown() {
+    Finish();
+}
+
+bool TraceWriter::Finish() {
     if (logListener_) Log::RemoveListener(logListener_);
     logListener_ = 0;
     if (TraceState* s = Current()) s->collecting = false;
-    if (out_.is_open()) out_.close();
+    if (finished_ || !out_.IsOpen()) return error_.empty();
+    finished_ = true;
+    return out_.Commit(error_);
 }
 
 void TraceWriter::WriteFrame() {
-    if (!out_.is_open()) return;
+    if (!out_.IsOpen() || out_.Failed()) return;
     Engine& e = Engine::Get();
     if (e.time.frameCount % static_cast<uint64_t>(every_) != 0) return;
     Trace::Json line = Trace::FrameLine(e);
@@ -150,7 +156,7 @@ void TraceWriter::WriteFrame() {
     Trace::TakeFrameNotes(events, logs);
     line["events"] = std::move(events);
     line["logs"] = std::move(logs);
-    out_ << line.dump() << '\n';
+    out_.Write(line.dump() + '\n');
 }
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/OutputFile.h"
 
 namespace engine {
 
@@ -46,12 +46,17 @@ class TraceWriter : public System {
 public:
     TraceWriter(const std::string& path, int every);
     ~TraceWriter() override;
-    bool Ok() const { return static_cast<bool>(out_); }
+    bool Ok() const { return out_.IsOpen(); }
+    const std::string& Error() const { return error_; }  // why it could not be opened or written
     void WriteFrame();
+    // Closes the trace; false with Error() set when any of it could not be written.
+    bool Finish();
     void OnShutdown() override;
 
 private:
-    std::ofstream out_;
+    OutputFile out_;
+    std::string error_;
+    bool finished_ = false;
     int every_;
     int logListener_ = 0;
 };

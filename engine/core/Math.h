@@ -105,6 +105,13 @@ inline float Clamp(float v, float lo, float hi) {
 inline float Clamp01(float v) {
     return Clamp(v, 0.0f, 1.0f);
 }
+// A float to an int that saturates at lo..hi instead of overflowing (NaN gives lo): for pixel
+// positions and counts computed from authored numbers, which may be anything.
+inline int SaturatingInt(double v, int lo = -(1 << 30), int hi = 1 << 30) {
+    if (!(v > lo)) return lo;
+    if (!(v < hi)) return hi;
+    return static_cast<int>(v);
+}
 inline float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }

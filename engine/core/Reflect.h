@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -119,12 +120,62 @@ void RegisterComponent(TypeRegistry& types, const std::string& name, Fn describe
 
 // ---- codecs for the core's types ----
 
+// Authored numbers beyond this size are typing errors; they would overflow where drawing and
+// timing turn them into pixels and counts.
+constexpr double kMaxFieldMagnitude = 1e6;
+
 namespace detail {
 inline bool TypeError(std::string& err, const char* expected, const Json& j) {
     err = std::string("expected ") + expected + ", got " + j.type_name();
     return false;
 }
+// A number within ±kMaxFieldMagnitude, as a float; `j` must be a number.
+inline bool SaneFloat(const Json& j, float& v, std::string& err) {
+    double d = j.get<double>();
+    if (!(d >= -kMaxFieldMagnitude && d <= kMaxFieldMagnitude)) {
+        err = "the number " + j.dump() + " is outside -1000000..1000000";
+        return false;
+    }
+    v = static_cast<float>(d);
+    return true;
+}
+inline bool SaneFloats(const Json& j, std::initializer_list<float*> out, std::string& err) {
+    size_t i = 0;
+    for (float* v : out)
+        if (!SaneFloat(j[i++], *v, err)) return false;
+    return true;
+}
 }  // namespace detail
+
+// A file named by data ("Fonts/x.ttc", or "Art/Scarf" with `defaultExtension` ".png" added): the
+// path rules apply and the file must exist below the resource root. Empty names no file.
+inline bool ReadFilePath(const Json& j, std::string& v, LoadContext& ctx, const char* defaultExtension,
+                         std::string& err) {
+    if (!j.is_string()) return detail::TypeError(err, "a file path", j);
+    std::string path = j.get<std::string>();
+    if (!path.empty() && ctx.resolve) {
+        std::string file = path;
+        auto slash = file.rfind('/');
+        if (file.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
+            file += defaultExtension;
+        if (!ctx.resolve("file", file, err)) return false;
+    }
+    v = std::move(path);
+    return true;
+}
+
+// Text shown on screen: longer texts take seconds to lay out, so they are refused at load.
+constexpr size_t kMaxTextLength = 2000;
+inline bool ReadText(const Json& j, std::string& v, std::string& err) {
+    if (!j.is_string()) return detail::TypeError(err, "a string", j);
+    if (j.get_ref<const std::string&>().size() > kMaxTextLength) {
+        err = "a text of " + std::to_string(j.get_ref<const std::string&>().size()) + " bytes; at most " +
+              std::to_string(kMaxTextLength);
+        return false;
+    }
+    v = j.get<std::string>();
+    return true;
+}
 
 template <>
 struct FieldCodec<bool> {
@@ -139,6 +190,16 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static bool Read(const Json& j, T& v, LoadContext&, std::string& err) {
         if (!j.is_number_integer()) return detail::TypeError(err, "a whole number", j);
+        // Checked against T's range, so 2^32 does not wrap to 0.
+        bool fits = j.is_number_unsigned()
+                        ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                        : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+                              (std::is_unsigned_v<T> ||
+                               j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max()));
+        if (!fits) {
+            err = "the number " + j.dump() + " does not fit";
+            return false;
+        }
         v = j.get<T>();
         return true;
     }
@@ -148,7 +209,9 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(const Json& j, T& v, LoadContext&, std::string& err) {
         if (!j.is_number()) return detail::TypeError(err, "a number", j);
-        v = j.get<T>();
+        float f = 0;
+        if (!detail::SaneFloat(j, f, err)) return false;
+        v = f;
         return true;
     }
 };
@@ -167,8 +230,7 @@ struct FieldCodec<Vec2> {
     static bool Read(const Json& j, Vec2& v, LoadContext&, std::string& err) {
         if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
             return detail::TypeError(err, "[x, y]", j);
-        v = {j[0].get<float>(), j[1].get<float>()};
-        return true;
+        return detail::SaneFloats(j, {&v.x, &v.y}, err);
     }
 };
 
@@ -178,8 +240,9 @@ struct FieldCodec<Vec3> {
         if (!j.is_array() || (j.size() != 2 && j.size() != 3)) return detail::TypeError(err, "[x, y, z]", j);
         for (auto& e : j)
             if (!e.is_number()) return detail::TypeError(err, "[x, y, z]", j);
-        v = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
-        return true;
+        v.z = 0;
+        return j.size() == 3 ? detail::SaneFloats(j, {&v.x, &v.y, &v.z}, err)
+                             : detail::SaneFloats(j, {&v.x, &v.y}, err);
     }
 };
 
@@ -195,9 +258,9 @@ struct FieldCodec<Color> {
         if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return detail::TypeError(err, "a colour", j);
         for (auto& e : j)
             if (!e.is_number()) return detail::TypeError(err, "a colour", j);
-        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-             j.size() == 4 ? j[3].get<float>() : 1.0f};
-        return true;
+        v.a = 1;
+        return j.size() == 4 ? detail::SaneFloats(j, {&v.r, &v.g, &v.b, &v.a}, err)
+                             : detail::SaneFloats(j, {&v.r, &v.g, &v.b}, err);
     }
 };
 
@@ -217,7 +280,9 @@ struct FieldCodec<Curve> {
         for (auto& k : *keys) {
             if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
                 return detail::TypeError(err, "a curve key [t, v]", k);
-            out.push_back({k[0].get<float>(), k[1].get<float>()});
+            CurveKey key{};
+            if (!detail::SaneFloats(k, {&key.time, &key.value}, err)) return false;
+            out.push_back(key);
         }
         v = Curve(std::move(out), ease ? CurveInterp::EaseInOut : CurveInterp::Linear);
         return true;

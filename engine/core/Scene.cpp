@@ -64,10 +64,9 @@ bool SceneManager::Load(const std::string& name, LoadMode mode) {
     p.op->sceneName = name;
     if (e.InFrame()) {
         pending_.push_back(p);
-    } else {
-        DoLoad(p);
+        return true;
     }
-    return true;
+    return DoLoad(p);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadAsync(const std::string& name, LoadMode mode) {
@@ -114,7 +113,7 @@ void SceneManager::ProcessDue(uint64_t frame) {
     for (auto& p : due) DoLoad(p);
 }
 
-void SceneManager::DoLoad(const Pending& p) {
+bool SceneManager::DoLoad(const Pending& p) {
     Engine& e = Engine::Get();
     if (p.mode == LoadMode::Single) {
         for (auto& s : scenes_)
@@ -132,6 +131,7 @@ void SceneManager::DoLoad(const Pending& p) {
     if (!ok) Log::Error("Scene '{}' failed to load", p.name);
     p.op->progress = 1;
     p.op->isDone = true;
+    return ok;
 }
 
 void SceneManager::UnloadAll() {

@@ -65,7 +65,7 @@ public:
     std::vector<std::string> Names() const;
 
     // Inside a frame the load completes at the end of this frame; outside one, at once. False when
-    // no scene of that name is registered.
+    // no scene of that name is registered, or when a load done at once failed.
     bool Load(const std::string& name, LoadMode mode = LoadMode::Single);
     // Completes at the end of a later frame, never in the call. Null when the name is unknown.
     std::shared_ptr<AsyncOperation> LoadAsync(const std::string& name, LoadMode mode = LoadMode::Single);
@@ -92,7 +92,7 @@ private:
         uint64_t dueFrame;
         std::shared_ptr<AsyncOperation> op;
     };
-    void DoLoad(const Pending& p);
+    bool DoLoad(const Pending& p);
     std::map<std::string, Source> sources_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -120,9 +121,12 @@ long Platform::Run(Engine& engine) {
         return false;
     };
     if (!options_.frameTimes.empty()) {
+        // Recorded times are floats: allow for their rounding when summing towards --seconds.
+        double elapsed = 0;
         for (float dt : options_.frameTimes) {
-            if (engine.QuitRequested() || limitReached(0)) break;
+            if (engine.QuitRequested() || limitReached(elapsed + 1e-6)) break;
             engine.RunFrame(dt);
+            elapsed += std::clamp(dt, 0.0f, engine.time.maxDeltaTime);
             ++frames;
         }
         return frames;
@@ -131,7 +135,10 @@ long Platform::Run(Engine& engine) {
         // Count frames up front: summing the frame time would drift past the limit by one frame.
         long limit = options_.frames;
         if (options_.seconds >= 0) {
-            long bySeconds = static_cast<long>(std::ceil(options_.seconds / options_.headlessDt - 1e-4));
+            // The command line keeps both in range; saturate rather than overflow all the same.
+            double count = std::ceil(options_.seconds / options_.headlessDt - 1e-4);
+            long bySeconds = count >= 9e18 || !(count == count) ? std::numeric_limits<long>::max()
+                                                                : static_cast<long>(std::max(count, 0.0));
             limit = limit < 0 ? bySeconds : std::min(limit, bySeconds);
         }
         while (!engine.QuitRequested() && (limit < 0 || frames < limit)) {

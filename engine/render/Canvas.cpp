@@ -35,7 +35,7 @@ SDL_Color ToSdl(const Color& c) {
 }
 
 int CircleSegments(float radius) {
-    return std::clamp(static_cast<int>(radius * 0.6f), 12, 64);
+    return std::clamp(SaturatingInt(radius * 0.6), 12, 64);
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ void Canvas::DrawRect(const Rect& r, Color c, float t) {
 void Canvas::FillRoundedRect(const Rect& r, float radius, Color c) {
     radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
     if (radius < 0.5f) return FillRect(r, c);
-    const int seg = std::clamp(static_cast<int>(radius * 0.5f), 3, 16);
+    const int seg = std::clamp(SaturatingInt(radius * 0.5), 3, 16);
     std::vector<Vec2> pts;
     const Vec2 centres[4] = {{r.x + r.w - radius, r.y + radius},
                              {r.x + radius, r.y + radius},
@@ -215,8 +215,8 @@ void Canvas::DrawTexture(const Texture& texture, const Rect* source, const Rect&
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_Rect src;
     if (source)
-        src = {static_cast<int>(source->x), static_cast<int>(source->y), static_cast<int>(source->w),
-               static_cast<int>(source->h)};
+        src = {SaturatingInt(source->x), SaturatingInt(source->y), SaturatingInt(source->w),
+               SaturatingInt(source->h)};
     SDL_FRect dst{dest.x, dest.y, dest.w, dest.h};
     int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, t, source ? &src : nullptr, &dst, angleDeg, nullptr,
@@ -232,8 +232,8 @@ void Canvas::DrawNativeTexture(SDL_Texture* texture, const Rect* source, const R
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_Rect src;
     if (source)
-        src = {static_cast<int>(source->x), static_cast<int>(source->y), static_cast<int>(source->w),
-               static_cast<int>(source->h)};
+        src = {SaturatingInt(source->x), SaturatingInt(source->y), SaturatingInt(source->w),
+               SaturatingInt(source->h)};
     SDL_FRect dst{dest.x, dest.y, dest.w, dest.h};
     SDL_RenderCopyF(renderer_, texture, source ? &src : nullptr, &dst);
 }
@@ -295,8 +295,8 @@ void Canvas::ApplyClip() {
     }
     const Rect& c = clips_.back();
     // SDL treats an empty clip rectangle as no clipping; a 0-size clip must hide everything.
-    SDL_Rect r{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y)),
-               static_cast<int>(std::lround(c.w)), static_cast<int>(std::lround(c.h))};
+    SDL_Rect r{SaturatingInt(std::floor(c.x)), SaturatingInt(std::floor(c.y)), SaturatingInt(std::round(c.w)),
+               SaturatingInt(std::round(c.h))};
     if (r.w <= 0 || r.h <= 0) r = {-10, -10, 1, 1};
     SDL_RenderSetClipRect(renderer_, &r);
 }

@@ -96,8 +96,9 @@ void ParticleEmitter::Simulate(float dt) {
     if (playing_) {
         elapsed_ += dt;
         rateDebt_ += rateOverTime * dt;
-        int n = static_cast<int>(rateDebt_);
-        rateDebt_ -= n;
+        // No more than the emitter can hold: a huge rate must not overflow the count.
+        int n = SaturatingInt(rateDebt_, 0, std::max(maxParticles, 0));
+        rateDebt_ = n >= maxParticles ? 0 : rateDebt_ - n;
         Emit(n);
         if (elapsed_ >= duration) {
             if (looping && duration > 0) {

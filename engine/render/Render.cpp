@@ -13,6 +13,8 @@
 
 #include "engine/core/EngineState.h"
 #include "engine/core/Log.h"
+#include "engine/core/OutputFile.h"
+#include "engine/core/PathContainment.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
@@ -38,14 +40,14 @@ Uint8 Channel(float v) {
 }
 
 SDL_Rect ToSdlRect(const Rect& r) {
-    return {static_cast<int>(std::floor(r.x)), static_cast<int>(std::floor(r.y)),
-            static_cast<int>(std::ceil(r.w)), static_cast<int>(std::ceil(r.h))};
+    return {SaturatingInt(std::floor(r.x)), SaturatingInt(std::floor(r.y)), SaturatingInt(std::ceil(r.w)),
+            SaturatingInt(std::ceil(r.h))};
 }
 
 // The pixel rectangle of a camera, snapped to whole pixels so bars and viewports meet exactly.
 SDL_Rect SnapRect(const Rect& r) {
-    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
-    int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    int x0 = SaturatingInt(std::round(r.x)), y0 = SaturatingInt(std::round(r.y));
+    int x1 = SaturatingInt(std::round(double(r.x) + r.w)), y1 = SaturatingInt(std::round(double(r.y) + r.h));
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
@@ -224,10 +226,16 @@ std::string RenderSystem::ResolveAsset(const std::string& path) const {
     for (auto& part : p) escapes = escapes || part == "..";
     if (escapes) {
         if (EngineStateOrStandIn<ReportedTexturePaths>().paths.insert(path).second)
-            Log::Error("Texture path '{}' leaves the resource root", path);
+            Log::Error("File path '{}' leaves the resource root", path);
         return std::string();
     }
-    return (std::filesystem::path(options_.assetRoot) / p).string();
+    std::filesystem::path file = std::filesystem::path(options_.assetRoot) / p;
+    if (!ResolvesInside(options_.assetRoot, file)) {
+        if (EngineStateOrStandIn<ReportedTexturePaths>().paths.insert(path).second)
+            Log::Error("File path '{}' leads outside the resource root", path);
+        return std::string();
+    }
+    return file.string();
 }
 
 int RenderSystem::AddOverlayDrawer(int order, std::function<void(Canvas&)> drawer) {
@@ -261,7 +269,10 @@ void RenderSystem::OnDraw() {
     for (auto it = captures_.begin(); it != captures_.end();) {
         if (it->frame == frame) {
             std::string error;
-            if (!WritePng(it->file, &error)) Log::Error("Screenshot of frame {} failed: {}", frame, error);
+            if (!WritePng(it->file, &error)) {
+                Log::Error("Screenshot of frame {} failed: {}", frame, error);
+                captureErrors_.push_back(error);
+            }
             it = captures_.erase(it);
         } else {
             ++it;
@@ -625,19 +636,28 @@ bool RenderSystem::WritePng(const std::string& file, std::string* error) {
         if (error) *error = "nothing is drawn (no renderer)";
         return false;
     }
-    std::error_code ec;
-    auto parent = std::filesystem::path(file).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p.data()), width_, height_, 32,
                                                         width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
-        if (error) *error = SDL_GetError();
+        if (error) *error = file + ": " + SDL_GetError();
         return false;
     }
-    int rc = IMG_SavePNG(s, file.c_str());
+    // Encoded in memory first, so the file is written whole or not at all. A PNG of raw rows
+    // (deflate's stored blocks) is at most slightly larger than the pixels.
+    std::vector<uint8_t> png(p.size() + size_t(height_) + p.size() / 64 + 65536);
+    SDL_RWops* rw = SDL_RWFromMem(png.data(), static_cast<int>(png.size()));
+    int rc = rw ? IMG_SavePNG_RW(s, rw, 0) : -1;
+    Sint64 size = rw ? SDL_RWtell(rw) : -1;
+    if (rw) SDL_RWclose(rw);
     SDL_FreeSurface(s);
-    if (rc != 0) {
-        if (error) *error = std::string("cannot write '") + file + "': " + IMG_GetError();
+    if (rc != 0 || size <= 0) {
+        if (error) *error = file + ": cannot be encoded as PNG (" + IMG_GetError() + ")";
+        return false;
+    }
+    std::string why;
+    if (!WriteWholeFile(file, std::string_view(reinterpret_cast<const char*>(png.data()), size_t(size)),
+                        why)) {
+        if (error) *error = why;
         return false;
     }
     return true;

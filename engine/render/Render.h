@@ -62,6 +62,8 @@ public:
     void CaptureAt(uint64_t frame, std::string file);
     bool SaveScreenshot(const std::string& file, std::string* error = nullptr);
     size_t PendingCaptures() const { return captures_.size(); }
+    // Why captured frames could not be written (each names its file); the run reports them at its end.
+    const std::vector<std::string>& CaptureErrors() const { return captureErrors_; }
     // The pixels of the last frame drawn, RGBA, row by row; (0,0,0,0) outside the screen.
     const std::vector<uint8_t>& ReadPixels();
     Color32 PixelAt(int x, int y);
@@ -103,6 +105,7 @@ private:
         std::string file;
     };
     std::vector<Capture> captures_;
+    std::vector<std::string> captureErrors_;
     std::vector<uint8_t> pixels_;
     bool pixelsValid_ = false;
     uint64_t lastDrawnFrame_ = 0;

@@ -13,8 +13,7 @@ struct FieldCodec<Rect> {
         if (!j.is_array() || j.size() != 4) return detail::TypeError(err, "[x, y, w, h]", j);
         for (auto& e : j)
             if (!e.is_number()) return detail::TypeError(err, "[x, y, w, h]", j);
-        v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
-        return true;
+        return detail::SaneFloats(j, {&v.x, &v.y, &v.w, &v.h}, err);
     }
 };
 
@@ -32,7 +31,8 @@ struct FieldCodec<Gradient> {
             for (auto& k : j["colorKeys"]) {
                 if (!k.is_array() || k.size() != 2 || !k[0].is_number())
                     return detail::TypeError(err, "a colour key [t, colour]", k);
-                ColorKey key{k[0].get<float>(), {}};
+                ColorKey key{};
+                if (!detail::SaneFloat(k[0], key.time, err)) return false;
                 if (!FieldCodec<Color>::Read(k[1], key.color, ctx, err)) return false;
                 ck.push_back(key);
             }
@@ -43,7 +43,9 @@ struct FieldCodec<Gradient> {
             for (auto& k : j["alphaKeys"]) {
                 if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
                     return detail::TypeError(err, "an alpha key [t, alpha]", k);
-                ak.push_back({k[0].get<float>(), k[1].get<float>()});
+                AlphaKey key{};
+                if (!detail::SaneFloats(k, {&key.time, &key.alpha}, err)) return false;
+                ak.push_back(key);
             }
         }
         v.SetKeys(std::move(ck), std::move(ak));

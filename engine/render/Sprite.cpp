@@ -28,7 +28,9 @@ void RegisterSprite(TypeRegistry& types) {
         r.Field("cornerRadius", &Sprite::cornerRadius);
         r.Field("points", &Sprite::points);
         r.Field("color", &Sprite::color);
-        r.Field("texture", &Sprite::texture);
+        r.Custom("texture", [](Sprite& s, const Json& j, LoadContext& ctx, std::string& err) {
+            return ReadFilePath(j, s.texture, ctx, ".png", err);
+        });
         r.Field("textureRect", &Sprite::textureRect);
         r.Field("flipX", &Sprite::flipX);
         r.Field("flipY", &Sprite::flipY);
@@ -39,8 +41,8 @@ void RegisterSprite(TypeRegistry& types) {
 namespace {
 
 int Segments(float pixelRadius, float turn) {
-    return std::clamp(static_cast<int>(pixelRadius * 1.2f * turn), std::max(2, static_cast<int>(12 * turn)),
-                      std::max(2, static_cast<int>(64 * turn)));
+    return std::clamp(SaturatingInt(double(pixelRadius) * 1.2 * turn),
+                      std::max(2, SaturatingInt(12.0 * turn)), std::max(2, SaturatingInt(64.0 * turn)));
 }
 
 void Arc(std::vector<Vec2>& out, Vec2 c, float rx, float ry, float fromDeg, float toDeg, int seg) {

@@ -1,12 +1,76 @@
 // --check-assets: every record, template and scene under the root is loaded, nothing is run.
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <set>
 
+#include "engine/core/PathContainment.h"
 #include "engine/resources/ResourceLoader.h"
 
 namespace fs = std::filesystem;
 
 namespace engine {
+
+namespace {
+
+uint32_t Crc32(const unsigned char* p, size_t n, uint32_t crc = 0) {
+    static uint32_t table[256] = {};
+    if (!table[1])
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+    crc = ~crc;
+    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+// A PNG whose chunks are all there with the right checksums, from the header to the end marker.
+// Decoding is the renderer's; this finds the truncated and damaged files before a run does.
+bool PngLooksWhole(const fs::path& file, std::string& why) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < 8 || !std::equal(kSignature, kSignature + 8, p)) {
+        why = "no PNG signature";
+        return false;
+    }
+    size_t at = 8;
+    bool first = true;
+    while (at + 12 <= bytes.size()) {
+        uint32_t length =
+            uint32_t(p[at]) << 24 | uint32_t(p[at + 1]) << 16 | uint32_t(p[at + 2]) << 8 | p[at + 3];
+        if (length > bytes.size() - at - 12) {
+            why = "cut short";
+            return false;
+        }
+        std::string type(bytes, at + 4, 4);
+        if (first && type != "IHDR") {
+            why = "no header chunk";
+            return false;
+        }
+        first = false;
+        const unsigned char* c = p + at + 8 + length;
+        uint32_t stored = uint32_t(c[0]) << 24 | uint32_t(c[1]) << 16 | uint32_t(c[2]) << 8 | c[3];
+        if (Crc32(p + at + 4, length + 4) != stored) {
+            why = "a damaged " + type + " chunk";
+            return false;
+        }
+        if (type == "IEND") return true;
+        at += 12 + length;
+    }
+    why = "cut short";
+    return false;
+}
+
+}  // namespace
+
+void Resources::RequireFile(const std::string& path, const std::string& why) {
+    impl_->required.emplace_back(path, why);
+}
 
 std::vector<std::string> Resources::CheckAll(size_t* filesChecked) {
     std::vector<std::string> problems;
@@ -22,8 +86,18 @@ std::vector<std::string> Resources::CheckAll(size_t* filesChecked) {
     std::vector<std::string> paths;
     for (auto it = fs::recursive_directory_iterator(root_, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        // Named as it is in the tree, not by where a link leads.
+        std::string rel = it->path().lexically_relative(root_).generic_string();
+        if (it->is_symlink(ec) && !ResolvesInside(root_, it->path())) {
+            add(rel + ": a link that leads outside the resource root");
+            continue;
+        }
+        if (it->is_regular_file(ec) && it->path().extension() == ".png") {
+            std::string why;
+            if (!PngLooksWhole(it->path(), why)) add(rel + ": not a whole PNG (" + why + ")");
+            continue;
+        }
         if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-        std::string rel = fs::relative(it->path(), root_, ec).generic_string();
         if (rel.rfind("Audio/Recipes/", 0) == 0) continue;  // synthesiser inputs, not resources
         paths.push_back(rel.substr(0, rel.size() - 5));
     }
@@ -69,6 +143,10 @@ std::vector<std::string> Resources::CheckAll(size_t* filesChecked) {
                 break;
         }
         for (auto& p : errors) add(p);
+    }
+    for (auto& [path, why] : impl_->required) {
+        std::string err;
+        if (FileFor(path, ".json", err).empty()) add(FileName(path) + ": missing; " + why);
     }
     if (filesChecked) *filesChecked = paths.size();
     return problems;

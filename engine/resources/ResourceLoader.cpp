@@ -1,4 +1,7 @@
 #include <fstream>
+#include <iterator>
+
+#include "engine/core/JsonDepth.h"
 
 #include "engine/resources/ResourceLoader.h"
 
@@ -16,8 +19,18 @@ std::shared_ptr<const Json> ResourceLoader::ReadDoc(Resources& r, const std::str
         err = Resources::FileName(path) + ": cannot be read";
         return nullptr;
     }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (auto nul = text.find('\0'); nul != std::string::npos) {
+        err = Resources::FileName(path) + ": not valid JSON: a NUL byte at offset " + std::to_string(nul);
+        return nullptr;
+    }
+    // Refused before parsing: builders and error messages walk documents recursively.
+    if (std::string deep = CheckJsonDepth(text); !deep.empty()) {
+        err = Resources::FileName(path) + ": " + deep;
+        return nullptr;
+    }
     try {
-        auto doc = std::make_shared<const Json>(Json::parse(in));
+        auto doc = std::make_shared<const Json>(Json::parse(text));
         docs[path] = doc;
         return doc;
     } catch (const Json::exception& e) {
@@ -80,6 +93,15 @@ std::shared_ptr<void> ResourceLoader::Resolve(Resources& r, const std::string& k
             return nullptr;
         }
         return rec->instance;
+    }
+    if (base == "file") {
+        // Any file below the root by its full name: textures, fonts.
+        fs::path file = r.FileFor(path, "", err);
+        if (file.empty()) {
+            if (err.empty()) err = "no file at '" + path + "'";
+            return nullptr;
+        }
+        return std::make_shared<fs::path>(file);
     }
     auto it = r.impl_->resolvers.find(base);
     if (it == r.impl_->resolvers.end()) {

@@ -30,6 +30,7 @@ struct Resources::Impl {
     std::vector<std::shared_ptr<ResourceRequest>> pending;
     std::map<std::string, Resolver> resolvers;  // by kind
     std::vector<FileKind> fileKinds;
+    std::vector<std::pair<std::string, std::string>> required;  // (path, why), for the asset check
 };
 
 // One build of a template or scene: where its errors go and which templates are being built (an
@@ -38,7 +39,15 @@ struct Build {
     Resources& res;
     std::vector<std::string>& errors;
     std::vector<std::string> stack;
+    int depth = 0;        // node levels above the entry being built, instances included
+    size_t nodes = 0;     // nodes made so far
+    bool tooBig = false;  // a limit was passed: the rest is not built
 };
+
+// What one template or scene may make: deeper trees overflow the builder's stack, and a template
+// that instances others eight times over six levels is a quarter of a million nodes.
+constexpr int kMaxNodeDepth = 64;
+constexpr size_t kMaxNodesPerBuild = 20000;
 
 class ResourceLoader {
 public:

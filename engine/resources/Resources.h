@@ -148,6 +148,9 @@ public:
     // Loads every record, template and scene under the root (sound recipes and non-JSON files are
     // skipped) without running any component; returns one line per problem.
     std::vector<std::string> CheckAll(size_t* filesChecked = nullptr);
+    // A file the program loads by a name fixed in code (the UI canvas, the scenes it changes to);
+    // the check reports it when it is missing, saying `why` it is needed.
+    void RequireFile(const std::string& path, const std::string& why);
 
     void OnEndFrame() override;
 

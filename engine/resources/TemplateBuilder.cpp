@@ -23,6 +23,13 @@ std::string ResourceLoader::ChildLabel(const std::string& parentLabel, const std
 Node* ResourceLoader::BuildEntry(const Json& j, Node* parent, Scene* scene, const std::string& label,
                                  const std::string& childBase, LoadContext& ctx, Build& b, bool isFileRoot) {
     const std::string where = ctx.file + ": node '" + label + "'";
+    if (b.tooBig) return nullptr;
+    if (b.depth >= kMaxNodeDepth) {
+        b.errors.push_back(where + ": nodes nest deeper than " + std::to_string(kMaxNodeDepth) +
+                           " levels (instances included)");
+        b.tooBig = true;
+        return nullptr;
+    }
     if (!j.is_object()) {
         b.errors.push_back(where + ": expected a node object, got " + j.type_name());
         return nullptr;
@@ -51,6 +58,12 @@ Node* ResourceLoader::BuildEntry(const Json& j, Node* parent, Scene* scene, cons
         if (!j.contains("name") || !j["name"].is_string()) {
             b.errors.push_back(where + ": 'name': expected a string, got " +
                                (j.contains("name") ? j["name"].type_name() : "nothing"));
+            return nullptr;
+        }
+        if (++b.nodes > kMaxNodesPerBuild) {
+            b.errors.push_back(where + ": more than " + std::to_string(kMaxNodesPerBuild) +
+                               " nodes in one template or scene (instances included)");
+            b.tooBig = true;
             return nullptr;
         }
         node = NewNode(j["name"].get<std::string>(), parent, scene);
@@ -92,7 +105,9 @@ void ResourceLoader::Fill(const Json& j, Node& node, const std::string& label, c
         } else if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) {
             node.SetLayer(l.get<int>());
         } else {
-            errors.push_back(where + ": 'layer': expected a layer name or a number 0..31, got " + l.dump());
+            std::string shown = l.dump();
+            if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+            errors.push_back(where + ": 'layer': expected a layer name or a number 0..31, got " + shown);
         }
     }
     if (j.contains("position")) {
@@ -104,10 +119,14 @@ void ResourceLoader::Fill(const Json& j, Node& node, const std::string& label, c
             errors.push_back(where + ": 'position': " + err);
     }
     if (j.contains("rotation")) {
-        if (j["rotation"].is_number())
-            node.SetLocalRotation(j["rotation"].get<float>());
-        else
+        float degrees = 0;
+        std::string err;
+        if (!j["rotation"].is_number())
             errors.push_back(where + ": 'rotation': expected degrees, got " + j["rotation"].type_name());
+        else if (!detail::SaneFloat(j["rotation"], degrees, err))
+            errors.push_back(where + ": 'rotation': " + err);
+        else
+            node.SetLocalRotation(degrees);
     }
     if (j.contains("scale")) {
         Vec3 s;
@@ -146,7 +165,9 @@ void ResourceLoader::Fill(const Json& j, Node& node, const std::string& label, c
                                        ? c["instance"].get<std::string>()
                                        : "children[" + std::to_string(i) + "]";
                 std::string childLabel = ChildLabel(childBase, name);
+                ++b.depth;
                 BuildEntry(c, &node, nullptr, childLabel, childLabel, ctx, b, false);
+                --b.depth;
             }
         }
     }

@@ -47,7 +47,9 @@ void RegisterUIImage(TypeRegistry& types) {
         r.template Field<bool>("raycastTarget", &UIImage::raycastTarget);
         r.Field("shape", &UIImage::shape);
         r.Field("cornerRadius", &UIImage::cornerRadius);
-        r.Field("texture", &UIImage::texture);
+        r.Custom("texture", [](UIImage& i, const Json& j, LoadContext& ctx, std::string& err) {
+            return ReadFilePath(j, i.texture, ctx, ".png", err);
+        });
         r.Field("textureRect", &UIImage::textureRect);
         r.Field("fillMethod", &UIImage::fillMethod);
         r.Field("fillOrigin", &UIImage::fillOrigin);

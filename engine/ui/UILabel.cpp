@@ -27,13 +27,17 @@ struct EnumNames<UITextVAlign> {
 
 void RegisterUILabel(TypeRegistry& types) {
     RegisterComponent<UILabel>(types, "UILabel", [](auto& r) {
-        r.Field("text", &UILabel::text);
+        r.Custom("text", [](UILabel& l, const Json& j, LoadContext&, std::string& err) {
+            return ReadText(j, l.text, err);
+        });
         r.Field("fontSize", &UILabel::fontSize);
         r.template Field<Color>("color", &UILabel::color);
         r.Field("alignment", &UILabel::alignment);
         r.Field("verticalAlignment", &UILabel::verticalAlignment);
         r.Field("wrap", &UILabel::wrap);
-        r.Field("font", &UILabel::font);
+        r.Custom("font", [](UILabel& l, const Json& j, LoadContext& ctx, std::string& err) {
+            return ReadFilePath(j, l.font, ctx, ".ttf", err);
+        });
         r.template Field<bool>("raycastTarget", &UILabel::raycastTarget);
     });
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -114,4 +115,59 @@ TEST(Automation, BadScriptsStopTheRunBeforeItStarts) {
     EXPECT_EQ(SummaryLine(r.out), "");
     ProcessRun missing = Shaqi("--frames 10 --replay " + TempPath("nothing.json"));
     EXPECT_EQ(missing.code, 2);
+}
+
+// Bad values on the command line and outputs that cannot be written whole: each is refused with a
+// message naming the value or the file, and leaves nothing under the asked name.
+TEST(Automation, BadValuesAndLostOutputsAreErrors) {
+    namespace fs = std::filesystem;
+    std::string dir = TempPath("out");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string missing = dir + "/missing/deeper";
+    // A recording whose frame times end before its events, and one to replay with --seconds.
+    std::string times;
+    for (int i = 0; i < 100; ++i) times += (i ? ",0.01" : "0.01");
+    std::ofstream(dir + "/rec.json") << R"({"seed": 3, "dt": 0.01, "frameTimes": [)" << times
+                                     << R"(], "events": [{"frame": 500, "key": "d", "down": true}]})";
+    // A resource root whose scene does not load.
+    std::string root = dir + "/assets";
+    fs::copy(SHAQI_TEST_ASSETS, root, fs::copy_options::recursive);
+    std::ofstream(root + "/Scenes/BrokenScene.json") << "{\"nodes\": [";
+    struct Case {
+        std::string args;
+        int code;
+        std::string message;
+        std::string file;  // must not exist afterwards
+    };
+    const Case cases[] = {
+        {"--frames 5 --seconds nan", 2, "--seconds", ""},
+        {"--frames 5 --seconds 1e300", 2, "--seconds", ""},
+        {"--frames 5 --dt nan", 2, "--dt", ""},
+        {"--dt 1 --seconds 10", 2, "--dt", ""},
+        {"--frames 1 --seed 18446744073709551615", 0, "summary: frames=1 ", ""},
+        {"--frames 1 --seed 18446744073709551616", 2, "--seed", ""},
+        {"--frames 2 --trace /dev/full", 1, "/dev/full: cannot be written", ""},
+        {"--frames 2 --record /dev/full", 1, "/dev/full: cannot be written", ""},
+        {"--frames 2 --screenshot /dev/full", 1, "/dev/full: cannot be written", ""},
+        {"--frames 2 --screenshot-at 1:/dev/full", 1, "/dev/full: cannot be written", ""},
+        {"--frames 2 --trace " + missing + "/t.jsonl", 1, missing + "/t.jsonl: cannot be written", missing},
+        {"--frames 2 --record " + missing + "/r.json", 1, missing + "/r.json: cannot be written", missing},
+        {"--frames 2 --screenshot " + missing + "/x.png", 1, missing + "/x.png: cannot be written", missing},
+        {"--replay " + dir + "/rec.json --seconds 0.5", 0, "summary: frames=50 ", ""},
+        {"--replay " + dir + "/rec.json", 0, "1 event(s) come after the last of its 100 recorded frames", ""},
+        {"--frames 2 --assets " + root + " --scene BrokenScene", 2, "'BrokenScene' failed to load", ""},
+    };
+    for (const Case& c : cases) {
+        ProcessRun r = Shaqi(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+        if (!c.file.empty()) {
+            EXPECT_FALSE(fs::exists(c.file)) << c.args;
+        }
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));  // written in place, never replaced
+    for (auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().string().find(".partial-"), std::string::npos) << entry.path();
+    fs::remove_all(dir);
 }

@@ -189,7 +189,7 @@ TEST_F(ClipSheet, FailuresSayWhatIsWrong) {
         {"Character/Clips/Swing", png, 2, "'Character/Clips/Swing' is not an object template"},
         {"Character/Statue", png, 1, "the template 'Character/Statue' has no AnimationPlayer"},
         {"Character/Fighter", root.string(), 1,
-         "cannot write the sheet: cannot write '" + root.string() + "'"},
+         "cannot write the sheet: " + root.string() + ": cannot be written (it is a folder)"},
         {"Character/Fighter", "", 2, "--clip-sheet needs --out FILE.png"},
     };
     for (auto& c : cases) {

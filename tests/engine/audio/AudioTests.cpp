@@ -269,6 +269,13 @@ TEST(Audio, ClipsLoadByResourcePathOnceAndFailuresAreLogged) {
         std::ofstream(root / "Audio/Clips/Tick.wav", std::ios::binary)
             .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
         std::ofstream(root / "Audio/Clips/Broken.wav") << "this is no sound";
+        // A link in the tree to a good sound outside it.
+        std::filesystem::copy_file(root / "Audio/Clips/Tick.wav",
+                                   root.parent_path() / "shaqi_outside_tick.wav",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(root / "Audio/Clips/Link.wav");
+        std::filesystem::create_symlink(root.parent_path() / "shaqi_outside_tick.wav",
+                                        root / "Audio/Clips/Link.wav");
     }
     std::string previous = Audio::ResourceRoot();
     Audio::SetResourceRoot(root.string());
@@ -285,12 +292,14 @@ TEST(Audio, ClipsLoadByResourcePathOnceAndFailuresAreLogged) {
     EXPECT_EQ(AudioClips::Load("Audio/Clips/Missing"), nullptr);
     EXPECT_EQ(AudioClips::Load("Audio/Clips/Broken"), nullptr);
     EXPECT_EQ(AudioClips::Load("../outside"), nullptr);
+    EXPECT_EQ(AudioClips::Load("Audio/Clips/Link"), nullptr);
     auto& log = Log::Captured();
-    ASSERT_EQ(log.size(), 3u);
+    ASSERT_EQ(log.size(), 4u);
     EXPECT_NE(log[0].text.find("cannot load audio clip 'Audio/Clips/Missing': cannot open"),
               std::string::npos);
     EXPECT_NE(log[1].text.find("Broken.wav': not a WAV file"), std::string::npos);
     EXPECT_EQ(log[2].text, "'../outside' is not a resource path inside the resource root");
+    EXPECT_EQ(log[3].text, "'Audio/Clips/Link' leads outside the resource root");
     for (auto& e : log) EXPECT_EQ(e.level, LogLevel::Error);
 
     // The same path under another root is another clip.
@@ -301,6 +310,7 @@ TEST(Audio, ClipsLoadByResourcePathOnceAndFailuresAreLogged) {
     Audio::SetResourceRoot(previous);
     AudioClips::Clear();
     std::filesystem::remove_all(root);
+    std::filesystem::remove(root.parent_path() / "shaqi_outside_tick.wav");
 }
 
 TEST(Audio, SourceFieldsReadFromData) {

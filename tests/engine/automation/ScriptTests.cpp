@@ -33,6 +33,7 @@ struct Journal : ScriptSink {
         lines.push_back("mouse " + n + (d ? " down" : " up"));
     }
     void MouseMove(float, float) override { lines.push_back("mouse move"); }
+    void PadUnplug() override { lines.push_back("pad unplugged"); }
     bool Click(const std::string& n) override {
         lines.push_back("click " + n);
         return true;
@@ -42,8 +43,9 @@ struct Journal : ScriptSink {
 }  // namespace
 
 TEST(Automation, ScriptErrorsNameTheEventAndTheProblem) {
+    using namespace std::string_literals;
     struct Case {
-        const char* text;
+        std::string text;
         const char* error;
     };
     const Case cases[] = {
@@ -61,6 +63,40 @@ TEST(Automation, ScriptErrorsNameTheEventAndTheProblem) {
         {R"({"events": [{"t": 0, "touch": 1, "phase": "tapped", "x": 1, "y": 1}]})",
          "s.json: event 0: unknown touch phase \"tapped\""},
         {R"({"events": [{"t": 0, "wave": 1}]})", "s.json: event 0: no event kind"},
+        // Numbers beyond a double are the library's exceptions, not a crash.
+        {R"({"events": [{"t": 0, "key": "d", "down": true}, {"t": 1e400, "key": "d", "down": true}]})",
+         "s.json: event 1: number overflow parsing '1e400'"},
+        {R"({"events": [{"t": 0, "stick": "leftStick", "x": -1e400, "y": 0}]})",
+         "s.json: event 0: number overflow"},
+        {R"({"dt": 0.01, "frameTimes": [0.01, 1e999], "events": []})",
+         "s.json: frame time 1: number overflow"},
+        // Frame times that would hang a replay or be cut by the engine.
+        {R"({"dt": 1e-30, "events": []})", "s.json: \"dt\" must be a frame time of 0.0001 to 1/3 seconds"},
+        {R"({"dt": 1e-40, "events": []})", "s.json: \"dt\" must be a frame time"},
+        {R"({"dt": 0.5, "events": []})", "s.json: \"dt\" must be a frame time"},
+        {R"({"dt": 0.01, "frameTimes": [0.01, 2], "events": []})",
+         "s.json: frame time 1: must be 0 to 1/3 seconds"},
+        // Positions a recording could not store.
+        {R"({"events": [{"t": 0, "mouse": "move", "x": 1e39, "y": 0}]})",
+         "s.json: event 0: \"x\" must lie in"},
+        {R"({"events": [{"t": 0, "touch": 0, "phase": "began", "x": 0, "y": -1e300}]})",
+         "s.json: event 0: \"y\" must lie in"},
+        // Nonsense that used to pass.
+        {R"({"events": [{"t": 0, "key": "d", "down": true, "typo": 1}]})",
+         "s.json: event 0: unknown key \"typo\""},
+        {R"({"evnets": [], "events": []})", "s.json: unknown key \"evnets\""},
+        {R"({"events": [{"t": 0, "key": "d", "down": true, "pad": "buttonWest"}]})",
+         "s.json: event 0: more than one event kind (\"pad\" too)"},
+        {R"({"events": [{"t": 0, "touch": 4294967296, "phase": "began", "x": 1, "y": 1}]})",
+         "s.json: event 0: \"touch\" must be a finger number, 0 to 9"},
+        {R"({"events": [{"t": 0, "touch": 10, "phase": "began", "x": 1, "y": 1}]})",
+         "s.json: event 0: \"touch\" must be a finger number"},
+        {R"({"events": [{"t": 0, "pad": "buttonWest", "unplug": true, "down": true}]})",
+         "s.json: event 0: unknown key \"down\""},
+        {"{\"events\": []}\0{\"t\": -1}"s, "s.json: a NUL byte at offset 14"},
+        {R"({"events": [{"t": 0, "click": "x", "deep": )" + std::string(100000, '[') +
+             std::string(100000, ']') + "}]}",
+         "s.json: nested deeper than 256 levels (at offset 296)"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -77,7 +113,8 @@ TEST(Automation, EventsReachTheSinkWhenDue) {
         {"frame": 3, "touch": 1, "phase": "began", "x": 5, "y": 6},
         {"frame": 3, "mouse": "leftButton", "down": true, "x": 1, "y": 1},
         {"frame": 3, "mouse": "move", "x": 2, "y": 2},
-        {"frame": 4, "click": "TeachMode"}]})";
+        {"frame": 4, "click": "TeachMode"},
+        {"frame": 4, "stick": "leftStick", "unplug": true}]})";
     std::string error;
     auto script = ParseInputScript(text, "s.json", Vocab(), 0.01f, error);
     ASSERT_TRUE(script) << error;
@@ -89,10 +126,17 @@ TEST(Automation, EventsReachTheSinkWhenDue) {
         player.Feed(f, f * 0.01);
         perFrame.push_back(j.lines.size() - before);
     }
-    EXPECT_EQ(perFrame, (std::vector<size_t>{1, 0, 1, 4, 1}));
+    EXPECT_EQ(perFrame, (std::vector<size_t>{1, 0, 1, 4, 2}));
     EXPECT_EQ(j.lines.front(), "key d down");
-    EXPECT_EQ(j.lines.back(), "click TeachMode");
+    EXPECT_EQ(j.lines.back(), "pad unplugged");
     EXPECT_TRUE(player.Finished());
+    // What a recording writes of every event reads back as the same event.
+    for (const ScriptEvent& e : script->events) {
+        std::string again = R"({"events": [)" + ScriptEventToJson(e) + "]}";
+        auto back = ParseInputScript(again, "r.json", Vocab(), 0.01f, error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(back->events[0].kind, e.kind) << again;
+    }
 }
 
 TEST(Automation, TraceLinesCarrySectionsInOrderAndSkipNull) {

@@ -82,14 +82,19 @@ TEST_F(Render, CaptureAtWritesTheChosenFramesAndSaveTheLastOne) {
     Sprite* s = MakeSprite("Box", {0, 0}, {2, 2}, {1, 0, 0, 1});
     fs::path dir = ScratchPath("shaqi_render_capture");
     fs::remove_all(dir);
+    fs::create_directories(dir / "sub");
     render->CaptureAt(2, (dir / "two.png").string());
     render->CaptureAt(3, (dir / "sub" / "three.png").string());
+    render->CaptureAt(3, (dir / "missing" / "x.png").string());  // folders are never made
     Frame();
     s->color = {0, 1, 0, 1};  // frame 2 is green, frame 3 blue
     Frame();
     s->color = {0, 0, 1, 1};
     Frame();
     EXPECT_EQ(render->PendingCaptures(), 0u);
+    ASSERT_EQ(render->CaptureErrors().size(), 1u);
+    EXPECT_NE(render->CaptureErrors()[0].find("missing/x.png: cannot be written"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "missing"));
     ASSERT_TRUE(render->SaveScreenshot((dir / "last.png").string()));
     std::string error;
     EXPECT_FALSE(render->SaveScreenshot("/proc/no/such/dir/x.png", &error));

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "RenderTestSupport.h"
 #include "engine/render/DebugDraw.h"
@@ -187,9 +188,19 @@ TEST_F(Render, MirroredSpriteIsMirrored) {
     pic->texture = (dir / "mirror.png").string();
     Log::ClearCaptured();
     Frame();
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "File path '" + pic->texture + "' leaves the resource root"));
+    // So does a link in the tree that leads out of it.
+    std::filesystem::path outside = std::filesystem::temp_directory_path() / "shaqi_outside_mirror.png";
+    std::filesystem::copy_file(dir / "mirror.png", outside,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::create_symlink(outside, dir / "link.png");
+    pic->texture = "Textures/" + dir.filename().string() + "/link";
+    Log::ClearCaptured();
+    Frame();
     EXPECT_TRUE(
-        Log::Contains(LogLevel::Error, "Texture path '" + pic->texture + "' leaves the resource root"));
+        Log::Contains(LogLevel::Error, "File path '" + pic->texture + "' leads outside the resource root"));
     std::filesystem::remove_all(dir);
+    std::filesystem::remove(outside);
 }
 
 TEST_F(Render, LineStripAlphaGradientFadesAlongItsLength) {
@@ -377,4 +388,39 @@ TEST_F(Render, DebugOverlayDrawsTheSourcesOnlyWhenOn) {
     DebugDraw::RemoveSource(id);
     Frame();
     EXPECT_EQ(greenNear(160 + 36, 90), 0);
+}
+
+// Authored numbers of any size reach the float-to-pixel conversions clamped, never overflowing.
+TEST_F(Render, ExtremeSizesRatesAndPositionsDrawWithoutOverflow) {
+    struct Case {
+        const char* name;
+        std::function<void(Node&)> make;
+    };
+    const Case cases[] = {
+        {"huge circle",
+         [this](Node& n) {
+             Sprite* s = MakeSprite("Circle", {0, 0}, {1e38f, 1e38f}, {1, 0, 0, 1}, &n);
+             s->shape = SpriteShape::Circle;
+         }},
+        {"lit sprite scaled by 1e30",
+         [this](Node& n) {
+             n.CreateChild("Global")->AddComponent<Light2D>()->type = LightType::Global;
+             MakeSprite("Wall", {0, 0}, {1, 1}, {1, 1, 1, 1}, &n)->GetNode().SetLocalScale({1e30f, 1e30f, 1});
+         }},
+        {"emitter at 1e38 per second",
+         [](Node& n) {
+             auto* e = n.CreateChild("Rain")->AddComponent<ParticleEmitter>();
+             e->rateOverTime = 1e38f;
+             e->Play();
+         }},
+    };
+    MakeCamera();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* root = engine.CreateNode("Root");
+        c.make(*root);
+        Frame(2);
+        Object::Destroy(root);
+        Frame();
+    }
 }

@@ -1,0 +1,126 @@
+#include "engine/core/OutputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace engine {
+
+OutputFile::~OutputFile() {
+    Abandon();
+}
+
+void OutputFile::Fail(const char* what, int err) {
+    if (failed_) return;
+    failed_ = true;
+    error_ =
+        path_ + ": cannot be written (" + what + (err ? std::string(": ") + std::strerror(err) : "") + ")";
+}
+
+bool OutputFile::Open(const std::string& path, std::string& error) {
+    Abandon();
+    path_ = path;
+    failed_ = false;
+    error_.clear();
+    if (path.empty()) {
+        error = "an empty file name cannot be written";
+        return false;
+    }
+    std::string target = path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // Replace what the link names, not the link.
+        std::error_code ec;
+        auto resolved = std::filesystem::weakly_canonical(path, ec);
+        if (!ec) target = resolved.string();
+    }
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) {
+            error = path + ": cannot be written (it is a folder)";
+            return false;
+        }
+        file_ = std::fopen(target.c_str(), "wb");
+        if (!file_) {
+            error = path + ": cannot be written (" + std::strerror(errno) + ")";
+            return false;
+        }
+        return true;
+    }
+    std::vector<char> name(target.begin(), target.end());
+    const char suffix[] = ".partial-XXXXXX";
+    name.insert(name.end(), suffix, suffix + sizeof suffix);
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error = path + ": cannot be written (" + std::strerror(errno) + ")";
+        return false;
+    }
+    ::fchmod(fd, 0644);
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(name.data());
+        error = path + ": cannot be written (" + std::strerror(err) + ")";
+        return false;
+    }
+    temp_ = name.data();
+    target_ = target;
+    return true;
+}
+
+bool OutputFile::Write(std::string_view bytes) {
+    if (!file_ || failed_) return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+        Fail("write failed", errno);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::Commit(std::string& error) {
+    if (!file_) {
+        error = error_.empty() ? path_ + ": cannot be written (not open)" : error_;
+        return false;
+    }
+    if (!failed_ && std::fflush(file_) != 0) Fail("write failed", errno);
+    if (!failed_ && !temp_.empty() && ::fsync(::fileno(file_)) != 0) Fail("write failed", errno);
+    int closed = std::fclose(file_);
+    file_ = nullptr;
+    if (!failed_ && closed != 0) Fail("close failed", errno);
+    if (!failed_ && !temp_.empty() && std::rename(temp_.c_str(), target_.c_str()) != 0)
+        Fail("rename failed", errno);
+    if (!temp_.empty()) {
+        if (failed_) ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+    if (failed_) {
+        error = error_;
+        return false;
+    }
+    return true;
+}
+
+void OutputFile::Abandon() {
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
+    OutputFile out;
+    if (!out.Open(path, error)) return false;
+    out.Write(bytes);
+    return out.Commit(error);
+}
+
+}  // namespace engine

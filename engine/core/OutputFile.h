@@ -1,0 +1,40 @@
+#pragma once
+// Files the run was asked to write (traces, recordings, screenshots) appear whole or not at all: the
+// bytes go to a temporary name in the same folder and are renamed over the asked name once every
+// write and the close succeeded. Only folders that exist are written into. A target that exists and
+// is not a regular file (a device, a pipe) is written in place, since it cannot be replaced.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool Open(const std::string& path, std::string& error);
+    bool IsOpen() const { return file_ != nullptr; }
+    bool Failed() const { return failed_; }
+    // Once a write fails the file is lost; later writes do nothing and Commit reports the first error.
+    bool Write(std::string_view bytes);
+    // Flushes, closes and renames into place; false (and nothing under the asked name) on any failure.
+    bool Commit(std::string& error);
+    void Abandon();  // closes and removes the temporary file
+    const std::string& Path() const { return path_; }
+
+private:
+    void Fail(const char* what, int err);
+    std::string path_, target_, temp_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+    std::string error_;
+};
+
+// The whole of `bytes` as the file `path`, or nothing: "PATH: cannot be written (REASON)" on failure.
+bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error);
+
+}  // namespace engine
