@@ -16,7 +16,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 for preset in dev clang; do
   echo "test.sh: preset $preset"
-  if [ ! -f "build/$preset/build.ninja" ]; then cmake --preset "$preset" >/dev/null; fi
+  cmake --preset "$preset" >/dev/null  # also brings an older build tree up to the preset's settings
   cmake --build --preset "$preset"
   ctest --preset "$preset" -j"$(nproc)" "$@"
 done
