@@ -11,16 +11,6 @@ namespace app {
 
 namespace {
 
-engine::ScriptVocabulary Vocabulary() {
-    engine::ScriptVocabulary v;
-    v.isKey = [](const std::string& k) { return engine::KeyboardDevice::IsKeyName(k); };
-    v.isPadButton = [](const std::string& b) { return engine::GamepadDevice::IsButtonName(b); };
-    v.isStick = [](const std::string& s) { return engine::GamepadDevice::IsStickName(s); };
-    v.isMouseButton = [](const std::string& b) { return engine::MouseDevice::IsButtonName(b); };
-    v.fingers = engine::TouchscreenDevice::kMaxFingers;
-    return v;
-}
-
 engine::TouchPhase PhaseOf(const std::string& p) {
     if (p == "began") return engine::TouchPhase::Began;
     if (p == "moved") return engine::TouchPhase::Moved;
@@ -155,7 +145,7 @@ bool Automation::Prepare(const AppOptions& o, std::string& error) {
     }
     const std::string& path = o.replay.empty() ? o.input : o.replay;
     if (path.empty()) return true;
-    script_ = engine::LoadInputScript(path, Vocabulary(), o.dt, error);
+    script_ = engine::LoadInputScript(path, engine::DeviceVocabulary(), o.dt, error);
     if (!script_) return false;
     if (!o.replay.empty() && !script_->seed && !script_->dt) {
         error = path + ": not a recording (no \"seed\" or \"dt\" header); use --input to play a script";

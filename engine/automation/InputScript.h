@@ -62,6 +62,9 @@ struct ScriptVocabulary {
     int fingers = 10;  // touch fingers 0 .. fingers-1
 };
 
+// The control names of the engine's own devices.
+ScriptVocabulary DeviceVocabulary();
+
 // Parses and checks a script. On failure returns nullopt and sets `error` to
 // "FILE: event INDEX: PROBLEM" (or "FILE: PROBLEM" for the whole file).
 std::optional<InputScript> ParseInputScript(const std::string& text, const std::string& fileName,

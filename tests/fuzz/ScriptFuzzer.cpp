@@ -8,19 +8,8 @@
 #include <string>
 
 #include "engine/automation/InputScript.h"
-#include "engine/input/Devices.h"
 
 namespace {
-
-engine::ScriptVocabulary Vocabulary() {
-    engine::ScriptVocabulary v;
-    v.isKey = [](const std::string& k) { return engine::KeyboardDevice::IsKeyName(k); };
-    v.isPadButton = [](const std::string& b) { return engine::GamepadDevice::IsButtonName(b); };
-    v.isStick = [](const std::string& s) { return engine::GamepadDevice::IsStickName(s); };
-    v.isMouseButton = [](const std::string& b) { return engine::MouseDevice::IsButtonName(b); };
-    v.fingers = engine::TouchscreenDevice::kMaxFingers;
-    return v;
-}
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "%s\n", what.c_str());
@@ -30,7 +19,7 @@ engine::ScriptVocabulary Vocabulary() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const engine::ScriptVocabulary vocabulary = Vocabulary();
+    static const engine::ScriptVocabulary vocabulary = engine::DeviceVocabulary();
     std::string text(reinterpret_cast<const char*>(data), size);
     std::string error;
     auto script = engine::ParseInputScript(text, "fuzz.json", vocabulary, 1.0f / 120.0f, error);
