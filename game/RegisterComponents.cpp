@@ -43,6 +43,7 @@ void RegisterAttack(engine::TypeRegistry&);
 void RegisterParry(engine::TypeRegistry&);
 void RegisterPerfectDodge(engine::TypeRegistry&);
 void RegisterPlayerLightSetting(engine::TypeRegistry&);
+void RegisterTeachStageManager(engine::TypeRegistry&);
 
 void RegisterComponents(engine::Engine& engine) {
     engine::RecordRegistry& records = engine::RecordRegistry::Of(engine);
@@ -86,6 +87,7 @@ void RegisterComponents(engine::Engine& engine) {
     RegisterParry(types);   // with ParryReturn
     RegisterPerfectDodge(types);
     RegisterPlayerLightSetting(types);
+    RegisterTeachStageManager(types);
 }
 
 }  // namespace game
