@@ -404,6 +404,11 @@ COMBOS = [
     ("Crush", ["Backhand", "BlueSmash"]),
 ]
 
+def combo_name(attack_names):
+    # One character per attack, as the player's combos: 0 light, 1 anything heavier.
+    return "".join("0" if RECS[a]["atkType"] == "Light" else "1" for a in attack_names)
+
+
 # --- the template ----------------------------------------------------------------------------------
 
 
@@ -602,7 +607,7 @@ def documents():
          # Entry 0 then 1: every further hit while hurt flips between the two knock-backs.
          "hurt_back_SOList": [ref("HurtBackDown"), ref("HurtBackTop")], "hurt_front_SO": ref("HurtFront"),
          "hurt_back_heavy_SO": ref("HurtHeavy"), "die_SO": ref("Die"),
-         "weaponComboList": [{"comboName": n, "comboList": [ref(a) for a in lst]} for n, lst in COMBOS],
+         "weaponComboList": [{"comboName": combo_name(lst), "comboList": [ref(a) for a in lst]} for _, lst in COMBOS],
          "lightAttackBasicDamage": 7, "heavyAttackBasicDamage": 11, "lightAttackBasicImpulse": 8,
          "heavyAttackBasicImpulse": 14, "lightAttackBasicRepel": 30, "heavyAttackBasicRepel": 55,
          "baseShakeMagnitude": 0.4, "maxShaQi": 100}
