@@ -44,6 +44,12 @@ void RegisterParry(engine::TypeRegistry&);
 void RegisterPerfectDodge(engine::TypeRegistry&);
 void RegisterPlayerLightSetting(engine::TypeRegistry&);
 void RegisterTeachStageManager(engine::TypeRegistry&);
+void RegisterMinion(engine::TypeRegistry&);
+void RegisterEnemySpawnManager(engine::TypeRegistry&);
+void RegisterWarningLight(engine::TypeRegistry&);
+void RegisterMinion_1_Canvas(engine::TypeRegistry&);
+void RegisterMinion_1_HealthFillBar(engine::TypeRegistry&);
+void RegisterMinion_1_ShaqiFillBar(engine::TypeRegistry&);
 
 void RegisterComponents(engine::Engine& engine) {
     engine::RecordRegistry& records = engine::RecordRegistry::Of(engine);
@@ -88,6 +94,12 @@ void RegisterComponents(engine::Engine& engine) {
     RegisterPerfectDodge(types);
     RegisterPlayerLightSetting(types);
     RegisterTeachStageManager(types);
+    RegisterMinion(types);
+    RegisterEnemySpawnManager(types);
+    RegisterWarningLight(types);
+    RegisterMinion_1_Canvas(types);
+    RegisterMinion_1_HealthFillBar(types);
+    RegisterMinion_1_ShaqiFillBar(types);
 }
 
 }  // namespace game
