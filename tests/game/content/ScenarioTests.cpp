@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/Scratch.h"
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,11 +22,12 @@ struct Sample {
     size_t attacking = 0;  // fighters in their attack state
 };
 
-std::vector<Sample> Play(const std::string& scene, const std::string& script, double seconds) {
+std::vector<Sample> Play(const std::string& scene, const std::string& script, double seconds,
+                         const std::string& assets = "") {
     std::string trace = testing::TempDir() + "shaqi_scenario_" + std::to_string(::getpid()) + ".jsonl";
     std::string cmd = std::string(SHAQI_BINARY) + " --headless --scene " + scene + " --seconds " +
                       std::to_string(seconds) + " --input " + SHAQI_SOURCE_DIR + "/tests/scripts/" + script +
-                      " --trace " + trace + " > /dev/null 2>&1";
+                      " --trace " + trace + (assets.empty() ? "" : " --assets " + assets) + " > /dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::vector<Sample> out;
     std::ifstream in(trace);
@@ -38,6 +42,33 @@ std::vector<Sample> Play(const std::string& scene, const std::string& script, do
     }
     std::remove(trace.c_str());
     return out;
+}
+
+// A copy of the built resources whose endless arena has no minion and no spawner, so that a script
+// plays the player's own moves whatever the minion's AI would do.
+std::string EmptyArena() {
+    namespace fs = std::filesystem;
+    const fs::path root = ScratchPath("shaqi_empty_arena");
+    fs::remove_all(root);
+    fs::copy(SHAQI_TEST_ASSETS, root, fs::copy_options::recursive);
+    const fs::path scene = root / "Scenes" / "EndlessModeScene.json";
+    nlohmann::json j;
+    std::ifstream(scene) >> j;
+    auto& nodes = j.at("nodes");
+    for (auto it = nodes.begin(); it != nodes.end();) {
+        if (it->value("instance", "") == "Character/Minion") {
+            it = nodes.erase(it);
+            continue;
+        }
+        if (it->contains("components")) {
+            auto& comps = (*it)["components"];
+            for (auto c = comps.begin(); c != comps.end();)
+                c = c->value("type", "") == "EnemySpawnManager" ? comps.erase(c) : c + 1;
+        }
+        ++it;
+    }
+    std::ofstream(scene) << j.dump();
+    return root.string();
 }
 
 int FirstFrame(const std::vector<Sample>& run, const std::string& state, int from = 0) {
@@ -111,8 +142,9 @@ TEST(Scenario, EndlessChainThenHeavyThenGuard) {
     EXPECT_EQ(run.back().attacking, 0u);
 }
 
-// Each chain the tutorial asks of a weapon, played in the arena: the attack records in the order
-// they played and the chain string they built, one entry per stretch of the attack state.
+// Each chain the tutorial asks of a weapon, played in the arena without its minion: the attack
+// records in the order they played and the chain string they built, one entry per stretch of the
+// attack state.
 TEST(Scenario, EndlessTutorialChainsOfBothWeapons) {
     struct Chain {
         std::string combo;
@@ -141,8 +173,9 @@ TEST(Scenario, EndlessTutorialChainsOfBothWeapons) {
           {"011", {w2 + "Light1", w2 + "Heavy2", w2 + "Heavy4"}},
           {"0011", {w2 + "Light1", w2 + "Light2", w2 + "Heavy3", w2 + "Heavy4"}}}},
     };
+    const std::string arena = EmptyArena();
     for (const Case& c : cases) {
-        auto run = Play("EndlessModeScene", c.script, c.seconds);
+        auto run = Play("EndlessModeScene", c.script, c.seconds, arena);
         ASSERT_FALSE(run.empty()) << c.script;
         std::vector<Chain> played;
         bool inAttack = false;
@@ -164,4 +197,5 @@ TEST(Scenario, EndlessTutorialChainsOfBothWeapons) {
         }
         EXPECT_EQ(run.back().state, "IdleState") << c.script;
     }
+    std::filesystem::remove_all(arena);
 }
