@@ -15,9 +15,9 @@ namespace {
 constexpr double kSeconds = 50;
 
 struct KillRun {
-    std::vector<int> levelEvents;       // payloads of the level event, in order
-    std::vector<int> levels;            // the trace's level, each time it changes
-    std::vector<float> maxHpPerLevel;   // the live minion's maximum health at each new level
+    std::vector<int> levelEvents;      // payloads of the level event, in order
+    std::vector<int> levels;           // the trace's level, each time it changes
+    std::vector<float> maxHpPerLevel;  // the live minion's maximum health at each new level
     bool playerDied = false;
 };
 
