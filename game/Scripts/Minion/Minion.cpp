@@ -518,6 +518,8 @@ void Minion::AddTraceSection() {
         engine::Engine* e = engine::Engine::Current();
         if (!e) return list;
         for (Minion* m : e->FindAll<Minion>()) {
+            // A minion spawned this frame starts (and takes its level) in the next one.
+            if (!m->Started()) continue;
             engine::Trace::Json j;
             engine::Vec3 pos = m->GetNode().WorldPosition();
             j["state"] = MinionStateName(m->currentMinionState);

@@ -184,8 +184,9 @@ TEST(Scenario, TheMinionKillsAnIdlePlayerAndTheGameGoesBackToTheMenu) {
     EXPECT_EQ(last, "MainMenuScene");
 }
 
-// Each chain the tutorial asks of a weapon, played in the arena: the attack records in the order
-// they played and the chain string they built, one entry per stretch of the attack state.
+// Each chain the tutorial asks of a weapon, played in the arena without its minion: the attack
+// records in the order they played and the chain string they built, one entry per stretch of the
+// attack state.
 TEST(Scenario, EndlessTutorialChainsOfBothWeapons) {
     struct Chain {
         std::string combo;
