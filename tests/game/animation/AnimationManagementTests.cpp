@@ -136,7 +136,8 @@ TEST(AnimationManagement, WindowsAndMarksFireOnceAtEveryFrameRateAndTimeScale) {
     struct Case {
         float dt, timeScale;
     };
-    for (const Case& c : {Case{1 / 30.0f, 1}, Case{1 / 120.0f, 1}, Case{1 / 240.0f, 1}, Case{1 / 120.0f, 0.25f}}) {
+    for (const Case& c :
+         {Case{1 / 30.0f, 1}, Case{1 / 120.0f, 1}, Case{1 / 240.0f, 1}, Case{1 / 120.0f, 0.25f}}) {
         Fighter f;
         f.engine.SetTimeScale(c.timeScale);
         auto slash = f.Record("Slash");

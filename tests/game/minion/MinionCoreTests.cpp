@@ -54,10 +54,10 @@ TEST_F(MinionCore, ArmouredAttacksGiveWayOnlyToShadow) {
         AttackType incoming;
         bool flinches;
     };
-    const Case cases[] = {{0, AttackType::Light, true},   {1, AttackType::Light, false},
-                          {1, AttackType::Heavy, false},  {1, AttackType::Shadow, true},
-                          {2, AttackType::Light, false},  {2, AttackType::Shadow, true},
-                          {3, AttackType::Heavy, false},  {3, AttackType::Shadow, true}};
+    const Case cases[] = {{0, AttackType::Light, true},  {1, AttackType::Light, false},
+                          {1, AttackType::Heavy, false}, {1, AttackType::Shadow, true},
+                          {2, AttackType::Light, false}, {2, AttackType::Shadow, true},
+                          {3, AttackType::Heavy, false}, {3, AttackType::Shadow, true}};
     MakeMinion(40, [](Minion& m) { m.maxHP = 10000; });
     for (const Case& c : cases) {
         minion->SwitchMinionState(MinionState::IdleState);
@@ -128,9 +128,9 @@ TEST(MinionLevels, StrengthGrowsByHalfPerLevelRoundedHalfToEven) {
         int level;
         float expected;
     };
-    for (const Case& c : {Case{100, 0, 100}, Case{100, 1, 150}, Case{100, 2, 225}, Case{100, 3, 338},
-                          Case{100, 4, 506}, Case{100, 5, 759}, Case{100, 6, 1139}, Case{337.5f, 0, 338},
-                          Case{2.5f, 0, 2}, Case{3.5f, 0, 4}})
+    for (const Case& c :
+         {Case{100, 0, 100}, Case{100, 1, 150}, Case{100, 2, 225}, Case{100, 3, 338}, Case{100, 4, 506},
+          Case{100, 5, 759}, Case{100, 6, 1139}, Case{337.5f, 0, 338}, Case{2.5f, 0, 2}, Case{3.5f, 0, 4}})
         EXPECT_EQ(Minion::LevelUpMathematic(c.base, c.level), c.expected) << c.base << " at " << c.level;
 }
 
@@ -188,7 +188,7 @@ TEST_F(MinionCore, AParryHoldsWithTheAnswerOfItsDirectionOrBreaksIntoRecoil) {
     MakeMinion();
     AtkInfo parry;
     parry.impulse = 10;
-    parry.parryDir = 4;  // BottomAtk + 1
+    parry.parryDir = 4;           // BottomAtk + 1
     minion->ParrySuccess(parry);  // not guarding: ignored
     EXPECT_EQ(minion->currentShaQi, 100);
     minion->SwitchMinionState(MinionState::ParryState);

@@ -40,14 +40,16 @@ protected:
     void SetUp() override {
         PlayerWorld::SetUp();
         EventCenter& ev = EventCenter::Instance();
-        ev.AddEventListener(Events::ShaQiBreakImpulse, engine::Callback<void(float)>::Lambda(
-                                                           [this](float v) { mheard.breakYaw.push_back(v); }));
+        ev.AddEventListener(Events::ShaQiBreakImpulse, engine::Callback<void(float)>::Lambda([this](float v) {
+                                mheard.breakYaw.push_back(v);
+                            }));
         ev.AddEventListener(Events::EnemyShaQiBreak,
                             engine::Callback<void()>::Lambda([this] { ++mheard.breaks; }));
-        ev.AddEventListener(Events::EndlessLevelUpdate,
-                            engine::Callback<void(int)>::Lambda([this](int l) { mheard.levels.push_back(l); }));
-        ev.AddEventListener(Events::ParryStart, engine::Callback<void(CharacterIndex)>::Lambda(
-                                                    [this](CharacterIndex i) { mheard.guardUp.push_back(i); }));
+        ev.AddEventListener(Events::EndlessLevelUpdate, engine::Callback<void(int)>::Lambda(
+                                                            [this](int l) { mheard.levels.push_back(l); }));
+        ev.AddEventListener(Events::ParryStart,
+                            engine::Callback<void(CharacterIndex)>::Lambda(
+                                [this](CharacterIndex i) { mheard.guardUp.push_back(i); }));
     }
 
     SO Rec(const std::string& clip, float length, bool loop, OverrideAnimTag tag = OverrideAnimTag::Idle) {

@@ -8,7 +8,9 @@ class MinionStates : public MinionWorld {
 protected:
     void SetUp() override {
         MinionWorld::SetUp();
-        AnimationManagement::PlaySound() = [this](const engine::AudioClipPtr& c) { played.push_back(c->Name()); };
+        AnimationManagement::PlaySound() = [this](const engine::AudioClipPtr& c) {
+            played.push_back(c->Name());
+        };
     }
     static engine::AudioClipPtr Sound(const std::string& name) {
         return std::make_shared<engine::AudioClip>(name, 8000, 1, std::vector<int16_t>(80));
@@ -104,7 +106,7 @@ TEST_F(MinionStates, AnEndlessDeathBringsOneNewMinionWhenTheDeathClipIsNearlyOve
     minion->TakeDamage(Blow(100));
     ASSERT_EQ(minion->currentMinionState, MinionState::DieState);
     EXPECT_TRUE(mheard.levels.empty());  // not when health runs out
-    float fractionBefore = -1;  // of the death clip, a frame before the spawn
+    float fractionBefore = -1;           // of the death clip, a frame before the spawn
     int frames = 0;
     while (mheard.levels.empty() && frames++ < 400) {
         if (body && manim->IsCurrentClip()) fractionBefore = Fraction();
@@ -126,7 +128,8 @@ TEST_F(MinionStates, AttackWindowsOpenAndCloseOnceAtAnyFrameRate) {
     };
     // Each case listens under names of its own: records keep their names for the run.
     std::vector<std::string> names;
-    for (const Case& c : {Case{1 / 30.0f, 1}, Case{1 / 120.0f, 1}, Case{1 / 240.0f, 1}, Case{1 / 120.0f, 0.25f}}) {
+    for (const Case& c :
+         {Case{1 / 30.0f, 1}, Case{1 / 120.0f, 1}, Case{1 / 240.0f, 1}, Case{1 / 120.0f, 0.25f}}) {
         MakeMinion();
         names.push_back("HeavyWindow" + std::to_string(names.size()));
         names.push_back("HeavyMark" + std::to_string(names.size()));
