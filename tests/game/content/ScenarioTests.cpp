@@ -33,7 +33,13 @@ struct EmptyArena {
     EmptyArena() {
         namespace fs = std::filesystem;
         fs::remove_all(root);
-        fs::copy(SHAQI_TEST_ASSETS, root, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+        std::error_code linked;
+        fs::copy(SHAQI_TEST_ASSETS, root, fs::copy_options::recursive | fs::copy_options::create_hard_links,
+                 linked);
+        if (linked) {  // another file system: copy the files
+            fs::remove_all(root);
+            fs::copy(SHAQI_TEST_ASSETS, root, fs::copy_options::recursive);
+        }
         fs::path scene = root / "Scenes" / "EndlessModeScene.json";
         nlohmann::json doc = nlohmann::json::parse(std::ifstream(scene));
         auto& nodes = doc.at("nodes");
