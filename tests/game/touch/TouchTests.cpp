@@ -22,7 +22,7 @@
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Player/MobileInputBtn.h"
 #include "game/Scripts/Player/Player.h"
-#include "game/touch/EmptyArena.h"
+#include "support/EmptyArena.h"
 #include "support/GameTestEngine.h"
 
 // The touch controls of the real "OperatePanel" in the endless arena (without its minion), driven
@@ -46,7 +46,7 @@ protected:
         ro.height = 1080;
         platform = engine.Install(engine::SystemSlot::Platform, std::make_unique<engine::Platform>(ro));
         game::GameOptions go;
-        go.assetsDir = touch_test::EmptyArenaRoot();
+        go.assetsDir = EmptyArenaRoot();
         go.headless = true;
         go.touch = true;
         ASSERT_TRUE(game::Install(engine, go));
