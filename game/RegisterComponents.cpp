@@ -43,6 +43,17 @@ void RegisterAttack(engine::TypeRegistry&);
 void RegisterParry(engine::TypeRegistry&);
 void RegisterPerfectDodge(engine::TypeRegistry&);
 void RegisterPlayerLightSetting(engine::TypeRegistry&);
+void RegisterBone(engine::TypeRegistry&);
+void RegisterStickController(engine::TypeRegistry&);
+void RegisterStickEffect(engine::TypeRegistry&);
+void RegisterBoneEffect(engine::TypeRegistry&);
+void RegisterRibbonTrailEffect(engine::TypeRegistry&);
+void RegisterImpulseEffect(engine::TypeRegistry&);
+void RegisterBlurMatSetting(engine::TypeRegistry&);
+void RegisterLayerBlurManager(engine::TypeRegistry&);
+void RegisterHitEffects(engine::TypeRegistry&);
+void RegisterColliderDump(engine::TypeRegistry&);
+void RegisterDebugPointer(engine::TypeRegistry&);
 
 void RegisterComponents(engine::Engine& engine) {
     engine::RecordRegistry& records = engine::RecordRegistry::Of(engine);
@@ -86,6 +97,17 @@ void RegisterComponents(engine::Engine& engine) {
     RegisterParry(types);   // with ParryReturn
     RegisterPerfectDodge(types);
     RegisterPlayerLightSetting(types);
+    RegisterBone(types);
+    RegisterStickController(types);
+    RegisterStickEffect(types);
+    RegisterBoneEffect(types);
+    RegisterRibbonTrailEffect(types);
+    RegisterImpulseEffect(types);
+    RegisterBlurMatSetting(types);
+    RegisterLayerBlurManager(types);
+    RegisterHitEffects(types);
+    RegisterColliderDump(types);
+    RegisterDebugPointer(types);
 }
 
 }  // namespace game

@@ -73,6 +73,37 @@ struct RenderSystem::Impl {
     bool fontTried = false;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textCache;
 
+    // Where each drawable was last drawn and which way it last moved, for the motion blur.
+    struct Motion {
+        Vec2 last;
+        uint64_t frame = 0;
+        Vec2 dir;  // unit, screen space; zero until it has moved
+    };
+    std::unordered_map<uint64_t, Motion> motion;
+    uint64_t motionSweep = 0;
+
+    // The screen direction a blur trails in: against the drawable's last motion, or behind the way
+    // its node faces while it has not moved yet.
+    Vec2 TrailDirection(const Drawable& d, Vec2 mid, uint64_t frame) {
+        Motion& mo = motion[d.InstanceId()];
+        if (mo.frame != frame) {
+            Vec2 delta = mid - mo.last;
+            // A first sight, or a jump of over 300 pixels (a teleport, a cut), is no motion.
+            if (mo.frame != 0 && delta.SqrLength() > 0.25f && delta.SqrLength() < 1e5f)
+                mo.dir = delta.Normalized();
+            mo.last = mid;
+            mo.frame = frame;
+        }
+        if (mo.dir.SqrLength() > 0) return mo.dir * -1.0f;
+        return {d.GetNode().WorldScale().x < 0 ? 1.0f : -1.0f, 0};
+    }
+    // Forgets drawables not drawn for a while, so the table holds only the living.
+    void SweepMotion(uint64_t frame) {
+        if (frame < motionSweep + 600) return;
+        motionSweep = frame;
+        std::erase_if(motion, [frame](const auto& kv) { return kv.second.frame + 600 < frame; });
+    }
+
     // Per-frame scratch.
     DrawList list;
     std::vector<ScreenBatch> litRun;
@@ -326,6 +357,9 @@ void RenderSystem::DrawWorld() {
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
     if (cameras.empty()) return;
+    // Counted from 1, so that a drawable never seen has frame 0.
+    const uint64_t frame = engine->time.frameCount + 1;
+    m.SweepMotion(frame);
 
     struct Item {
         Drawable* d;
@@ -382,33 +416,34 @@ void RenderSystem::DrawWorld() {
                 minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
                 sb.vertices.push_back({s, v.color, v.uv});
             }
-            // Blur: faded copies offset along x by up to amount × viewport width; the scale boost
-            // draws them larger about the node.
+            // Motion blur: faded copies trailing behind the drawable along its motion on screen,
+            // up to amount × viewport width away; the scale boost draws them larger about the node.
             ScreenBatch ghosts;
             float blur = d->GetFloat("_BlurAmount") + d->GetFloat("_Blur");
             float boost = d->GetFloat("_ScaleBoost");
+            Vec2 mid{(minX + maxX) * 0.5f, (minY + maxY) * 0.5f};
+            Vec2 trail = m.TrailDirection(*d, mid, frame);
             if (blur > 0 || boost > 0) {
                 Vec2 centre = toScreen(d->GetNode().WorldPosition().xy());
                 float scale = 1 + std::max(0.0f, boost);
                 float spread = std::max(0.0f, blur) * pr.w;
-                const int copies = spread > 0 ? 3 : 1;
+                const int copies = spread > 0 ? 4 : 1;
                 ghosts.texture = sb.texture;
-                for (int i = copies; i >= 1; --i)
-                    for (int side : {-1, 1}) {
-                        if (spread <= 0 && side > 0) continue;
-                        float dx = spread * side * float(i) / copies;
-                        float fade = 0.45f * (1.0f - float(i - 1) / (copies + 1));
-                        int base = int(ghosts.vertices.size());
-                        for (auto& v : sb.vertices) {
-                            Vec2 p = centre + (v.pos - centre) * scale + Vec2{dx, 0};
-                            Color c = v.color;
-                            c.a *= fade;
-                            ghosts.vertices.push_back({p, c, v.uv});
-                            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-                            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-                        }
-                        for (int k : sb.indices) ghosts.indices.push_back(base + k);
+                for (int i = copies; i >= 1; --i) {
+                    Vec2 off = trail * (spread * float(i) / copies);
+                    // Nearer copies are stronger, as the sprite spent longer there.
+                    float fade = 0.5f * (1.0f - float(i - 1) / (copies + 1));
+                    int base = int(ghosts.vertices.size());
+                    for (auto& v : sb.vertices) {
+                        Vec2 p = centre + (v.pos - centre) * scale + off;
+                        Color c = v.color;
+                        c.a *= fade;
+                        ghosts.vertices.push_back({p, c, v.uv});
+                        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
                     }
+                    for (int k : sb.indices) ghosts.indices.push_back(base + k);
+                }
             }
             if (maxX < vp.x || maxY < vp.y || minX > vp.x + vp.w || minY > vp.y + vp.h) continue;
             ++drawnCount_;
