@@ -128,11 +128,11 @@ void HitEffects::EmitAt(engine::ParticleEmitter& e, engine::Vec3 at, int count) 
 }
 
 void HitEffects::HitLanded(engine::Vec3 at, int damage, int hitedDir, bool onPlayer) {
-    if (onPlayer && damage > 0) Rumble(0.55f, 0.35f, 0.15f);
-    if (!SettingManager::openStickEffect || damage <= 0) return;
+    if (onPlayer) Rumble(0.55f, 0.35f, 0.15f);
+    if (!SettingManager::openStickEffect) return;
     // Away from the attacker: a blow from the receiver's right throws sparks to the left.
     float yaw = hitedDir > 0 ? -90.0f : hitedDir < 0 ? 90.0f : 0.0f;
-    float d = static_cast<float>(damage);
+    float d = static_cast<float>(std::max(damage, 0));
     if (sparks) {
         sparks->yaw = yaw;
         sparks->startColor = {1, 1, 1, 1};
@@ -141,7 +141,9 @@ void HitEffects::HitLanded(engine::Vec3 at, int damage, int hitedDir, bool onPla
     }
     if (ink) {
         ink->yaw = yaw;
-        EmitAt(*ink, at, std::clamp(1 + static_cast<int>(d * inkPerDamage), 0, std::max(0, maxInk)));
+        // Ink only where the blow hurts.
+        if (damage > 0)
+            EmitAt(*ink, at, std::clamp(1 + static_cast<int>(d * inkPerDamage), 0, std::max(0, maxInk)));
     }
 }
 
