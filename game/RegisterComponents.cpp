@@ -54,6 +54,13 @@ void RegisterLayerBlurManager(engine::TypeRegistry&);
 void RegisterHitEffects(engine::TypeRegistry&);
 void RegisterColliderDump(engine::TypeRegistry&);
 void RegisterDebugPointer(engine::TypeRegistry&);
+void RegisterTeachStageManager(engine::TypeRegistry&);
+void RegisterMinion(engine::TypeRegistry&);
+void RegisterEnemySpawnManager(engine::TypeRegistry&);
+void RegisterWarningLight(engine::TypeRegistry&);
+void RegisterMinion_1_Canvas(engine::TypeRegistry&);
+void RegisterMinion_1_HealthFillBar(engine::TypeRegistry&);
+void RegisterMinion_1_ShaqiFillBar(engine::TypeRegistry&);
 
 void RegisterComponents(engine::Engine& engine) {
     engine::RecordRegistry& records = engine::RecordRegistry::Of(engine);
@@ -108,6 +115,13 @@ void RegisterComponents(engine::Engine& engine) {
     RegisterHitEffects(types);
     RegisterColliderDump(types);
     RegisterDebugPointer(types);
+    RegisterTeachStageManager(types);
+    RegisterMinion(types);
+    RegisterEnemySpawnManager(types);
+    RegisterWarningLight(types);
+    RegisterMinion_1_Canvas(types);
+    RegisterMinion_1_HealthFillBar(types);
+    RegisterMinion_1_ShaqiFillBar(types);
 }
 
 }  // namespace game
