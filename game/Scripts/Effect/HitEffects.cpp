@@ -51,9 +51,9 @@ engine::ParticleEmitter* HitEffects::MakeEmitter(const std::string& name) {
 
 void HitEffects::OnCreate() {
     sparks = MakeEmitter("Sparks");
-    sparks->startLifetime = {0.12f, 0.3f};
-    sparks->startSpeed = {35, 80};
-    sparks->startSize = {0.35f, 0.8f};
+    sparks->startLifetime = {0.15f, 0.35f};
+    sparks->startSpeed = {40, 110};
+    sparks->startSize = {0.6f, 1.4f};
     sparks->spreadAngle = 80;
     sparks->gravity = 120;
     sparks->sizeOverLifetime = engine::Curve::Line(0, 1, 1, 0.2f);
@@ -63,7 +63,7 @@ void HitEffects::OnCreate() {
     ink = MakeEmitter("Ink");
     ink->startLifetime = {0.25f, 0.45f};
     ink->startSpeed = {12, 30};
-    ink->startSize = {0.9f, 2.2f};
+    ink->startSize = {1.4f, 3.4f};
     ink->spreadAngle = 110;
     ink->gravity = 70;
     ink->startColor = {0.06f, 0.04f, 0.07f, 0.9f};
