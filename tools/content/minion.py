@@ -545,7 +545,7 @@ def bars():
 
 # The minion's own behaviours and their tuning.
 CODE = {
-    "Minion": {"currentCharacterIndex": "B", "maxHP": 100, "maxShaQi": 100, "walkSpeed": 12,
+    "Minion": {"currentCharacterIndex": "B", "maxHP": 100, "maxShaQi": 80, "walkSpeed": 12,
                "attackDistance": 24, "maxDistance": 30, "minDistance": 12,
                "redWarningLight": "Minion/" + RED, "blueWarningLight": "Minion/" + BLUE},
     "WarningLight": {},

@@ -58,7 +58,8 @@ bool WarningLight::IsFlashing() const {
 engine::Routine WarningLight::Flash() {
     co_await FadeAll(0, maxAlpha, initialIntensity, maxIntensity, initialScale.x, maxScaleX, raiseUpDuration);
     co_await engine::Seconds(maxDuration);
-    co_await FadeAll(maxAlpha, 0, maxIntensity, initialIntensity, maxScaleX, initialScale.x, raiseDownDuration);
+    co_await FadeAll(maxAlpha, 0, maxIntensity, initialIntensity, maxScaleX, initialScale.x,
+                     raiseDownDuration);
     ResetToRest();
     currentRoutine = {};
 }

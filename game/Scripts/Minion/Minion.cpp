@@ -109,7 +109,8 @@ void Minion::InitMinion() {
     if (minionAnimation) minionAnimation->currentAnimationSO = idle;
     InitMinionStateMachineList();
     SetWeaponStateOverrideAnimationSO();
-    if (!Weapon()) engine::Log::Error("Minion on '" + GetNode().Name() + "': needs a MinionWeapon with weapon data");
+    if (!Weapon())
+        engine::Log::Error("Minion on '" + GetNode().Name() + "': needs a MinionWeapon with weapon data");
     SwitchMinionStateMachine(MinionState::IdleState);
 }
 
@@ -221,7 +222,8 @@ void Minion::FlipTo() {
     targetScale = faceDir == 1 ? 1.0f : -1.0f;
     engine::Vec3 scale = GetNode().LocalScale();
     scaleX = engine::MoveTowards(scale.x, targetScale, rotateAccel * engine::Time::DeltaTime());
-    bool snap = currentMinionState == MinionState::AttackState || currentMinionState == MinionState::HurtState;
+    bool snap =
+        currentMinionState == MinionState::AttackState || currentMinionState == MinionState::HurtState;
     scale.x = snap ? static_cast<float>(faceDir) : scaleX;
     GetNode().SetLocalScale(scale);
 }
@@ -518,6 +520,8 @@ void Minion::AddTraceSection() {
         engine::Engine* e = engine::Engine::Current();
         if (!e) return list;
         for (Minion* m : e->FindAll<Minion>()) {
+            // A minion spawned this frame starts (and takes its level) in the next one.
+            if (!m->Started()) continue;
             engine::Trace::Json j;
             engine::Vec3 pos = m->GetNode().WorldPosition();
             j["state"] = MinionStateName(m->currentMinionState);
@@ -529,7 +533,8 @@ void Minion::AddTraceSection() {
             j["shaqi"] = m->currentShaQi;
             j["maxShaQi"] = m->maxShaQi;
             j["broken"] = m->recoverShaQiConstantly;
-            const AnimationSO* so = m->minionAnimation ? m->minionAnimation->currentAnimationSO.get() : nullptr;
+            const AnimationSO* so =
+                m->minionAnimation ? m->minionAnimation->currentAnimationSO.get() : nullptr;
             j["anim"] = so ? engine::Resources::Get().RecordPath(so) : std::string();
             j["attackType"] = so && so->animationType == AnimationType::Attack
                                   ? engine::Trace::Json(engine::EnumName(so->atkType))

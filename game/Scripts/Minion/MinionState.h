@@ -25,8 +25,8 @@ struct EnumNames<game::MinionState> {
     static const std::vector<std::pair<const char*, game::MinionState>>& Table() {
         using S = game::MinionState;
         static const std::vector<std::pair<const char*, S>> t{
-            {"IdleState", S::IdleState},     {"MoveState", S::MoveState}, {"AttackState", S::AttackState},
-            {"ParryState", S::ParryState},   {"HurtState", S::HurtState}, {"DieState", S::DieState}};
+            {"IdleState", S::IdleState},   {"MoveState", S::MoveState}, {"AttackState", S::AttackState},
+            {"ParryState", S::ParryState}, {"HurtState", S::HurtState}, {"DieState", S::DieState}};
         return t;
     }
 };
