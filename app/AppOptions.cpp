@@ -94,6 +94,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
     cli.add_option("--clip-sheet", o.clipSheet,
                    "Draw every clip of the animated template TEMPLATE as a contact sheet (with --out)");
     cli.add_option("--out", o.out, "The PNG file --clip-sheet writes");
+    cli.add_flag("--collider-dump", o.colliderDump,
+                 "Load the first scene, print the report of its colliders and exit");
     auto* frameDataOpt =
         cli.add_option(
                "--frame-data", o.frameDataWeapon,

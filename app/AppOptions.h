@@ -34,6 +34,7 @@ struct AppOptions {
     bool frameData = false;       // print the attacks' frame data and exit
     std::string frameDataWeapon;  // only this weapon's (empty: every weapon)
     bool json = false;            // --frame-data as JSON
+    bool colliderDump = false;    // load the first scene, print its colliders and exit
 };
 
 struct ParseResult {

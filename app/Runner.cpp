@@ -20,6 +20,7 @@
 #include "engine/render/Render.h"
 #include "engine/resources/Resources.h"
 #include "game/Game.h"
+#include "game/Scripts/Debug/ColliderDump.h"
 
 namespace app {
 
@@ -57,6 +58,44 @@ int ClipSheet(engine::Engine& engine, const AppOptions& o, const std::string& as
     return 0;
 }
 
+// The first scene is loaded headless and run for one frame (so that its objects have started), then
+// its colliders are reported on stdout.
+int ColliderDumpRun(engine::Engine& engine, const AppOptions& o, const std::string& assets) {
+    engine::RunOptions ro;
+    ro.headless = true;
+    ro.frames = 1;
+    ro.headlessDt = o.dt;
+    ro.width = o.width;
+    ro.height = o.height;
+    engine::EngineParts parts;
+    parts.platform = std::make_unique<engine::Platform>(ro);
+    engine::Platform* platform = parts.platform.get();
+    engine::RenderOptions rop;
+    rop.backend = engine::RenderBackend::None;
+    parts.render = std::make_unique<engine::RenderSystem>(rop, platform);
+    parts.audio = engine::AudioSystem::Create(true);
+    engine::InstallSystems(engine, std::move(parts));
+    engine::Random::Seed(o.seed ? *o.seed : 1);
+    game::GameOptions go;
+    go.assetsDir = assets;
+    go.headless = true;
+    if (!game::Install(engine, go)) return 1;
+    if (!engine.Scenes().Has(o.scene)) {
+        std::fprintf(stderr, "shaqi: there is no scene named '%s'\n", o.scene.c_str());
+        return 2;
+    }
+    if (!engine.Scenes().Load(o.scene)) {
+        std::fprintf(stderr, "shaqi: the scene '%s' failed to load\n", o.scene.c_str());
+        return 2;
+    }
+    platform->Run(engine);
+    std::string report = game::ColliderDump::Report(engine.Scenes().Active());
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fflush(stdout);
+    engine.NotifyQuit();
+    return 0;
+}
+
 int FrameData(engine::Engine& engine, const AppOptions& o, const std::string& assets) {
     FrameDataResult r = CollectFrameData(engine, assets, o.frameDataWeapon);
     if (r.exitCode != 0) {
@@ -90,6 +129,7 @@ int Run(const AppOptions& o) {
     engine::Engine engine;
     if (o.checkAssets) return CheckAssets(engine, assets);
     if (!o.clipSheet.empty()) return ClipSheet(engine, o, assets);
+    if (o.colliderDump) return ColliderDumpRun(engine, o, assets);
     if (o.frameData) return FrameData(engine, o, assets);
     Automation automation;
     {

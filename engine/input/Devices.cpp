@@ -235,6 +235,14 @@ Vec2 GamepadDevice::ApplyDeadZone(Vec2 raw) {
     return raw * (scaled / m);
 }
 
+bool GamepadDevice::Rumble(float low, float high, float seconds) {
+    if (!connected_ || !hasRumble_) return false;
+    // NaN and out-of-range strengths come out as no or full travel.
+    auto unit = [](float v) { return v > 0 ? std::min(v, 1.0f) : 0.0f; };
+    rumble_ = {unit(low), unit(high), seconds > 0 ? std::min(seconds, 10.0f) : 0.0f, rumble_.count + 1};
+    return true;
+}
+
 void GamepadDevice::Reset() {
     buttons_.fill(false);
     leftStick_ = rightStick_ = {};

@@ -102,8 +102,21 @@ public:
     static constexpr float kDeadZoneMax = 0.925f;
     static Vec2 ApplyDeadZone(Vec2 raw);
 
+    // Rumble: the low- and high-frequency motors' strength (0..1) for a time. A pad without motors
+    // takes none (false); the virtual pad has motors only when a test gives it some.
+    struct RumbleRequest {
+        float low = 0, high = 0, seconds = 0;
+        int count = 0;  // requests taken so far
+    };
+    void SetHasRumble(bool hasRumble) { hasRumble_ = hasRumble; }
+    bool HasRumble() const { return hasRumble_; }
+    bool Rumble(float low, float high, float seconds);
+    const RumbleRequest& LastRumble() const { return rumble_; }
+
 private:
     void Reset();
+    bool hasRumble_ = false;
+    RumbleRequest rumble_;
     std::array<bool, 14> buttons_{};
     Vec2 leftStick_, rightStick_;
     float leftTrigger_ = 0, rightTrigger_ = 0;

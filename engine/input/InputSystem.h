@@ -52,6 +52,9 @@ public:
     // Every connected device: keyboard, mouse, touch screen, then the gamepads and joysticks.
     std::vector<InputDevice*> Devices();
     int GamepadCount();
+    // Every connected gamepad with motors rumbles briefly (low- and high-frequency strength 0..1);
+    // pads without motors are left alone. Returns how many rumbled.
+    int RumbleGamepads(float low, float high, float seconds);
 
     // Starts reading SDL through the platform's event pump (done by Get when there is a window).
     void ConnectPlatform(Platform& platform);

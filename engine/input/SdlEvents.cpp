@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
@@ -207,6 +208,7 @@ void InputSystem::HandleGamepad(const SDL_Event& e) {
             auto pad = std::make_unique<SdlPad>(name ? name : "Gamepad");
             pad->controller = c;
             pad->id = id;
+            pad->device.SetHasRumble(SDL_GameControllerHasRumble(c) == SDL_TRUE);
             sdlPads_.push_back(std::move(pad));
             Log::Info("Input: gamepad '{}' plugged in", name ? name : "Gamepad");
             break;
@@ -309,6 +311,20 @@ void InputSystem::HandleJoystick(const SDL_Event& e) {
         default:
             break;
     }
+}
+
+int InputSystem::RumbleGamepads(float low, float high, float seconds) {
+    int n = virtualGamepad_.Rumble(low, high, seconds) ? 1 : 0;
+    for (auto& pad : sdlPads_) {
+        if (!pad->controller || !pad->device.Rumble(low, high, seconds)) continue;
+        const GamepadDevice::RumbleRequest& r = pad->device.LastRumble();
+        auto strength = [](float v) { return static_cast<Uint16>(std::lround(v * 65535.0f)); };
+        // A pad that refuses (its motor went away) is simply quiet.
+        if (SDL_GameControllerRumble(pad->controller, strength(r.low), strength(r.high),
+                                     static_cast<Uint32>(std::lround(r.seconds * 1000.0f))) == 0)
+            ++n;
+    }
+    return n;
 }
 
 }  // namespace engine

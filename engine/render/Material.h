@@ -3,7 +3,9 @@
 // material by name and may override its properties for themselves (see Drawable::SetFloat).
 //
 // Properties the sprite shaders honour:
-//   "_BlurAmount", "_Blur"  faded copies of the drawable offset along x, by amount × viewport width
+//   "_BlurAmount", "_Blur"  motion blur: faded copies of the drawable trailing behind it along its
+//                           motion on screen (behind its facing while it stands still), reaching
+//                           amount × viewport width
 //   "_ScaleBoost"           the faded copies are drawn (1 + boost) times larger
 #include <map>
 #include <memory>

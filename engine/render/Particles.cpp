@@ -1,5 +1,6 @@
 #include "engine/render/Particles.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -127,24 +128,27 @@ void ParticleEmitter::OnLateFrame() {
 
 void ParticleEmitter::Submit(DrawList& out) {
     if (particles_.empty()) return;
-    out.vertices.reserve(particles_.size() * 4);
+    const int seg = particleShape == ParticleShape::Circle ? 10 : 4;
+    // The corners of one particle about its centre, unit size; written straight into the list.
+    static const auto circle = [] {
+        std::array<Vec2, 10> c{};
+        for (int i = 0; i < 10; ++i) c[i] = {std::cos(2 * kPi * i / 10), std::sin(2 * kPi * i / 10)};
+        return c;
+    }();
+    static const std::array<Vec2, 4> square = {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, 1}};
+    const Vec2* corners = seg == 10 ? circle.data() : square.data();
+    out.vertices.reserve(out.vertices.size() + particles_.size() * seg);
+    out.indices.reserve(out.indices.size() + particles_.size() * (seg - 2) * 3);
     for (auto& p : particles_) {
         float t = Clamp01(p.age / p.life);
         float s = p.size * sizeOverLifetime.Evaluate(t) * 0.5f;
         if (s <= 0) continue;
         Color c = startColor * colorOverLifetime.Evaluate(t);
         Vec2 q = p.pos.xy();
-        if (particleShape == ParticleShape::Circle) {
-            std::vector<Vec2> pts;
-            const int seg = 10;
-            for (int i = 0; i < seg; ++i) {
-                float a = 2 * kPi * i / seg;
-                pts.push_back(q + Vec2{std::cos(a), std::sin(a)} * s);
-            }
-            out.AddConvex(pts, c);
-        } else {
-            out.AddQuad(q + Vec2{-s, -s}, q + Vec2{s, -s}, q + Vec2{s, s}, q + Vec2{-s, s}, c);
-        }
+        int base = static_cast<int>(out.vertices.size());
+        for (int i = 0; i < seg; ++i) out.vertices.push_back({q + corners[i] * s, c, {}});
+        for (int i = 1; i + 1 < seg; ++i)
+            out.indices.insert(out.indices.end(), {base, base + i, base + i + 1});
     }
 }
 

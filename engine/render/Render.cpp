@@ -58,6 +58,48 @@ struct ScreenBatch {
     const Texture* texture = nullptr;
 };
 
+// The motion blur of a shape: its outline (the convex hull of its points, scaled about `centre`)
+// swept back by `offset`. Each edge that faces the sweep drags a band behind it that fades from about
+// half the shape's alpha to nothing, so the streak starts at the shape's edge.
+void SweptHull(const std::vector<Vertex>& shape, Vec2 centre, float scale, Vec2 offset, ScreenBatch& out) {
+    std::vector<Vertex> pts;
+    pts.reserve(shape.size());
+    for (const Vertex& v : shape) {
+        Vertex near{centre + (v.pos - centre) * scale, v.color, {}};
+        near.color.a *= 0.55f;
+        pts.push_back(near);
+    }
+    std::sort(pts.begin(), pts.end(), [](const Vertex& a, const Vertex& b) {
+        return a.pos.x != b.pos.x ? a.pos.x < b.pos.x : a.pos.y < b.pos.y;
+    });
+    auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    std::vector<Vertex> hull(pts.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {  // lower chain
+        while (k >= 2 && cross(hull[k - 2].pos, hull[k - 1].pos, pts[i].pos) <= 0) --k;
+        hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {  // upper chain
+        while (k >= t && cross(hull[k - 2].pos, hull[k - 1].pos, pts[i - 1].pos) <= 0) --k;
+        hull[k++] = pts[i - 1];
+    }
+    if (k < 3) return;
+    // hull[0 .. k-1] runs counter-clockwise in y-up terms and closes on itself.
+    for (size_t i = 0; i + 1 < k; ++i) {
+        const Vertex& a = hull[i];
+        const Vertex& b = hull[i + 1];
+        Vec2 e = b.pos - a.pos;
+        if (e.y * offset.x - e.x * offset.y <= 0) continue;  // faces away from the sweep
+        Vertex fa = a, fb = b;
+        fa.pos = a.pos + offset;
+        fb.pos = b.pos + offset;
+        fa.color.a = fb.color.a = 0;
+        int base = int(out.vertices.size());
+        out.vertices.insert(out.vertices.end(), {a, b, fb, fa});
+        out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+}
+
 }  // namespace
 
 struct RenderSystem::Impl {
@@ -72,6 +114,37 @@ struct RenderSystem::Impl {
     TTF_Font* font = nullptr;
     bool fontTried = false;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textCache;
+
+    // Where each drawable was last drawn and which way it last moved, for the motion blur.
+    struct Motion {
+        Vec2 last;
+        uint64_t frame = 0;
+        Vec2 dir;  // unit, screen space; zero until it has moved
+    };
+    std::unordered_map<uint64_t, Motion> motion;
+    uint64_t motionSweep = 0;
+
+    // The screen direction a blur trails in: against the drawable's last motion, or behind the way
+    // its node faces while it has not moved yet.
+    Vec2 TrailDirection(const Drawable& d, Vec2 mid, uint64_t frame) {
+        Motion& mo = motion[d.InstanceId()];
+        if (mo.frame != frame) {
+            Vec2 delta = mid - mo.last;
+            // A first sight, or a jump of over 300 pixels (a teleport, a cut), is no motion.
+            if (mo.frame != 0 && delta.SqrLength() > 0.25f && delta.SqrLength() < 1e5f)
+                mo.dir = delta.Normalized();
+            mo.last = mid;
+            mo.frame = frame;
+        }
+        if (mo.dir.SqrLength() > 0) return mo.dir * -1.0f;
+        return {d.GetNode().WorldScale().x < 0 ? 1.0f : -1.0f, 0};
+    }
+    // Forgets drawables not drawn for a while, so the table holds only the living.
+    void SweepMotion(uint64_t frame) {
+        if (frame < motionSweep + 600) return;
+        motionSweep = frame;
+        std::erase_if(motion, [frame](const auto& kv) { return kv.second.frame + 600 < frame; });
+    }
 
     // Per-frame scratch.
     DrawList list;
@@ -326,6 +399,9 @@ void RenderSystem::DrawWorld() {
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
     if (cameras.empty()) return;
+    // Counted from 1, so that a drawable never seen has frame 0.
+    const uint64_t frame = engine->time.frameCount + 1;
+    m.SweepMotion(frame);
 
     struct Item {
         Drawable* d;
@@ -382,33 +458,43 @@ void RenderSystem::DrawWorld() {
                 minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
                 sb.vertices.push_back({s, v.color, v.uv});
             }
-            // Blur: faded copies offset along x by up to amount × viewport width; the scale boost
-            // draws them larger about the node.
+            // Motion blur: faded copies trailing behind the drawable along its motion on screen,
+            // up to amount × viewport width away; the scale boost draws them larger about the node.
             ScreenBatch ghosts;
             float blur = d->GetFloat("_BlurAmount") + d->GetFloat("_Blur");
             float boost = d->GetFloat("_ScaleBoost");
+            Vec2 mid{(minX + maxX) * 0.5f, (minY + maxY) * 0.5f};
+            Vec2 trail = m.TrailDirection(*d, mid, frame);
             if (blur > 0 || boost > 0) {
                 Vec2 centre = toScreen(d->GetNode().WorldPosition().xy());
                 float scale = 1 + std::max(0.0f, boost);
                 float spread = std::max(0.0f, blur) * pr.w;
-                const int copies = spread > 0 ? 3 : 1;
                 ghosts.texture = sb.texture;
-                for (int i = copies; i >= 1; --i)
-                    for (int side : {-1, 1}) {
-                        if (spread <= 0 && side > 0) continue;
-                        float dx = spread * side * float(i) / copies;
-                        float fade = 0.45f * (1.0f - float(i - 1) / (copies + 1));
+                auto grow = [&](Vertex& v) {
+                    minX = std::min(minX, v.pos.x), maxX = std::max(maxX, v.pos.x);
+                    minY = std::min(minY, v.pos.y), maxY = std::max(maxY, v.pos.y);
+                };
+                if (spread > 0 && !sb.texture) {
+                    // Shapes are convex: the blur is the hull of the shape and its copy moved back
+                    // along the motion, fading to nothing at the far end. One fan per drawable.
+                    SweptHull(sb.vertices, centre, scale, trail * spread, ghosts);
+                    for (auto& v : ghosts.vertices) grow(v);
+                } else {
+                    const int copies = spread > 0 ? 4 : 1;
+                    for (int i = copies; i >= 1; --i) {
+                        Vec2 off = trail * (spread * float(i) / copies);
+                        // Nearer copies are stronger, as the sprite spent longer there.
+                        float fade = 0.5f * (1.0f - float(i - 1) / (copies + 1));
                         int base = int(ghosts.vertices.size());
                         for (auto& v : sb.vertices) {
-                            Vec2 p = centre + (v.pos - centre) * scale + Vec2{dx, 0};
-                            Color c = v.color;
-                            c.a *= fade;
-                            ghosts.vertices.push_back({p, c, v.uv});
-                            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-                            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+                            Vertex g{centre + (v.pos - centre) * scale + off, v.color, v.uv};
+                            g.color.a *= fade;
+                            grow(g);
+                            ghosts.vertices.push_back(g);
                         }
                         for (int k : sb.indices) ghosts.indices.push_back(base + k);
                     }
+                }
             }
             if (maxX < vp.x || maxY < vp.y || minX > vp.x + vp.w || minY > vp.y + vp.h) continue;
             ++drawnCount_;

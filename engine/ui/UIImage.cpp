@@ -201,9 +201,28 @@ void UIImage::Draw(Canvas& canvas, const uilayout::Frame& frame, float alpha, UI
             idx.push_back(base + static_cast<int>(i) + 1);
         }
     }
-    if (!idx.empty())
-        canvas.DrawTriangles(verts.data(), static_cast<int>(verts.size()), idx.data(),
-                             static_cast<int>(idx.size()), tex);
+    if (idx.empty()) return;
+    float blur = material ? material->GetFloat("_BlurAmount") + material->GetFloat("_Blur") : 0;
+    if (blur > 0 && blur < 1) {
+        // An image does not move: its blur spreads evenly to both sides.
+        float spread = blur * static_cast<float>(canvas.Width());
+        const int copies = 3;
+        std::vector<Vertex> ghost(verts.size());
+        for (int i = copies; i >= 1; --i)
+            for (float side : {-1.0f, 1.0f}) {
+                float dx = spread * side * static_cast<float>(i) / copies;
+                float fade = 0.4f * (1.0f - static_cast<float>(i - 1) / (copies + 1));
+                for (size_t k = 0; k < verts.size(); ++k) {
+                    ghost[k] = verts[k];
+                    ghost[k].pos.x += dx;
+                    ghost[k].color.a *= fade;
+                }
+                canvas.DrawTriangles(ghost.data(), static_cast<int>(ghost.size()), idx.data(),
+                                     static_cast<int>(idx.size()), tex);
+            }
+    }
+    canvas.DrawTriangles(verts.data(), static_cast<int>(verts.size()), idx.data(),
+                         static_cast<int>(idx.size()), tex);
 }
 
 }  // namespace engine

@@ -3,9 +3,11 @@
 // (rectangle, rounded rectangle, ellipse) filling the node's rectangle, tinted by `color`. A fill
 // method other than None shows only `fillAmount` (0..1) of it: horizontally or vertically from the
 // origin edge, or radially about the centre starting from the origin side.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/Material.h"
 #include "engine/ui/UIGraphic.h"
 
 namespace engine {
@@ -28,6 +30,12 @@ public:
 
     // Set by the owning widget for its pressed/hovered/disabled looks; empty keeps `texture`.
     std::string stateTexture;
+
+    // A material whose "_BlurAmount" / "_Blur" (fractions of the screen width) blurs the image along
+    // x with faded copies on both sides; null: drawn plainly.
+    std::shared_ptr<Material> material;
+    void SetMaterial(std::shared_ptr<Material> m) { material = std::move(m); }
+    const std::shared_ptr<Material>& GetMaterial() const { return material; }
 
     float GetFillAmount() const { return fillAmount; }
     void SetFillAmount(float v) { fillAmount = Clamp01(v); }

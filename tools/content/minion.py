@@ -14,6 +14,7 @@ behind, `RightAtk` a backhand rising cut, `BottomAtk` a low sweep, `TopAtk` an o
 """
 import math
 
+import effects
 import output
 import player
 from player import (ANKLE_Y, B, BODY_Y, FORE_ARM, FORE_L, FORE_R, HAND_L, HAND_R, HEAD, HIP_L, HIP_R, LIFT,
@@ -585,7 +586,7 @@ def template(clip_paths):
             # Where the spear reaches: a blade meeting an open guard anywhere in front is caught.
             volume(PRE[d], "Attack", (24, 16), (16, 8.5 - LIFT), active=False, tag="PreAttack",
                    comps=[{"type": "PreAttack", "fields": {"parryDir": d}}]) for d in PARRY_DIRS
-        ] + [warning_light(RED, RED_GLOW), warning_light(BLUE, BLUE_GLOW)],
+        ] + [warning_light(RED, RED_GLOW), warning_light(BLUE, BLUE_GLOW), effects.break_burst()],
     }
     return {"name": "MinionRoot", "active": True, "position": [0, 0], "rotation": 0, "scale": [1, 1],
             "children": [minion, bars()]}

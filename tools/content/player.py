@@ -14,6 +14,7 @@ turned into local rotations through the skeleton.
 """
 import math
 
+import effects
 import output
 
 CLIPS = "Character/Clips/Player"
@@ -1136,7 +1137,7 @@ def documents():
         write_json(CLIPS + "/" + name, doc)
     for fam, poses in POSE_LIB.items():
         write_json(POSES + "/" + fam, {"poses": poses})
-    write_json("Character/Player", template(["%s/%s" % (CLIPS, n) for n in CLIP_FILES]))
+    write_json("Character/Player", effects.player(template(["%s/%s" % (CLIPS, n) for n in CLIP_FILES])))
     return DOCS
 
 

@@ -68,7 +68,9 @@ void Attack::OnOverlapBegin(engine::Shape& other) {
                                     : weaponSO->baseShakeMagnitude + attack.addedShakeMagnitude;
     info.cameraShakeDirection = attack.shakeDirection * FacingOf(*iAnimation);
     IDamageable* target = targetDamageable;
-    HitLog::Instance().Landed(iAnimation->GetNode().Name(), receiver.Name(), info,
+    engine::Shape* own = Find<engine::Shape>();
+    engine::Vec3 at = own ? HitLog::ContactPoint(*own, other) : other.GetBounds().center;
+    HitLog::Instance().Landed(iAnimation->GetNode().Name(), receiver.Name(), info, at,
                               [target, info] { target->TakeDamage(info); });
 }
 

@@ -7,8 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "game/Scripts/Manager/Singleton.h"
 #include "game/Scripts/Utility/CombatTypes.h"
+
+namespace engine {
+class Shape;
+}
 
 namespace game {
 
@@ -19,11 +24,16 @@ public:
         std::string attacker, receiver;
         int32_t damage = 0, impulse = 0, hitedDir = 0;
         bool parried = false, perfect = false, broke = false;
+        engine::Vec3 point;  // where the two volumes met (the receiver's place when not known)
     };
 
     // Runs `deliver` (the call on the receiver) and keeps the contact with what it reported.
     void Landed(const std::string& attacker, const std::string& receiver, const AtkInfo& info,
                 const std::function<void()>& deliver);
+    void Landed(const std::string& attacker, const std::string& receiver, const AtkInfo& info,
+                engine::Vec3 point, const std::function<void()>& deliver);
+    // The middle of the part two volumes share (of their boxes), where a blow is seen to land.
+    static engine::Vec3 ContactPoint(const engine::Shape& a, const engine::Shape& b);
     // Receivers report these while a contact is being delivered.
     void NoteParried(bool perfect);
     void NoteBreak();

@@ -83,7 +83,8 @@ void Parry::OnOverlapBegin(engine::Shape& other) {
     IParry* receiver = iParry;
     std::string self = GetNode().Parent() ? GetNode().Parent()->Name() : GetNode().Name();
     if (auto* c = dynamic_cast<engine::Component*>(iParry)) self = c->GetNode().Name();
-    HitLog::Instance().Landed(attacker.GetNode().Name(), self, record,
+    engine::Vec3 at = boxCollider ? HitLog::ContactPoint(*boxCollider, other) : other.GetBounds().center;
+    HitLog::Instance().Landed(attacker.GetNode().Name(), self, record, at,
                               [receiver, record] { receiver->ParrySuccess(record); });
 }
 
@@ -133,7 +134,8 @@ void ParryReturn::OnOverlapBegin(engine::Shape& other) {
     record.impulse = r.finalImpulse;
     record.hitedDir = HitedDirOf(other, *iAnimation);
     IDamageable* target = targetDamageable;
-    HitLog::Instance().Landed(iAnimation->GetNode().Name(), receiver.Name(), record,
+    engine::Vec3 at = boxCollider ? HitLog::ContactPoint(*boxCollider, other) : other.GetBounds().center;
+    HitLog::Instance().Landed(iAnimation->GetNode().Name(), receiver.Name(), record, at,
                               [target, record] { target->ConsumeShaQi(record); });
 }
 

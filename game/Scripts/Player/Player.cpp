@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
 #include "game/Scripts/Camera/CameraController.h"
+#include "game/Scripts/Effect/BoneEffect.h"
 #include "game/Scripts/Manager/EventCenter.h"
 #include "game/Scripts/Manager/GameManager.h"
 #include "game/Scripts/Manager/InputManager.h"
@@ -149,6 +150,7 @@ void Player::OnCreate() {
     InputManager::Instance().InitInputControl();
     playerAnimation = Find<PlayerAnimation>();
     playerWeapon = Find<PlayerWeapon>();
+    boneEffect = Find<BoneEffect>();
 }
 
 void Player::OnStart() {

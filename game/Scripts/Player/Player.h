@@ -24,6 +24,7 @@ namespace game {
 
 class PlayerAnimation;
 class PlayerWeapon;
+class BoneEffect;
 
 class Player : public Character, public IDamageable, public IParry, public ITargetDetect, public IWallDetect {
 public:
@@ -32,6 +33,7 @@ public:
     engine::Ref<PlayerAnimation> playerAnimation;
     PlayerState currentPlayerState = PlayerState::IdleState;
     engine::Ref<PlayerWeapon> playerWeapon;
+    engine::Ref<BoneEffect> boneEffect;  // attack blur source
     AttackType atkType = AttackType::Light;
     std::vector<SO> exitedAnimationSOs;
     std::unique_ptr<IState> currentStateMachine;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/Scripts/Effect/BoneEffect.h"
 #include "game/Scripts/Manager/GameManager.h"
 #include "game/Scripts/Player/PlayerStateHelpers.h"
 
@@ -64,6 +65,7 @@ void PlayerAttackState::OnUpdate() {
     }
     if (dontHaveEnoughShaQi) return;
     if (!RunTimedEntries(p, {.sounds = true, .pushes = true, .windows = true, .marks = true})) return;
+    if (p.boneEffect) p.boneEffect->AttackAnimBlur(p.canBlur, p.blurStrength);
     if (p.canBlur) p.SetBlur(p.blurStrength);
 }
 

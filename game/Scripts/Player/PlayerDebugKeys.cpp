@@ -1,6 +1,7 @@
 #include "game/Scripts/Player/PlayerDebugKeys.h"
 
 #include "engine/input/InputSystem.h"
+#include "game/Scripts/General/HitLog.h"
 #include "game/Scripts/Player/Player.h"
 
 namespace game {
@@ -52,7 +53,12 @@ void PlayerDebugKeys::OnPlatformEvents() {
     Player* player = engine::Engine::Get().FindFirst<Player>();
     // Like a hit volume, the keys skip an invulnerable player.
     if (!player || player->IsInvulnerable()) return;
-    player->TakeDamage(DebugHit(*player, hitBack));
+    // Through the hit log like a blow of a volume, so that traces and the hit effects see it.
+    AtkInfo hit = DebugHit(*player, hitBack);
+    engine::Vec3 at =
+        player->GetNode().WorldPosition() + engine::Vec3{2.5f * static_cast<float>(hit.hitedDir), 0, 0};
+    HitLog::Instance().Landed("DebugKeys", player->GetNode().Name(), hit, at,
+                              [player, hit] { player->TakeDamage(hit); });
 }
 
 }  // namespace game

@@ -171,3 +171,17 @@ TEST(Automation, BadValuesAndLostOutputsAreErrors) {
         EXPECT_EQ(entry.path().string().find(".partial-"), std::string::npos) << entry.path();
     fs::remove_all(dir);
 }
+
+TEST(Automation, TheColliderDumpReportsTheFirstSceneAndExits) {
+    ProcessRun r = Shaqi("--collider-dump --scene EndlessModeScene");
+    EXPECT_EQ(r.code, 0) << r.out;
+    auto start = r.out.find("=== ColliderDump START ===\n");
+    auto player = r.out.find("Name: Player  GO: Player  Tag: Player\n");
+    auto end = r.out.find("=== ColliderDump END ===\n");
+    ASSERT_NE(start, std::string::npos) << r.out;
+    EXPECT_LT(start, player);
+    EXPECT_LT(player, end);
+    EXPECT_NE(end, std::string::npos);
+    EXPECT_EQ(r.out.find("summary:"), std::string::npos);  // no game was played
+    EXPECT_EQ(Shaqi("--collider-dump --scene NoSuchScene").code, 2);
+}

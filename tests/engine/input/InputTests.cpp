@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -408,4 +409,23 @@ TEST(InputSdl, FingersOfTheWindowArriveInItsPixels) {
     finger(SDL_FINGERUP, 5, own, 1.0f, 1.0f);
     engine.RunFrame(kDt);
     EXPECT_TRUE(touches.empty());
+}
+
+TEST_F(Input, OnlyAConnectedPadWithMotorsRumbles) {
+    GamepadDevice& pad = input.Gamepad();
+    EXPECT_EQ(input.RumbleGamepads(0.5f, 0.5f, 0.2f), 0);  // unplugged
+    pad.Plug();
+    EXPECT_EQ(input.RumbleGamepads(0.5f, 0.5f, 0.2f), 0);  // no motors
+    EXPECT_EQ(pad.LastRumble().count, 0);
+    pad.SetHasRumble(true);
+    EXPECT_EQ(input.RumbleGamepads(2, -1, 0.2f), 1);
+    EXPECT_FLOAT_EQ(pad.LastRumble().low, 1);  // strengths are held to 0..1
+    EXPECT_FLOAT_EQ(pad.LastRumble().high, 0);
+    EXPECT_FLOAT_EQ(pad.LastRumble().seconds, 0.2f);
+    EXPECT_TRUE(pad.Rumble(std::nanf(""), 0.5f, std::nanf("")));
+    EXPECT_FLOAT_EQ(pad.LastRumble().low, 0);  // what is no number is no travel and no time
+    EXPECT_FLOAT_EQ(pad.LastRumble().seconds, 0);
+    EXPECT_EQ(pad.LastRumble().count, 2);
+    pad.Unplug();
+    EXPECT_FALSE(pad.Rumble(1, 1, 1));
 }

@@ -224,36 +224,46 @@ TEST_F(Render, LineStripAlphaGradientFadesAlongItsLength) {
     EXPECT_EQ(Px(160 + 40, 90 - 7).r, 0);
 }
 
-TEST_F(Render, BlurPropertiesDrawFadedCopiesAlongX) {
+TEST_F(Render, BlurDrawsFadedCopiesTrailingBehindTheMotion) {
     struct Case {
         const char* what;
         bool onMaterial;
         const char* property;
         float value;
-        int dx, dy;  // probe beside the sprite (18 px square at the centre)
+        Vec2 step;      // world units the sprite moves each frame (1 unit = 18 px)
+        bool mirrored;  // faces −x
+        int dx, dy;     // probe beside the sprite (18 px square at the centre)
         bool coloured;
     };
     const Case cases[] = {
-        {"no blur", false, "_Blur", 0, 14, 0, false},
-        {"material blur reaches right", true, "_BlurAmount", 0.03f, 14, 0, true},
-        {"material blur reaches left", true, "_BlurAmount", 0.03f, -14, 0, true},
-        {"blur stays on its line", true, "_BlurAmount", 0.03f, 0, 14, false},
-        {"renderer blur", false, "_Blur", 0.03f, 14, 0, true},
-        {"scale boost grows the copy", false, "_ScaleBoost", 0.8f, 0, 14, true},
+        {"no blur", false, "_Blur", 0, {}, false, -14, 0, false},
+        {"still: trails behind its facing", true, "_BlurAmount", 0.03f, {}, false, -14, 0, true},
+        {"still: nothing ahead", true, "_BlurAmount", 0.03f, {}, false, 14, 0, false},
+        {"still and mirrored: trails to the right", true, "_BlurAmount", 0.03f, {}, true, 14, 0, true},
+        {"blur stays on its line", true, "_BlurAmount", 0.03f, {}, false, 0, 14, false},
+        {"renderer blur", false, "_Blur", 0.03f, {}, false, -14, 0, true},
+        {"moving up: trails below", false, "_Blur", 0.03f, {0, 0.1f}, false, 0, 14, true},
+        {"moving up: nothing beside", false, "_Blur", 0.03f, {0, 0.1f}, false, -14, 0, false},
+        {"moving left: trails right", false, "_Blur", 0.03f, {-0.1f, 0}, false, 14, 0, true},
+        {"scale boost grows the copy", false, "_ScaleBoost", 0.8f, {}, false, 0, 14, true},
     };
     MakeCamera();
     auto mat = Materials::Register("Test/Blur", "Sprites/Lit");
-    Sprite* s = MakeSprite("Blade", {0, 0}, {1, 1}, {1, 1, 1, 1});
-    s->material = "Test/Blur";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        s->ClearFloats();
+        Sprite* s = MakeSprite("Blade", {0, 0}, {1, 1}, {1, 1, 1, 1});
+        s->material = "Test/Blur";
+        if (c.mirrored) s->GetNode().SetLocalScale({-1, 1, 1});
         mat->SetFloat("_BlurAmount", 0);
         if (c.onMaterial)
             mat->SetFloat(c.property, c.value);
         else
             s->SetFloat(c.property, c.value);
-        Frame();
+        // Three frames of motion ending at the centre.
+        for (int i = -2; i <= 0; ++i) {
+            s->GetNode().SetLocalPosition({c.step.x * i, c.step.y * i, 0});
+            Frame();
+        }
         EXPECT_TRUE(Near(Px(160, 90), 255, 255, 255));
         Color32 p = Px(160 + c.dx, 90 + c.dy);
         if (c.coloured) {
@@ -262,13 +272,16 @@ TEST_F(Render, BlurPropertiesDrawFadedCopiesAlongX) {
         } else {
             EXPECT_EQ(p.r, 0);
         }
+        Object::Destroy(&s->GetNode());
+        Frame();
     }
     // A renderer's own value wins over the material's.
-    s->ClearFloats();
+    Sprite* s = MakeSprite("Blade", {0, 0}, {1, 1}, {1, 1, 1, 1});
+    s->material = "Test/Blur";
     mat->SetFloat("_BlurAmount", 0.03f);
     s->SetFloat("_BlurAmount", 0);
     Frame();
-    EXPECT_EQ(Px(174, 90).r, 0);
+    EXPECT_EQ(Px(146, 90).r, 0);
 }
 
 TEST_F(Render, TrailFollowsItsNodeAndFadesAway) {
