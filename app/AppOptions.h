@@ -31,6 +31,9 @@ struct AppOptions {
     std::string clipSheet;   // template whose clips to draw as a contact sheet
     std::string out;         // the sheet's PNG
     bool sizeGiven = false;  // --size was on the command line
+    bool overlay = false;    // the training overlay from the first frame
+    bool bot = false;        // an autoplay fighter plays the player
+    float botSkill = 1;      // 0..1
 };
 
 struct ParseResult {
