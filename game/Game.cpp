@@ -5,9 +5,11 @@
 #include "engine/resources/Resources.h"
 #include "game/Scripts/General/HitLog.h"
 #include "game/Scripts/Manager/AudioManager.h"
+#include "game/Scripts/Manager/EnemySpawnManager.h"
 #include "game/Scripts/Manager/GameManager.h"
 #include "game/Scripts/Manager/SettingManager.h"
 #include "game/Scripts/Manager/UIManager.h"
+#include "game/Scripts/Minion/Minion.h"
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerDebugKeys.h"
 #include "game/Scripts/Player/PlayerSounds.h"
@@ -34,6 +36,8 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     engine::Physics::SetGravity({0, -100, 0});
     GameManager::touchControls = options.touch;
     Player::AddTraceSection();
+    Minion::AddTraceSection();
+    EnemySpawnManager::AddTraceSection();
     if (options.debug) engine.Install(engine::SystemSlot::DebugKeys, std::make_unique<PlayerDebugKeys>());
     engine.Install(engine::SystemSlot::Extra, std::make_unique<TrainingOverlay>());
     engine.Install(engine::SystemSlot::Autoplay,

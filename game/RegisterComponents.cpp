@@ -43,6 +43,13 @@ void RegisterAttack(engine::TypeRegistry&);
 void RegisterParry(engine::TypeRegistry&);
 void RegisterPerfectDodge(engine::TypeRegistry&);
 void RegisterPlayerLightSetting(engine::TypeRegistry&);
+void RegisterTeachStageManager(engine::TypeRegistry&);
+void RegisterMinion(engine::TypeRegistry&);
+void RegisterEnemySpawnManager(engine::TypeRegistry&);
+void RegisterWarningLight(engine::TypeRegistry&);
+void RegisterMinion_1_Canvas(engine::TypeRegistry&);
+void RegisterMinion_1_HealthFillBar(engine::TypeRegistry&);
+void RegisterMinion_1_ShaqiFillBar(engine::TypeRegistry&);
 
 void RegisterComponents(engine::Engine& engine) {
     engine::RecordRegistry& records = engine::RecordRegistry::Of(engine);
@@ -86,6 +93,13 @@ void RegisterComponents(engine::Engine& engine) {
     RegisterParry(types);   // with ParryReturn
     RegisterPerfectDodge(types);
     RegisterPlayerLightSetting(types);
+    RegisterTeachStageManager(types);
+    RegisterMinion(types);
+    RegisterEnemySpawnManager(types);
+    RegisterWarningLight(types);
+    RegisterMinion_1_Canvas(types);
+    RegisterMinion_1_HealthFillBar(types);
+    RegisterMinion_1_ShaqiFillBar(types);
 }
 
 }  // namespace game
