@@ -249,8 +249,9 @@ def telegraph(c, light, t_on, t_off):
     fade with the flash (0.2 s up, 0.1 s held, 0.2 s down)."""
     glow = RED_GLOW if light == RED else BLUE_GLOW
     c.on(light, (0, False), (t_on, True), (t_off, False))
-    c.colors.append({"bone": light + "/Flare", "alpha": [[0, 0], [t_on, 0], [t_on + 0.2, 1, "easeInOut"],
-                                                         [t_on + 0.3, 1], [t_on + 0.5, 0, "easeInOut"]]})
+    for bone in (light + "/Flare", light + "/Flare/Core"):
+        c.colors.append({"bone": bone, "alpha": [[0, 0], [t_on, 0], [t_on + 0.2, 1, "easeInOut"], [t_on + 0.3, 1],
+                                                 [t_on + 0.5, 0, "easeInOut"]]})
     c.colors.append({"bone": EYES, "color": [[0, EYE], [t_on, EYE], [t_on + 0.15, glow, "easeInOut"],
                                              [t_off, glow], [t_off + 0.1, EYE, "easeInOut"]]})
 
@@ -324,7 +325,7 @@ def attacks():
                     scarf=(-80, -60)), None),
         (1.05, r, "easeInOut"), (1.3, r, None)],
         (0.5, 0.64), "TopAtk", atk="Heavy", end=True, push=(0.48, 55, 7), sound="SwingHeavy1", sound_at=0.46,
-        added=(4, 6, 15), shake=0.6, shake_dir=(0.3, -1))
+        added=(3, 6, 15), shake=0.6, shake_dir=(0.3, -1))
     # Jab: a quick short thrust from the hip.
     attack("Jab", 0.8, [
         (0, r, None),
@@ -347,7 +348,7 @@ def attacks():
                    scarf=(-90, -80), elbow_low=False), None),
         (0.98, r, "easeInOut"), (1.2, r, None)],
         (0.45, 0.58), "BottomAtk", atk="Heavy", end=True, push=(0.43, 50, 7), sound="SwingHeavy2", sound_at=0.42,
-        added=(3, 5, 12), shake=0.5, shake_dir=(0.4, 1))
+        added=(2, 5, 12), shake=0.5, shake_dir=(0.4, 1))
     # Blue: a charged lunge. The spear is drawn far back with the blue light on; a perfect parry of
     # the thrust opens the counter.
     attack("BlueThrust", 1.4, [
@@ -362,7 +363,7 @@ def attacks():
                    foot_l=(-4.6, ANKLE_Y), sole_l=-20, scarf=(-80, -60)), None),
         (1.2, r, "easeInOut"), (1.4, r, None)],
         (0.6, 0.76), "EndAtk", atk="Blue", end=True, push=(0.58, 80, 7), sound="SwingHeavy2", sound_at=0.57,
-        light=BLUE, light_at=0.12, added=(6, 8, 20), shake=0.7)
+        light=BLUE, light_at=0.12, added=(5, 8, 20), shake=0.7)
     # Red: a low spinning sweep at the legs; it cannot be parried, only dodged.
     attack("RedSweep", 1.5, [
         (0, r, None),
@@ -376,7 +377,7 @@ def attacks():
                    foot_l=(-4.8, ANKLE_Y), scarf=(-80, -60)), None),
         (1.25, r, "easeInOut"), (1.5, r, None)],
         (0.62, 0.78), "BottomAtk", atk="Red", end=True, push=(0.6, 60, 7), sound="SwingHeavy1", sound_at=0.58,
-        light=RED, light_at=0.14, added=(8, 10, 25), shake=0.8, shake_dir=(1, -0.3))
+        light=RED, light_at=0.14, added=(6, 10, 25), shake=0.8, shake_dir=(1, -0.3))
     # Blue smash: the overhead smash, telegraphed and heavier; it closes a longer combo.
     attack("BlueSmash", 1.45, [
         (0, r, None),
@@ -390,7 +391,7 @@ def attacks():
                    scarf=(-80, -60)), None),
         (1.2, r, "easeInOut"), (1.45, r, None)],
         (0.64, 0.78), "TopAtk", atk="Blue", end=True, push=(0.62, 60, 7), sound="SwingHeavy1", sound_at=0.6,
-        light=BLUE, light_at=0.2, added=(6, 8, 20), shake=0.8, shake_dir=(0.3, -1))
+        light=BLUE, light_at=0.2, added=(5, 8, 20), shake=0.8, shake_dir=(0.3, -1))
 
 
 # Combo 0 is plain, 1 holds the blue attack and 2 the red one (the tutorial asks for them by index);
@@ -470,14 +471,14 @@ def leg(side, far):
 def warning_light(name, color):
     # The light itself, and a flare drawn over the fighters so the flash reads on dark ink; the clip
     # animates the flare with the light (see telegraph).
-    star = [(0, 2.6), (0.45, 0.45), (2.6, 0), (0.45, -0.45), (0, -2.6), (-0.45, -0.45), (-2.6, 0), (-0.45, 0.45)]
+    star = [(0, 3.4), (0.55, 0.55), (3.4, 0), (0.55, -0.55), (0, -3.4), (-0.55, -0.55), (-3.4, 0), (-0.55, 0.55)]
     return node(name, (1.2, 5.2), active=False, comps=[
         {"type": "Light2D", "fields": {"type": "Point", "color": color, "intensity": 1, "radius": 20,
                                        "innerRadius": 3, "falloff": 1.4}}] + code("WarningLight"), children=[
         node("Flare", comps=[{"type": "Sprite", "fields": {"shape": "Polygon", "points": [list(p) for p in star],
                                                            "color": color + "00", "sortingLayer": "Effect",
                                                            "orderInLayer": 10, "unlit": True}}], children=[
-            node("Core", comps=[sprite("Circle", (1.3, 1.3), (0.5, 0.5), "#ffffff", 11, unlit=True,
+            node("Core", comps=[sprite("Circle", (1.5, 1.5), (0.5, 0.5), "#ffffff00", 11, unlit=True,
                                        sortingLayer="Effect")])])])
 
 
@@ -551,11 +552,10 @@ CODE = {
     "Minion_1_HealthFillBar": {},
     "Minion_1_ShaqiFillBar": {},
 }
-WITH_CODE = False  # until the build registers them
 
 
 def code(name):
-    return [{"type": name, "fields": CODE[name]}] if WITH_CODE else []
+    return [{"type": name, "fields": CODE[name]}]
 
 
 def template(clip_paths):
@@ -608,7 +608,7 @@ def documents():
          "hurt_back_SOList": [ref("HurtBackDown"), ref("HurtBackTop")], "hurt_front_SO": ref("HurtFront"),
          "hurt_back_heavy_SO": ref("HurtHeavy"), "die_SO": ref("Die"),
          "weaponComboList": [{"comboName": combo_name(lst), "comboList": [ref(a) for a in lst]} for _, lst in COMBOS],
-         "lightAttackBasicDamage": 7, "heavyAttackBasicDamage": 11, "lightAttackBasicImpulse": 8,
+         "lightAttackBasicDamage": 5, "heavyAttackBasicDamage": 8, "lightAttackBasicImpulse": 8,
          "heavyAttackBasicImpulse": 14, "lightAttackBasicRepel": 30, "heavyAttackBasicRepel": 55,
          "baseShakeMagnitude": 0.4, "maxShaQi": 100}
     for name, fields in RECS.items():
