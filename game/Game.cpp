@@ -40,8 +40,10 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     EnemySpawnManager::AddTraceSection();
     if (options.debug) engine.Install(engine::SystemSlot::DebugKeys, std::make_unique<PlayerDebugKeys>());
     engine.Install(engine::SystemSlot::Extra, std::make_unique<TrainingOverlay>());
-    engine.Install(engine::SystemSlot::Autoplay,
-                   std::make_unique<AttractMode>(options.botSkill, options.seed));
+    // With --bot the bot is the player already; the menu it dies back to stays quiet.
+    if (!options.bot)
+        engine.Install(engine::SystemSlot::Autoplay,
+                       std::make_unique<AttractMode>(options.botSkill, options.seed));
     if (options.bot) {
         auto* bot = engine.Install(engine::SystemSlot::Autoplay,
                                    std::make_unique<AutoPlayer>(options.botSkill, options.seed));

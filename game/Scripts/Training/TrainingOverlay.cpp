@@ -163,10 +163,13 @@ void TrainingOverlay::DrawWorld(engine::DebugCanvas& canvas) {
         canvas.Polyline(s.outline, c, true);
     });
     for (const FighterView& f : ViewFighters()) {
-        Vec2 at = canvas.ToScreen(f.position + Vec2{0, 34});
+        // Above the head, clear of the minions' own bars.
+        Vec2 at = canvas.ToScreen(f.position + Vec2{0, 17});
         std::string label = f.state.empty() ? f.name : f.state;
         if (f.telegraph != Telegraph::None) label += std::string("  ") + TelegraphName(f.telegraph);
-        canvas.Screen().FillRect({at.x - 4, at.y - 2, float(label.size()) * 7.5f + 8, kLine}, kPanel);
+        float w = float(label.size()) * 7.5f;
+        at.x -= w / 2;
+        canvas.Screen().FillRect({at.x - 4, at.y - 2, w + 8, kLine}, kPanel);
         if (canvas.drawText)
             canvas.drawText(at, label,
                             TelegraphColor(f.telegraph) == kDim ? kText : TelegraphColor(f.telegraph));
@@ -181,10 +184,12 @@ void TrainingOverlay::DrawFighter(engine::Canvas& c, const FighterView& v, float
     std::string head = v.name + "   " + (v.state.empty() ? std::string("-") : v.state);
     text(x, y, head, kText);
     const AnimationSO* rec = v.record.get();
-    std::string move =
-        rec ? fmt::format("{}  {} {}  {:.2f} / {:.2f} s", rec->clipName, engine::EnumName(rec->animationType),
-                          engine::EnumName(rec->atkType), v.recordTime, v.recordLength)
-            : std::string("no record");
+    std::string move = rec ? fmt::format("{}  {}  {:.2f} / {:.2f} s", rec->clipName,
+                                         rec->animationType == AnimationType::Attack
+                                             ? "attack " + std::string(engine::EnumName(rec->atkType))
+                                             : std::string("motion"),
+                                         v.recordTime, v.recordLength)
+                           : std::string("no record");
     text(x, y + kLine, move, kDim);
     float by = y + 2 * kLine + 2;
     float L = std::max(v.recordLength, 1e-3f);
@@ -259,7 +264,7 @@ void TrainingOverlay::DrawScreen(engine::Canvas& c) {
         render_->DrawOverlayText({lx + 18, ly + i * kLine}, kVolumes[i].name, kText);
     }
     // The input display, left.
-    float ix = 10, iy = 60;
+    float ix = 10, iy = 180;
     c.FillRect({ix - 6, iy - 4, 190, (kInputRows + 1) * kLine + 8}, kPanel);
     render_->DrawOverlayText({ix, iy}, "inputs (frames)", kDim);
     for (size_t i = 0; i < rows_.size(); ++i) {

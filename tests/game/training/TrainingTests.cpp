@@ -9,9 +9,11 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Node.h"
+#include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
 #include "game/Game.h"
 #include "game/Scripts/General/Character.h"
+#include "game/Scripts/Manager/EnemySpawnManager.h"
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Training/AttractMode.h"
@@ -247,5 +249,45 @@ TEST_F(Training, AttractModeStartsOnAnIdleMenuAndEndsOnInput) {
     run(1);
     EXPECT_FALSE(attract->Active());
 }
+
+}  // namespace
+
+namespace {
+
+// The bot plays the endless mode as `shaqi --headless --bot --scene EndlessModeScene --seconds 600`
+// does: at two seeds and at both frame rates it beats at least five minions within ten minutes.
+struct EndlessCase {
+    uint64_t seed;
+    float dt;
+};
+
+class EndlessBot : public testing::TestWithParam<EndlessCase> {};
+
+TEST_P(EndlessBot, ReachesLevelFiveWithinTenMinutes) {
+    const EndlessCase c = GetParam();
+    GameTestEngine engine;
+    game::GameOptions go;
+    go.assetsDir = SHAQI_TEST_ASSETS;
+    go.headless = true;
+    go.bot = true;
+    go.seed = c.seed;
+    engine::Random::Seed(c.seed);
+    ASSERT_TRUE(game::Install(engine, go));
+    engine::Audio::SetResourceRoot(SHAQI_TEST_ASSETS);
+    engine.Install(engine::SystemSlot::Audio, engine::AudioSystem::Create(true));
+    ASSERT_TRUE(engine.Scenes().Load("EndlessModeScene"));
+    auto level = [] {
+        EnemySpawnManager* spawner = EnemySpawnManager::Instance();
+        return spawner ? spawner->level : 0;
+    };
+    while (level() < 5 && engine.time.unscaledTime < 600 &&
+           engine.Scenes().ActiveName() == "EndlessModeScene")
+        engine.RunFrame(c.dt);
+    EXPECT_GE(level(), 5) << "after " << engine.time.unscaledTime << " s in " << engine.Scenes().ActiveName();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EndlessBot,
+                         testing::Values(EndlessCase{1, 1.0f / 120}, EndlessCase{2, 1.0f / 120},
+                                         EndlessCase{1, 0.0166667f}, EndlessCase{2, 0.0166667f}));
 
 }  // namespace
