@@ -11,6 +11,7 @@
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerDebugKeys.h"
 #include "game/Scripts/Player/PlayerSounds.h"
+#include "game/Scripts/Teach/TeachStageManager.h"
 #include "game/Scripts/Utility/AnimationManagement.h"
 
 namespace game {
@@ -31,6 +32,7 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     engine::Physics::SetGravity({0, -100, 0});
     GameManager::touchControls = options.touch;
     Player::AddTraceSection();
+    TeachStageManager::AddTraceSection();
     if (options.debug) engine.Install(engine::SystemSlot::DebugKeys, std::make_unique<PlayerDebugKeys>());
     // Every scene file under Scenes/ becomes loadable by its name.
     auto& resources = engine::Resources::Install(engine, options.assetsDir);

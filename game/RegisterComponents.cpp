@@ -44,6 +44,10 @@ void RegisterParry(engine::TypeRegistry&);
 void RegisterPerfectDodge(engine::TypeRegistry&);
 void RegisterPlayerLightSetting(engine::TypeRegistry&);
 void RegisterTeachStageManager(engine::TypeRegistry&);
+void RegisterTipAreas(engine::TypeRegistry&);
+void RegisterTeachContent(engine::TypeRegistry&);
+void RegisterTeachContentPanel(engine::TypeRegistry&);
+void RegisterTeachKeyHints(engine::TypeRegistry&);
 
 void RegisterComponents(engine::Engine& engine) {
     engine::RecordRegistry& records = engine::RecordRegistry::Of(engine);
@@ -88,6 +92,10 @@ void RegisterComponents(engine::Engine& engine) {
     RegisterPerfectDodge(types);
     RegisterPlayerLightSetting(types);
     RegisterTeachStageManager(types);
+    RegisterTipAreas(types);  // JumpTipArea, RunTipArea, FormalTeachArea
+    RegisterTeachContent(types);
+    RegisterTeachContentPanel(types);
+    RegisterTeachKeyHints(types);
 }
 
 }  // namespace game
