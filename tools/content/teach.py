@@ -13,16 +13,16 @@ from panels import FILL, INK, RED, image, label, widget
 
 GOLD = [0.93, 0.72, 0.42, 1]
 BLUE = [0.35, 0.62, 1.0, 1]
-PLATE = [0.05, 0.045, 0.06, 0.8]
+PLATE = [0.05, 0.045, 0.06, 0.72]
 DIM = INK[:3] + [0.72]
 
-CARD_W = 720
-PAD = 28
-TITLE_H = 58
-LINE_H = 34
-HINT_ROW = 38
-MISSION_H = 44
-STRIP_H = 44
+CARD_W = 600
+PAD = 24
+TITLE_H = 50
+LINE_H = 28
+HINT_ROW = 32
+MISSION_H = 34
+STRIP_H = 40
 
 # The lessons in their order: title, what to do (two lines at most), the actions the card shows,
 # the missions (in the order of the lesson's mission list) and how many of them finish the lesson.
@@ -46,7 +46,7 @@ LESSONS = [
      ["Parry", "Move"], ["Raise the guard  举起格挡", "Step while guarding  格挡移动"], 2, False),
     ("DefenseFullCombo", "格挡连段  Hold the guard",
      "Keep the guard up through the whole combo. A blow caught early is a perfect parry.",
-     ["Parry"], ["Perfect parry, then three parries  完美格挡接三次格挡", "Four parries  四次格挡"], 1, True),
+     ["Parry"], ["Perfect parry + three parries  完美格挡接三格挡", "Four parries  四次格挡"], 1, True),
     ("AttackToBreakEnemyShaqi", "破除杀气  Break the guard",
      "The minion only guards. Keep hitting it until its ShaQi gauge breaks.",
      ["LightAttack", "HeavyAttack"], ["Break the minion's ShaQi  破除敌人杀气"], 1, False),
@@ -58,13 +58,13 @@ LESSONS = [
      ["Medicine"], ["Drink the medicine  使用药物"], 1, False),
     ("PerfectParryNormal", "完美格挡  Perfect parry",
      "Raise the guard just before the blow lands: the first blow it catches must be perfect.",
-     ["Parry"], ["Raise the guard and parry perfectly  完美格挡"], 1, True),
+     ["Parry"], ["Raise the guard, parry perfectly  完美格挡"], 1, True),
     ("PerfectParryWhiteLight", "蓝光反击  Parry the blue light",
      "A blue light warns of a blue attack. Parry it perfectly and the counter follows by itself.",
-     ["Parry"], ["Perfect parry of the blue attack, then the counter  蓝光完美格挡"], 1, True),
+     ["Parry"], ["Blue attack: perfect parry + counter  蓝光反击"], 1, True),
     ("PerfectDodgeRedLight", "红光反击  Dodge the red light",
      "A red attack breaks any guard. Dodge it perfectly and the counter follows by itself.",
-     ["Dodge"], ["Perfect dodge of the red attack, then the counter  红光完美闪避"], 1, True),
+     ["Dodge"], ["Red attack: perfect dodge + counter  红光反击"], 1, True),
     ("Fight", "实战  The real fight",
      "Everything at once: the minion now fights freely, harder than before. Defeat it.",
      ["LightAttack", "HeavyAttack", "Parry", "Dodge"], ["Defeat the minion  击败敌人"], 1, True),
@@ -96,7 +96,7 @@ def root(name, rect, children, tag=None):
 def hints(actions, y, width):
     rows = len(actions) + 1
     return widget("Controls", left([width, rows * HINT_ROW]),
-                  {"type": "TeachKeyHints", "fields": {"actions": actions, "fontSize": 22, "rowHeight": HINT_ROW}},
+                  {"type": "TeachKeyHints", "fields": {"actions": actions, "fontSize": 19, "rowHeight": HINT_ROW}},
                   position=[PAD, y]), rows * HINT_ROW
 
 
@@ -112,7 +112,7 @@ def tick(name):
     ]
     check[0]["rotation"] = -45
     check[1]["rotation"] = 50
-    box = {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5], "sizeDelta": [30, 30]}
+    box = {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5], "sizeDelta": [26, 26]}
     mark = widget(name, FILL, children=check)
     mark["active"] = False
     return widget("Box", box, image(color=INK[:3] + [0.12], shape="RoundedRectangle", cornerRadius=6,
@@ -124,13 +124,13 @@ def missions(items, needed, y, width):
     header = "Finish all  全部完成" if needed >= len(items) else "Finish any %d  任选%d项" % (needed, needed)
     if len(items) == 1 and needed > 1:
         header = "Twice  两次"
-    kids.append(widget("MissionsHeader", left([width, 32]), label(header, 22, GOLD, alignment="Left"), position=[0, 0]))
+    kids.append(widget("MissionsHeader", left([width, 28]), label(header, 19, GOLD, alignment="Left"), position=[0, 0]))
     for i, text in enumerate(items):
         kids.append(widget("Mission%d" % i, left([width, MISSION_H]), children=[
             tick("Mission%dFinished" % i),
-            widget("Text", {"anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [44, 0], "offsetMax": [0, 0]},
-                   label(text, 24, INK, alignment="Left"))], position=[0, -32 - i * MISSION_H]))
-    height = 32 + len(items) * MISSION_H
+            widget("Text", {"anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [38, 0], "offsetMax": [0, 0]},
+                   label(text, 20, INK, alignment="Left"))], position=[0, -28 - i * MISSION_H]))
+    height = 28 + len(items) * MISSION_H
     return widget("Missions", left([width, height]), children=kids, position=[PAD, y]), height
 
 
@@ -143,12 +143,12 @@ def light_strip():
                              image(color=BLUE, shape="Ellipse", raycastTarget=False), position=[30, 0]),
                       widget("BlueText", {"anchorMin": [0, 0], "anchorMax": [0.5, 1], "offsetMin": [50, 0],
                                           "offsetMax": [0, 0]},
-                             label("Blue: parry perfectly  蓝光可格挡", 20, INK, alignment="Left")),
+                             label("Blue: parry it  蓝光可格挡", 18, INK, alignment="Left")),
                       widget("Red", {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [18, 18]},
                              image(color=RED + [1], shape="Ellipse", raycastTarget=False), position=[10, 0]),
                       widget("RedText", {"anchorMin": [0.5, 0], "anchorMax": [1, 1], "offsetMin": [30, 0],
                                          "offsetMax": [0, 0]},
-                             label("Red: dodge only  红光须闪避", 20, INK, alignment="Left")),
+                             label("Red: dodge it  红光须闪避", 18, INK, alignment="Left")),
                   ], position=[0, 6])
 
 
@@ -159,11 +159,11 @@ def card(index, stage, title, text, actions, items, needed, pre_attack):
             widget("Accent", left([6, TITLE_H - 14]), image(color=RED + [1], shape="RoundedRectangle", cornerRadius=3,
                                                             raycastTarget=False), position=[PAD - 14, y - 7]),
             widget("Step", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [120, TITLE_H]},
-                   label("%d / %d" % (index + 1, len(LESSONS)), 24, DIM, alignment="Right"), position=[-PAD, y]),
-            widget("Title", left([inner - 120, TITLE_H]), label(title, 38, INK, alignment="Left"), position=[PAD, y])]
+                   label("%d / %d" % (index + 1, len(LESSONS)), 20, DIM, alignment="Right"), position=[-PAD, y]),
+            widget("Title", left([inner - 120, TITLE_H]), label(title, 32, INK, alignment="Left"), position=[PAD, y])]
     y -= TITLE_H + 4
     kids.append(widget("Text", left([inner, LINE_H * 2]),
-                       label(text, 24, DIM, alignment="Left", verticalAlignment="Top", wrap=True), position=[PAD, y]))
+                       label(text, 20, DIM, alignment="Left", verticalAlignment="Top", wrap=True), position=[PAD, y]))
     y -= LINE_H * 2 + 8
     node, h = hints(actions, y, inner)
     kids.append(node)
@@ -173,8 +173,9 @@ def card(index, stage, title, text, actions, items, needed, pre_attack):
     y -= h + PAD
     if pre_attack:
         kids.append(light_strip())
-    # Hung from its top edge, so the panel's position is the card's top.
-    rect = at(0.5, 1, [CARD_W, -y])
+    # Placed by its top-left corner, so it hangs to the right of and below the lesson icon and leaves
+    # the middle of the screen to the fight.
+    rect = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0, 1], "sizeDelta": [CARD_W, -y]}
     return root(stage, rect, kids, tag="PreAttack" if pre_attack else None)
 
 
