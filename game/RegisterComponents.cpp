@@ -48,6 +48,12 @@ void RegisterTipAreas(engine::TypeRegistry&);
 void RegisterTeachContent(engine::TypeRegistry&);
 void RegisterTeachContentPanel(engine::TypeRegistry&);
 void RegisterTeachKeyHints(engine::TypeRegistry&);
+void RegisterMinion(engine::TypeRegistry&);
+void RegisterEnemySpawnManager(engine::TypeRegistry&);
+void RegisterWarningLight(engine::TypeRegistry&);
+void RegisterMinion_1_Canvas(engine::TypeRegistry&);
+void RegisterMinion_1_HealthFillBar(engine::TypeRegistry&);
+void RegisterMinion_1_ShaqiFillBar(engine::TypeRegistry&);
 
 void RegisterComponents(engine::Engine& engine) {
     engine::RecordRegistry& records = engine::RecordRegistry::Of(engine);
@@ -96,6 +102,12 @@ void RegisterComponents(engine::Engine& engine) {
     RegisterTeachContent(types);
     RegisterTeachContentPanel(types);
     RegisterTeachKeyHints(types);
+    RegisterMinion(types);
+    RegisterEnemySpawnManager(types);
+    RegisterWarningLight(types);
+    RegisterMinion_1_Canvas(types);
+    RegisterMinion_1_HealthFillBar(types);
+    RegisterMinion_1_ShaqiFillBar(types);
 }
 
 }  // namespace game

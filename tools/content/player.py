@@ -373,16 +373,30 @@ def family(clip_name):
 
 
 class Clip:
+    # Where the clips and poses go and how a pose becomes bone values; another character's generator
+    # subclasses this with its own.
+    clips_dir, poses_dir = CLIPS, POSES
+    pose_lib, clip_files = POSE_LIB, CLIP_FILES
+    flash_rest = {T: INK_TORSO, HEAD: INK}  # colours a hit flash returns to
+
     def __init__(self, name, length, loop=False):
         self.name, self.length, self.loop = name, length, loop
         self.keys = []
         self.active = {}
         self.colors = []
-        self.family = family(name)
+        self.family = self.family_of(name)
+
+    @staticmethod
+    def family_of(name):
+        return family(name)
+
+    @staticmethod
+    def pose_values(pose):
+        return pose.values()
 
     def key(self, t, pose, interp=None):
         pname = "%s@%g" % (self.name, round(t, 3))
-        POSE_LIB.setdefault(self.family, {})[pname] = pose.values()
+        self.pose_lib.setdefault(self.family, {})[pname] = self.pose_values(pose)
         k = {"t": round(t, 3), "pose": pname}
         if interp:
             k["interp"] = interp
@@ -395,20 +409,19 @@ class Clip:
 
     def flash(self, t0, t1):
         # A blood-red flash of the upper body when hit.
-        for bone in (T, HEAD):
-            self.colors.append({"bone": bone, "color": [[0, INK_TORSO if bone == T else INK],
-                                                        [min(t0, self.length), "#9a2a2a"],
-                                                        [min(t1, self.length), INK_TORSO if bone == T else INK]]})
+        for bone, rest in self.flash_rest.items():
+            self.colors.append({"bone": bone, "color": [[0, rest], [min(t0, self.length), "#9a2a2a"],
+                                                        [min(t1, self.length), rest]]})
         return self
 
     def write(self):
         tracks = [{"bone": b, "active": k} for b, k in self.active.items()] + self.colors
-        doc = {"name": self.name, "length": self.length, "loop": self.loop, "poses": POSES + "/" + self.family,
-               "keys": self.keys}
+        doc = {"name": self.name, "length": self.length, "loop": self.loop,
+               "poses": self.poses_dir + "/" + self.family, "keys": self.keys}
         if tracks:
             doc["tracks"] = tracks
-        CLIP_FILES[self.name] = doc
-        return "%s/%s" % (CLIPS, self.name)
+        self.clip_files[self.name] = doc
+        return "%s/%s" % (self.clips_dir, self.name)
 
 
 def unwind(clip, t, pose):

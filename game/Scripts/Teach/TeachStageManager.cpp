@@ -6,7 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineState.h"
 #include "engine/core/Scene.h"
-#include "game/Scripts/General/Character.h"
+#include "game/Scripts/Manager/EnemySpawnManager.h"
+#include "game/Scripts/Minion/Minion.h"
 #include "game/Scripts/Manager/AudioManager.h"
 #include "game/Scripts/Manager/EventCenter.h"
 #include "game/Scripts/Manager/SceneMgr.h"
@@ -84,6 +85,8 @@ const char* TeachStageManager::StageName(TeachStage stage) {
 
 void TeachStageManager::OnStart() {
     InitTeachStageOrder();
+    if (!currentMinion)
+        if (engine::Scene* scene = GetNode().GetScene()) currentMinion = scene->FindFirst<Minion>();
     engine::Ref<TeachStageManager> self(this);
     UIManager::Instance().ShowPanel<TeachContentPanel>(
         "TeachContentPanel", UILayer::Middle, {},
@@ -162,18 +165,12 @@ void TeachStageManager::ChangeEnemyStateOptions(TeachStage teachStage) {
 
 engine::Routine TeachStageManager::WaitToInitMinionData() {
     co_await engine::Seconds(1);
+    Minion* minion = currentMinion.Get();
+    if (!minion) co_return;
     if (currentTeachStage == TeachStage::Fight)
-        RefillMinion(500, 250);
+        minion->ResetMinionData(500, 250);
     else
-        RefillMinion(0, 0);
-}
-
-void TeachStageManager::RefillMinion(float newMaxHP, float newMaxShaQi) {
-    (void)newMaxShaQi;
-    Character* minion = currentMinion.Get();
-    if (!minion) return;
-    if (newMaxHP > 0) minion->maxHP = newMaxHP;
-    minion->currentHP = minion->maxHP;
+        minion->InitMinionData();
 }
 
 void TeachStageManager::TeachEnemyDead() {
@@ -187,7 +184,9 @@ void TeachStageManager::TeachEnemyDead() {
     StartRoutine(WaitToTransitionToMainMenuScene());
 }
 
-void TeachStageManager::GetNewEnemy() {}
+void TeachStageManager::GetNewEnemy() {
+    if (EnemySpawnManager* spawner = EnemySpawnManager::Instance()) currentMinion = spawner->SpawnEnemy();
+}
 
 engine::Routine TeachStageManager::WaitToTransitionToMainMenuScene() {
     co_await engine::Seconds(4);

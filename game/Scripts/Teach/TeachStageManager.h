@@ -14,7 +14,7 @@
 
 namespace game {
 
-class Character;
+class Minion;
 class TeachContentPanel;
 
 // The value names are also the names of the lesson cards' templates.
@@ -47,7 +47,7 @@ struct MissionInfo {
 class TeachStageManager : public SingletonMono<TeachStageManager> {
 public:
     // The training opponent: the minion placed in the scene unless authored otherwise.
-    engine::Ref<Character> currentMinion;
+    engine::Ref<Minion> currentMinion;
     TeachStage currentTeachStage = TeachStage::BasicAttack;
     std::vector<TeachStage> teachStageOrder;
     int teachStageIndex = 0;
@@ -90,7 +90,6 @@ public:
 private:
     engine::Routine WaitToInitMinionData();
     engine::Routine WaitToTransitionToMainMenuScene();
-    void RefillMinion(float newMaxHP, float newMaxShaQi);
 };
 
 }  // namespace game
