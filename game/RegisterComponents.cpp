@@ -54,6 +54,10 @@ void RegisterWarningLight(engine::TypeRegistry&);
 void RegisterMinion_1_Canvas(engine::TypeRegistry&);
 void RegisterMinion_1_HealthFillBar(engine::TypeRegistry&);
 void RegisterMinion_1_ShaqiFillBar(engine::TypeRegistry&);
+void RegisterMobileInputBridge(engine::TypeRegistry&);
+void RegisterMobileInputBtn(engine::TypeRegistry&);
+void RegisterOperatePanel(engine::TypeRegistry&);
+void RegisterTouchButtonLook(engine::TypeRegistry&);
 
 void RegisterComponents(engine::Engine& engine) {
     engine::RecordRegistry& records = engine::RecordRegistry::Of(engine);
@@ -108,6 +112,10 @@ void RegisterComponents(engine::Engine& engine) {
     RegisterMinion_1_Canvas(types);
     RegisterMinion_1_HealthFillBar(types);
     RegisterMinion_1_ShaqiFillBar(types);
+    RegisterMobileInputBridge(types);
+    RegisterMobileInputBtn(types);
+    RegisterOperatePanel(types);
+    RegisterTouchButtonLook(types);
 }
 
 }  // namespace game

@@ -141,8 +141,15 @@ void InputSystem::HandleTouch(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            float w = platform_ ? static_cast<float>(platform_->ScreenWidth()) : 1.0f;
-            float h = platform_ ? static_cast<float>(platform_->ScreenHeight()) : 1.0f;
+            // A touch pad's fingers lie on the pad, not on the picture: those stay the mouse's.
+            SDL_TouchDeviceType type = SDL_GetTouchDeviceType(e.tfinger.touchId);
+            if (type == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || type == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE)
+                break;
+            SDL_Window* window = platform_ ? platform_->Window() : nullptr;
+            if (window && e.tfinger.windowID != 0 && e.tfinger.windowID != SDL_GetWindowID(window)) break;
+            // Positions come normalised to the window; the UI lays out in the pixels drawn.
+            float w = platform_ ? static_cast<float>(platform_->PixelWidth()) : 1.0f;
+            float h = platform_ ? static_cast<float>(platform_->PixelHeight()) : 1.0f;
             long long id = static_cast<long long>(e.tfinger.fingerId);
             auto it = std::find_if(fingers_.begin(), fingers_.end(), [id](auto& f) { return f.first == id; });
             if (e.type == SDL_FINGERDOWN && it == fingers_.end()) {

@@ -9,7 +9,7 @@ mission, in the lesson's mission order, named "...Finished" and inactive until t
 Sizes are in the canvas's reference pixels (1920x1080), y up; colours are RGBA in 0..1.
 """
 import output
-from panels import FILL, INK, RED, image, label, widget
+from panels import FILL, INK, RED, TOUCH_BUTTONS, image, label, widget
 
 GOLD = [0.93, 0.72, 0.42, 1]
 BLUE = [0.35, 0.62, 1.0, 1]
@@ -93,10 +93,26 @@ def root(name, rect, children, tag=None):
     return n
 
 
+# Which on-screen buttons serve an action, where their names differ.
+TOUCH_OF_ACTION = {"Move": ["MoveLeft", "MoveRight"], "SwitchMeleeWeapon": ["SwitchWeapon"], "Pause": ["Setting"]}
+
+
+def touch_label(action):
+    """The action's buttons as the touch panel shows them: glyph and caption ("轻 Light", "◀ ▶")."""
+    names = []
+    for op in TOUCH_OF_ACTION.get(action, [action]):
+        for b_op, _corner, _at, _size, glyph, caption in TOUCH_BUTTONS:
+            if b_op == op:
+                names.append((glyph + " " + caption.capitalize()).strip())
+    return " ".join(names)
+
+
 def hints(actions, y, width):
     rows = len(actions) + 1
     return widget("Controls", left([width, rows * HINT_ROW]),
-                  {"type": "TeachKeyHints", "fields": {"actions": actions, "fontSize": 19, "rowHeight": HINT_ROW}},
+                  {"type": "TeachKeyHints", "fields": {"actions": actions,
+                                                       "touchButtons": [touch_label(a) for a in actions],
+                                                       "fontSize": 19, "rowHeight": HINT_ROW}},
                   position=[PAD, y]), rows * HINT_ROW
 
 

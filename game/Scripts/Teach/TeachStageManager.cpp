@@ -6,13 +6,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/EngineState.h"
 #include "engine/core/Scene.h"
-#include "game/Scripts/Manager/EnemySpawnManager.h"
-#include "game/Scripts/Minion/Minion.h"
 #include "game/Scripts/Manager/AudioManager.h"
+#include "game/Scripts/Manager/EnemySpawnManager.h"
 #include "game/Scripts/Manager/EventCenter.h"
 #include "game/Scripts/Manager/SceneMgr.h"
 #include "game/Scripts/Manager/SettingManager.h"
 #include "game/Scripts/Manager/UIManager.h"
+#include "game/Scripts/Minion/Minion.h"
 #include "game/Scripts/UI/Panel/TeachContentPanel.h"
 
 namespace game {

@@ -38,6 +38,7 @@ std::string TouchName(std::string text) {
 void RegisterTeachKeyHints(engine::TypeRegistry& types) {
     engine::RegisterComponent<TeachKeyHints>(types, "TeachKeyHints", [](auto& r) {
         r.Field("actions", &TeachKeyHints::actions);
+        r.Field("touchButtons", &TeachKeyHints::touchButtons);
         r.Field("fontSize", &TeachKeyHints::fontSize);
         r.Field("rowHeight", &TeachKeyHints::rowHeight);
         r.Field("headerColor", &TeachKeyHints::headerColor);
@@ -50,13 +51,15 @@ void TeachKeyHints::OnCreate() {
     if (GameManager::Exists()) showTouch = showTouch || GameManager::Instance().isMobile;
     std::vector<BindingTable::Row> all = BindingTable::Rows();
     std::vector<BindingTable::Row> rows{{"", "Keys 键鼠", "Pad 手柄", "Touch 触屏", ""}};
-    for (const std::string& name : actions) {
+    for (size_t a = 0; a < actions.size(); ++a) {
+        const std::string& name = actions[a];
         auto it =
             std::find_if(all.begin(), all.end(), [&](const BindingTable::Row& r) { return r.name == name; });
         if (it == all.end()) continue;
         BindingTable::Row row = *it;
         row.action = ShortName(row);
-        row.touch = TouchName(row.touch);
+        row.touch =
+            a < touchButtons.size() && !touchButtons[a].empty() ? touchButtons[a] : TouchName(row.touch);
         rows.push_back(row);
     }
     // Without the touch column the other two share its room.

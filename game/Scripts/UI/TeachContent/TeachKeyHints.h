@@ -13,6 +13,9 @@ namespace game {
 class TeachKeyHints : public engine::Component {
 public:
     std::vector<std::string> actions;  // action names of the player's map, in the order shown
+    // The on-screen buttons of each action as the touch panel labels them; an action without one
+    // falls back to the controls page's name.
+    std::vector<std::string> touchButtons;
     float fontSize = 24;
     float rowHeight = 36;
     engine::Color headerColor{0.93f, 0.72f, 0.42f, 1};
