@@ -360,7 +360,7 @@ TEST_F(Input, MalformedDescriptionsFailWithTheReason) {
 }
 
 // SDL's finger events, normalised to the window, become touches in the pixels drawn; fingers on
-// another window stay out.
+// another window stay out, and a lost focus cancels the fingers held.
 TEST(InputSdl, FingersOfTheWindowArriveInItsPixels) {
     TestEngine engine;
     RunOptions options;
@@ -395,4 +395,17 @@ TEST(InputSdl, FingersOfTheWindowArriveInItsPixels) {
     EXPECT_EQ(touches[0].phase, TouchPhase::Moved);
     EXPECT_EQ(touches[0].position, (Vec2{float(platform->PixelWidth()), float(platform->PixelHeight())}));
     EXPECT_EQ(platform->PixelWidth(), 640);  // no high-DPI scaling on the dummy display
+
+    // Losing the focus lets every finger go, as canceled; SDL's late lift of one changes nothing.
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    focus.window.windowID = own;
+    SDL_PushEvent(&focus);
+    engine.RunFrame(kDt);
+    ASSERT_EQ(touches.size(), 1u);
+    EXPECT_EQ(touches[0].phase, TouchPhase::Canceled);
+    finger(SDL_FINGERUP, 5, own, 1.0f, 1.0f);
+    engine.RunFrame(kDt);
+    EXPECT_TRUE(touches.empty());
 }
