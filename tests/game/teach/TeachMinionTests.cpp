@@ -13,6 +13,10 @@ class TeachMinion : public CombatWorld {
 protected:
     void SetUp() override {
         CombatWorld::SetUp();
+        // The layers the minion's template names, as the game names them.
+        for (auto [index, name] :
+             {std::pair{11, "Wall"}, {12, "Attack"}, {13, "Parry"}, {14, "PerfectDodge"}, {15, "Sensor"}})
+            engine::Layers::SetName(index, name);
         SettingManager::haveBeenTaught = false;
         manager = engine.CreateNode("TeachStageManager")->AddComponent<TeachStageManager>();
         engine.CreateNode("EnemySpawnPoint")->AddComponent<EnemySpawnManager>();
