@@ -10,9 +10,11 @@
 #include "game/Scripts/Manager/SettingManager.h"
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Minion/Minion.h"
+#include "game/Scripts/Player/MobileInputBtn.h"
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerDebugKeys.h"
 #include "game/Scripts/Player/PlayerSounds.h"
+#include "game/Scripts/Teach/TeachStageManager.h"
 #include "game/Scripts/Training/AttractMode.h"
 #include "game/Scripts/Training/AutoPlayer.h"
 #include "game/Scripts/Training/TrainingOverlay.h"
@@ -36,8 +38,10 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     engine::Physics::SetGravity({0, -100, 0});
     GameManager::touchControls = options.touch;
     Player::AddTraceSection();
+    TeachStageManager::AddTraceSection();
     Minion::AddTraceSection();
     EnemySpawnManager::AddTraceSection();
+    MobileInputBtn::AddTraceSection();
     if (options.debug) engine.Install(engine::SystemSlot::DebugKeys, std::make_unique<PlayerDebugKeys>());
     engine.Install(engine::SystemSlot::Extra, std::make_unique<TrainingOverlay>());
     // With --bot the bot is the player already; the menu it dies back to stays quiet.

@@ -44,12 +44,20 @@ void RegisterParry(engine::TypeRegistry&);
 void RegisterPerfectDodge(engine::TypeRegistry&);
 void RegisterPlayerLightSetting(engine::TypeRegistry&);
 void RegisterTeachStageManager(engine::TypeRegistry&);
+void RegisterTipAreas(engine::TypeRegistry&);
+void RegisterTeachContent(engine::TypeRegistry&);
+void RegisterTeachContentPanel(engine::TypeRegistry&);
+void RegisterTeachKeyHints(engine::TypeRegistry&);
 void RegisterMinion(engine::TypeRegistry&);
 void RegisterEnemySpawnManager(engine::TypeRegistry&);
 void RegisterWarningLight(engine::TypeRegistry&);
 void RegisterMinion_1_Canvas(engine::TypeRegistry&);
 void RegisterMinion_1_HealthFillBar(engine::TypeRegistry&);
 void RegisterMinion_1_ShaqiFillBar(engine::TypeRegistry&);
+void RegisterMobileInputBridge(engine::TypeRegistry&);
+void RegisterMobileInputBtn(engine::TypeRegistry&);
+void RegisterOperatePanel(engine::TypeRegistry&);
+void RegisterTouchButtonLook(engine::TypeRegistry&);
 
 void RegisterComponents(engine::Engine& engine) {
     engine::RecordRegistry& records = engine::RecordRegistry::Of(engine);
@@ -94,12 +102,20 @@ void RegisterComponents(engine::Engine& engine) {
     RegisterPerfectDodge(types);
     RegisterPlayerLightSetting(types);
     RegisterTeachStageManager(types);
+    RegisterTipAreas(types);  // JumpTipArea, RunTipArea, FormalTeachArea
+    RegisterTeachContent(types);
+    RegisterTeachContentPanel(types);
+    RegisterTeachKeyHints(types);
     RegisterMinion(types);
     RegisterEnemySpawnManager(types);
     RegisterWarningLight(types);
     RegisterMinion_1_Canvas(types);
     RegisterMinion_1_HealthFillBar(types);
     RegisterMinion_1_ShaqiFillBar(types);
+    RegisterMobileInputBridge(types);
+    RegisterMobileInputBtn(types);
+    RegisterOperatePanel(types);
+    RegisterTouchButtonLook(types);
 }
 
 }  // namespace game

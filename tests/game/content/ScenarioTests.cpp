@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/Scratch.h"
 
 // Whole runs of the real levels, driven by the input scripts under tests/scripts.
 namespace {
@@ -17,24 +21,57 @@ struct Sample {
     std::string anim, comboString;
     bool isParrying = false;
     size_t attacking = 0;  // fighters in their attack state
+    float hp = 0;
+    std::vector<std::string> minionStates;
 };
 
-std::vector<Sample> Play(const std::string& scene, const std::string& script, double seconds) {
+// The built resources with an endless arena that holds no minion, for runs about the player's own
+// moves: a scratch root of hard links to the built files, the one scene written anew without the
+// minion placed in it. Made once per test process, removed at its end.
+struct EmptyArena {
+    std::filesystem::path root = ScratchPath("shaqi_empty_arena");
+    EmptyArena() {
+        namespace fs = std::filesystem;
+        fs::remove_all(root);
+        fs::copy(SHAQI_TEST_ASSETS, root, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+        fs::path scene = root / "Scenes" / "EndlessModeScene.json";
+        nlohmann::json doc = nlohmann::json::parse(std::ifstream(scene));
+        auto& nodes = doc.at("nodes");
+        for (auto it = nodes.begin(); it != nodes.end();)
+            it = it->value("instance", "") == "Character/Minion" ? nodes.erase(it) : it + 1;
+        fs::remove(scene);  // a hard link: the built scene must stay as it is
+        std::ofstream(scene) << doc.dump();
+    }
+    ~EmptyArena() { std::filesystem::remove_all(root); }
+};
+
+std::string EmptyArenaRoot() {
+    static EmptyArena arena;
+    return arena.root.string();
+}
+
+// `options` go to the binary as they are (another resource root, a sparser trace).
+std::vector<Sample> Play(const std::string& scene, const std::string& script, double seconds,
+                         const std::string& options = "", std::string* finalScene = nullptr) {
     std::string trace = testing::TempDir() + "shaqi_scenario_" + std::to_string(::getpid()) + ".jsonl";
     std::string cmd = std::string(SHAQI_BINARY) + " --headless --scene " + scene + " --seconds " +
                       std::to_string(seconds) + " --input " + SHAQI_SOURCE_DIR + "/tests/scripts/" + script +
-                      " --trace " + trace + " > /dev/null 2>&1";
+                      " " + options + " --trace " + trace + " > /dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::vector<Sample> out;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
         auto j = nlohmann::json::parse(line);
+        if (finalScene) *finalScene = j["scene"].get<std::string>();
         if (!j.contains("player")) continue;
         auto& p = j["player"];
         out.push_back({j["frame"].get<int>(), p["state"].get<std::string>(), p["clip"].get<std::string>(),
                        p["x"].get<float>(), p["y"].get<float>(), p["grounded"].get<bool>(),
                        p["anim"].get<std::string>(), p["comboString"].get<std::string>(),
-                       p["isParrying"].get<bool>(), j.value("attacking", nlohmann::json::array()).size()});
+                       p["isParrying"].get<bool>(), j.value("attacking", nlohmann::json::array()).size(),
+                       p["hp"].get<float>(), {}});
+        for (auto& m : j.value("minions", nlohmann::json::array()))
+            out.back().minionStates.push_back(m["state"].get<std::string>());
     }
     std::remove(trace.c_str());
     return out;
@@ -49,7 +86,7 @@ int FirstFrame(const std::vector<Sample>& run, const std::string& state, int fro
 }  // namespace
 
 TEST(Scenario, EndlessArenaWalkRunDodgeJump) {
-    auto run = Play("EndlessModeScene", "endless_locomotion.json", 5.5);
+    auto run = Play("EndlessModeScene", "endless_locomotion.json", 5.5, "--assets " + EmptyArenaRoot());
     ASSERT_FALSE(run.empty());
     EXPECT_EQ(run.front().state, "IdleState");
     int move = FirstFrame(run, "MoveState");
@@ -83,7 +120,7 @@ TEST(Scenario, TutorialDropEndsInAHeavyLanding) {
 }
 
 TEST(Scenario, EndlessChainThenHeavyThenGuard) {
-    auto run = Play("EndlessModeScene", "endless_combo_parry.json", 5.5);
+    auto run = Play("EndlessModeScene", "endless_combo_parry.json", 5.5, "--assets " + EmptyArenaRoot());
     ASSERT_FALSE(run.empty());
     // The attack records in the order they played, and the chain string they built.
     std::vector<std::string> attacks;
@@ -109,6 +146,28 @@ TEST(Scenario, EndlessChainThenHeavyThenGuard) {
             EXPECT_EQ(s.state, "ParryState");
         }
     EXPECT_EQ(run.back().attacking, 0u);
+}
+
+TEST(Scenario, TheMinionKillsAnIdlePlayerAndTheGameGoesBackToTheMenu) {
+    std::string last;
+    auto run = Play("EndlessModeScene", "endless_idle_death.json", 40, "--trace-every 6", &last);
+    ASSERT_FALSE(run.empty());
+    int attack = -1, dead = -1;
+    float lowest = -1;  // health is filled once the fight's panels show; from then on it only falls
+    for (auto& s : run) {
+        if (attack < 0 && std::count(s.minionStates.begin(), s.minionStates.end(), "AttackState")) attack = s.frame;
+        if (lowest < 0 && s.hp > 0) lowest = s.hp;
+        if (lowest < 0) continue;
+        EXPECT_LE(s.hp, lowest) << "frame " << s.frame;
+        lowest = std::min(lowest, s.hp);
+        if (s.hp <= 0 && dead < 0) dead = s.frame;  // to within the trace's six frames
+    }
+    ASSERT_GT(attack, 0) << "the minion never attacked";
+    ASSERT_GT(dead, attack) << "the player never died";
+    // A fair fight even for a player who does nothing: no kill in a combo or two, no stalemate.
+    EXPECT_GT(dead / 120.0, 15.0);
+    EXPECT_LT(dead / 120.0, 40.0);
+    EXPECT_EQ(last, "MainMenuScene");
 }
 
 // Each chain the tutorial asks of a weapon, played in the arena: the attack records in the order
@@ -142,7 +201,7 @@ TEST(Scenario, EndlessTutorialChainsOfBothWeapons) {
           {"0011", {w2 + "Light1", w2 + "Light2", w2 + "Heavy3", w2 + "Heavy4"}}}},
     };
     for (const Case& c : cases) {
-        auto run = Play("EndlessModeScene", c.script, c.seconds);
+        auto run = Play("EndlessModeScene", c.script, c.seconds, "--assets " + EmptyArenaRoot());
         ASSERT_FALSE(run.empty()) << c.script;
         std::vector<Chain> played;
         bool inAttack = false;
