@@ -1,5 +1,6 @@
 #include "game/Scripts/Training/AutoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +8,7 @@
 #include "game/Scripts/General/Character.h"
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerWeapon.h"
+#include "game/Scripts/Teach/TeachStageManager.h"
 
 namespace game {
 
@@ -35,6 +37,25 @@ bool AutoPlayer::Look(BotSituation& s) {
         }
     }
     s.canHeal = player->canHeal;
+    if (WeaponSO* w = player->CurrentWeaponSO())
+        s.weaponInHandNumber = w->weaponState == WeaponState::Weapon1   ? 1
+                               : w->weaponState == WeaponState::Weapon2 ? 2
+                                                                        : 0;
+    // The lesson card shows what the tutorial asks for.
+    if (TeachStageManager* teach = TeachStageManager::Instance()) {
+        s.lesson = TeachStageManager::StageName(teach->currentTeachStage);
+        auto it = teach->teachStageMissions.find(teach->currentTeachStage);
+        if (it != teach->teachStageMissions.end())
+            for (const std::string& m : it->second.teachMissions) {
+                bool ticked = std::find(teach->finishedMissions.begin(), teach->finishedMissions.end(), m) !=
+                              teach->finishedMissions.end();
+                bool attacks = !m.empty() && m.find_first_not_of("1234") == std::string::npos;
+                if (attacks && !ticked) {
+                    s.chain = m;
+                    break;
+                }
+            }
+    }
     s.weaponInHand = player->WeaponInHand();
     s.foeBroken = player->enemyBreak || (s.foe && s.foe->maxShaQi > 0 && s.foe->shaQi <= 0);
     if (player->playerWeapon) {

@@ -31,6 +31,12 @@ struct BotSituation {
     float time = 0;              // seconds of game time
     float dt = 0;                // this frame's game time
     float walkTo = 0;            // with no opponent: the x to walk to (the course ahead)
+    int weaponInHandNumber = 0;  // 0 unarmed, 1 or 2
+    // The tutorial's lesson (its stage name), empty elsewhere: what its missions ask for.
+    std::string lesson;
+    // The lesson's first attack mission not yet ticked on its card ("122": light, heavy, heavy
+    // with weapon 1; "3", "4" the same with weapon 2), empty when none is left.
+    std::string chain;
     bool haveWalkTo = false;
 };
 
@@ -55,9 +61,24 @@ public:
     static constexpr float kParryLead = 0.08f;  // seconds the guard opens before the blow's volume
     static constexpr float kDodgeLead = 0.06f;
 
+    // What a lesson asks of the bot; outside the tutorial, fighting as well as it can.
+    struct Plan {
+        int weapon = 0;                // the weapon to attack with: 0 either, 1 or 2
+        bool heavyChain = false;       // heavy attacks only
+        bool lightChain = false;       // light attacks only
+        bool attack = true;            // false: only defend, standing in the opponent's reach
+        bool dodgeAll = false;         // answer every attack with a dodge
+        bool perfectParryAll = false;  // time the guard for a perfect parry on every attack
+        bool holdGuard = false;        // keep the guard up through a whole combo
+        bool guardedStep = false;      // step while guarding
+        bool drink = false;            // drink whenever the medicine is ready
+    };
+    static Plan PlanFor(const std::string& lesson);
+
 private:
     BotControls Defend(const BotSituation& s, bool& busy);
     BotControls Attack(const BotSituation& s);
+    Plan plan_;
     float Uniform() { return std::uniform_real_distribution<float>(0, 1)(rng_); }
 
     float skill_;
@@ -75,6 +96,7 @@ private:
     const AnimationSO* ownRecord_ = nullptr;
     int chainLength_ = 0;
     int attacksSinceSwitch_ = 0;
+    float lastX_ = 0, stuck_ = 0;  // how long a walk has made no headway
 };
 
 }  // namespace game

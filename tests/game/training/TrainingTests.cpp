@@ -14,8 +14,11 @@
 #include "game/Game.h"
 #include "game/Scripts/General/Character.h"
 #include "game/Scripts/Manager/EnemySpawnManager.h"
+#include "game/Scripts/Manager/SettingManager.h"
 #include "game/Scripts/Manager/UIManager.h"
+#include "game/Scripts/Minion/Minion.h"
 #include "game/Scripts/Player/Player.h"
+#include "game/Scripts/Teach/TeachStageManager.h"
 #include "game/Scripts/Training/AttractMode.h"
 #include "game/Scripts/Training/AutoPlayer.h"
 #include "game/Scripts/Training/FighterView.h"
@@ -97,6 +100,15 @@ protected:
         Frames(120);
         player = engine.FindFirst<Player>();
         ASSERT_NE(player, nullptr);
+        // The arena's own minion and its spawner go: these tests bring their own opponent.
+        for (Minion* m : engine.FindAll<Minion>()) {
+            engine::Node* root = &m->GetNode();
+            while (root->Parent()) root = root->Parent();
+            engine::Object::Destroy(root);
+        }
+        if (EnemySpawnManager* spawner = EnemySpawnManager::Instance())
+            engine::Object::Destroy(&spawner->GetNode());
+        Frames(1);
         bot = engine.Install(engine::SystemSlot::Autoplay, std::make_unique<AutoPlayer>(skill, 7));
     }
 
@@ -287,6 +299,44 @@ TEST_P(EndlessBot, ReachesLevelFiveWithinTenMinutes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EndlessBot,
+                         testing::Values(EndlessCase{1, 1.0f / 120}, EndlessCase{2, 1.0f / 120},
+                                         EndlessCase{1, 0.0166667f}, EndlessCase{2, 0.0166667f}));
+
+}  // namespace
+
+namespace {
+
+// The bot walks the tutorial as `shaqi --headless --bot --scene TeachModeScene` does: every lesson's
+// missions in order, the final fight, and back to the main menu, at two seeds and both frame rates.
+class TeachBot : public testing::TestWithParam<EndlessCase> {};
+
+TEST_P(TeachBot, FinishesEveryLessonAndReturnsToTheMenu) {
+    const EndlessCase c = GetParam();
+    SettingManager::haveBeenTaught = false;
+    GameTestEngine engine;
+    game::GameOptions go;
+    go.assetsDir = SHAQI_TEST_ASSETS;
+    go.headless = true;
+    go.bot = true;
+    go.seed = c.seed;
+    engine::Random::Seed(c.seed);
+    ASSERT_TRUE(game::Install(engine, go));
+    engine::Audio::SetResourceRoot(SHAQI_TEST_ASSETS);
+    engine.Install(engine::SystemSlot::Audio, engine::AudioSystem::Create(true));
+    ASSERT_TRUE(engine.Scenes().Load("TeachModeScene"));
+    std::string lesson;
+    while (engine.Scenes().ActiveName() == "TeachModeScene" && engine.time.unscaledTime < 900) {
+        engine.RunFrame(c.dt);
+        if (TeachStageManager* teach = TeachStageManager::Instance())
+            lesson = TeachStageManager::StageName(teach->currentTeachStage);
+    }
+    while (engine.Scenes().ActiveName() != "MainMenuScene" && engine.time.unscaledTime < 905)
+        engine.RunFrame(c.dt);
+    EXPECT_TRUE(SettingManager::haveBeenTaught) << "stuck in " << lesson;
+    EXPECT_EQ(engine.Scenes().ActiveName(), "MainMenuScene") << "last lesson " << lesson;
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TeachBot,
                          testing::Values(EndlessCase{1, 1.0f / 120}, EndlessCase{2, 1.0f / 120},
                                          EndlessCase{1, 0.0166667f}, EndlessCase{2, 0.0166667f}));
 
