@@ -163,6 +163,13 @@ BotControls BotBrain::Attack(const BotSituation& s) {
         chainLength_ = 0;
         return c;
     }
+    if (plan_.guardedStep) {
+        // Guard standing, then step with the guard up, then let it down; again and again.
+        float phase = std::fmod(s.time, 1.5f);
+        c.parry = phase < 1.0f;
+        if (phase >= 0.5f && phase < 1.0f) c.moveX = dist > 12 ? Sign(dx) : -Sign(dx);
+        return c;
+    }
     if (!plan_.attack) {
         // Stand in the opponent's reach and let it come.
         if (!attacking && dist > kThreatRange * 0.55f) c.moveX = Sign(dx);
