@@ -85,6 +85,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
     cli.add_flag("--touch", o.touch, "Show the touch controls even without a touch screen");
     cli.add_flag("--debug", o.debug,
                  "Debugging keys: F9 hits the player from the side it faces, F10 from behind");
+    cli.add_flag(
+        "--overlay", o.overlay,
+        "Show the training overlay (F3 in the window): volumes, fighters' moves and timelines, inputs");
+    cli.add_flag("--bot", o.bot, "An autoplay fighter plays the player through the virtual gamepad");
+    cli.add_option("--bot-skill", o.botSkill,
+                   "The bot's skill from 0 to 1 (default 1): reaction time and errors")
+        ->check(FiniteIn(0, 1, "a skill from 0 to 1"));
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to FILE");
     std::vector<std::string> shotsAt;
     cli.add_option("--screenshot-at", shotsAt,

@@ -35,6 +35,9 @@ struct AppOptions {
     std::string frameDataWeapon;  // only this weapon's (empty: every weapon)
     bool json = false;            // --frame-data as JSON
     bool colliderDump = false;    // load the first scene, print its colliders and exit
+    bool overlay = false;         // the training overlay from the first frame
+    bool bot = false;             // an autoplay fighter plays the player
+    float botSkill = 1;           // 0..1
 };
 
 struct ParseResult {

@@ -16,7 +16,6 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/DebugDraw.h"
 #include "engine/render/Render.h"
 #include "engine/resources/Resources.h"
 #include "game/Game.h"
@@ -184,14 +183,8 @@ int Run(const AppOptions& o) {
         }
     }
     for (auto& [frame, file] : o.screenshotAt) render->CaptureAt(frame, file);
-    // The F3 overlay outlines physics shapes: solid in green, sensors in amber.
-    engine::DebugDraw::AddSource("physics", [](engine::DebugCanvas& canvas) {
-        engine::Physics::ForEachDebugShape([&](const engine::DebugShape& s) {
-            engine::Color c =
-                s.sensor ? engine::Color(1, 0.75f, 0.2f, 0.9f) : engine::Color(0.3f, 1, 0.4f, 0.9f);
-            canvas.Polyline(s.outline, c, true);
-        });
-    });
+    // The F3 overlay (the game's training overlay draws the volumes); --overlay turns it on at once.
+    if (o.overlay) render->SetDebugOverlay(true);
 
     uint64_t seed = automation.Seed() ? *automation.Seed()
                     : o.seed          ? *o.seed
@@ -212,6 +205,9 @@ int Run(const AppOptions& o) {
     go.headless = o.headless;
     go.touch = o.touch || platform->HasTouchScreen();
     go.debug = o.debug;
+    go.bot = o.bot;
+    go.botSkill = o.botSkill;
+    go.seed = seed;
     if (!game::Install(engine, go)) return 1;
 
     if (!engine.Scenes().Has(o.scene)) {

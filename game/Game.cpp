@@ -14,6 +14,10 @@
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerDebugKeys.h"
 #include "game/Scripts/Player/PlayerSounds.h"
+#include "game/Scripts/Teach/TeachStageManager.h"
+#include "game/Scripts/Training/AttractMode.h"
+#include "game/Scripts/Training/AutoPlayer.h"
+#include "game/Scripts/Training/TrainingOverlay.h"
 #include "game/Scripts/Utility/AnimationManagement.h"
 
 namespace game {
@@ -34,10 +38,26 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     engine::Physics::SetGravity({0, -100, 0});
     GameManager::touchControls = options.touch;
     Player::AddTraceSection();
-    MobileInputBtn::AddTraceSection();
+    TeachStageManager::AddTraceSection();
     Minion::AddTraceSection();
     EnemySpawnManager::AddTraceSection();
+    MobileInputBtn::AddTraceSection();
     if (options.debug) engine.Install(engine::SystemSlot::DebugKeys, std::make_unique<PlayerDebugKeys>());
+    engine.Install(engine::SystemSlot::Extra, std::make_unique<TrainingOverlay>());
+    // With --bot the bot is the player already; the menu it dies back to stays quiet.
+    if (!options.bot)
+        engine.Install(engine::SystemSlot::Autoplay,
+                       std::make_unique<AttractMode>(options.botSkill, options.seed));
+    if (options.bot) {
+        auto* bot = engine.Install(engine::SystemSlot::Autoplay,
+                                   std::make_unique<AutoPlayer>(options.botSkill, options.seed));
+        engine::Trace::AddSection("bot", [bot]() -> nlohmann::json {
+            BotSituation s;
+            if (!AutoPlayer::Look(s)) return nullptr;
+            return {{"answer", BotBrain::AnswerName(bot->Brain().CurrentAnswer())},
+                    {"foe", s.foe ? nlohmann::json(s.foe->name) : nlohmann::json(nullptr)}};
+        });
+    }
     // Every scene file under Scenes/ becomes loadable by its name.
     auto& resources = engine::Resources::Install(engine, options.assetsDir);
     // Loaded by names fixed in code, so only the check can find them missing before a run does.

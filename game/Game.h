@@ -1,5 +1,6 @@
 #pragma once
 // Installs the game into an engine: its scenes, services and content.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -11,6 +12,9 @@ struct GameOptions {
     bool headless = false;
     bool touch = false;  // show the touch controls (a touch screen was found, or --touch)
     bool debug = false;  // keys that help by eye (F9, F10 hit the player)
+    bool bot = false;    // an autoplay fighter plays the player
+    float botSkill = 1;  // 0..1: its reaction time and error rate, also in attract mode
+    uint64_t seed = 1;   // the bot's own random choices start from it
 };
 
 // Registers the game's classes and adds its systems, scenes, hooks and trace sections to an engine

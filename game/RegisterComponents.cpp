@@ -59,6 +59,10 @@ void RegisterHitEffects(engine::TypeRegistry&);
 void RegisterColliderDump(engine::TypeRegistry&);
 void RegisterDebugPointer(engine::TypeRegistry&);
 void RegisterTeachStageManager(engine::TypeRegistry&);
+void RegisterTipAreas(engine::TypeRegistry&);
+void RegisterTeachContent(engine::TypeRegistry&);
+void RegisterTeachContentPanel(engine::TypeRegistry&);
+void RegisterTeachKeyHints(engine::TypeRegistry&);
 void RegisterMinion(engine::TypeRegistry&);
 void RegisterEnemySpawnManager(engine::TypeRegistry&);
 void RegisterWarningLight(engine::TypeRegistry&);
@@ -124,6 +128,10 @@ void RegisterComponents(engine::Engine& engine) {
     RegisterColliderDump(types);
     RegisterDebugPointer(types);
     RegisterTeachStageManager(types);
+    RegisterTipAreas(types);  // JumpTipArea, RunTipArea, FormalTeachArea
+    RegisterTeachContent(types);
+    RegisterTeachContentPanel(types);
+    RegisterTeachKeyHints(types);
     RegisterMinion(types);
     RegisterEnemySpawnManager(types);
     RegisterWarningLight(types);

@@ -49,6 +49,7 @@ public:
 enum class SystemSlot {
     Platform,      // window and SDL events
     ScriptDriver,  // input scripts press the virtual devices before they are read
+    Autoplay,      // a bot presses the virtual devices, after the scripts
     Input,         // devices are read and action callbacks fire
     DebugKeys,     // the game's debugging keys, on this frame's input
     UI,            // pointer routing and navigation, on this frame's actions

@@ -157,6 +157,12 @@ void KeyboardDevice::ReleaseAll() {
     std::fill(down_.begin(), down_.end(), false);
 }
 
+bool KeyboardDevice::AnyDown() const {
+    for (bool d : down_)
+        if (d) return true;
+    return false;
+}
+
 bool KeyboardDevice::Read(std::string_view control, Vec2& out) const {
     if (control == "{Submit}") return Button(IsDown("enter") || IsDown("numpadEnter"), out);
     if (control == "{Cancel}") return Button(IsDown("escape"), out);

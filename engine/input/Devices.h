@@ -48,6 +48,7 @@ public:
     // False (with a warning) for a name that is no key.
     bool SetKey(std::string_view key, bool down);
     bool IsDown(std::string_view key) const;
+    bool AnyDown() const;
     void ReleaseAll();
     bool Read(std::string_view control, Vec2& out) const override;
 

@@ -74,6 +74,8 @@ public:
     void SetShowNodeNames(bool on) { showNodeNames_ = on; }
     bool ShowNodeNames() const { return showNodeNames_; }
     float LastFrameMs() const { return frameMs_; }
+    // The overlay's text at a screen position (top left of the text), for screen-space drawers.
+    void DrawOverlayText(Vec2 at, std::string_view text, Color c) { DrawText(at, text, c); }
     float LastDrawMs() const { return drawMs_; }
     int LastDrawnCount() const { return drawnCount_; }  // drawables drawn in the last frame
 

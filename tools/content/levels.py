@@ -273,10 +273,12 @@ def lantern(name, x, base):
     ])
 
 
-def area(name, x0, x1, bottom, top):
-    # The tutorial's trigger volumes: a sensor box the area components will sit beside.
-    return node(name, ((x0 + x1) / 2, (bottom + top) / 2), layer="Sensor", comps=[
-        {"type": "BoxShape", "fields": {"size": [x1 - x0, top - bottom], "sensor": True}}])
+def area(name, x0, x1, bottom, top, kind=None):
+    # The tutorial's trigger volumes: a sensor box and the area component that answers it.
+    comps = [{"type": "BoxShape", "fields": {"size": [x1 - x0, top - bottom], "sensor": True}}]
+    if kind:
+        comps.append({"type": kind, "fields": {}})
+    return node(name, ((x0 + x1) / 2, (bottom + top) / 2), layer="Sensor", comps=comps)
 
 
 def camera(x, y):
@@ -347,13 +349,17 @@ def teach():
             lantern("LanternArena", 700, arena_floor),
         ]),
         node("Areas", children=[
-            area("RunTipArea", 20, 60, 0, 30),
-            area("JumpTipArea", 290, 325, 0, 30),
-            area("FormalTeachArea", 470, 710, arena_floor, arena_floor + 40),
+            area("RunTipArea", 20, 60, 0, 30, "RunTipArea"),
+            area("JumpTipArea", 290, 325, 0, 30, "JumpTipArea"),
+            area("FormalTeachArea", 470, 710, arena_floor, arena_floor + 40, "FormalTeachArea"),
         ]),
+        # The lessons: the stage manager shows the lesson panel and watches the player's signs.
+        node("TeachStageManager", comps=[{"type": "TeachStageManager", "fields": {}}]),
         node("PlayerStart", start),
-        node("EnemySpawnPoint", (640, arena_floor + PLAYER_LIFT)),
+        # The training minion waits in the arena; the spawner replaces it should it ever be removed.
+        node("EnemySpawnPoint", (640, arena_floor + PLAYER_LIFT), comps=[{"type": "EnemySpawnManager", "fields": {}}]),
         {"instance": "Character/Player", "name": "Player", "position": list(start)},
+        {"instance": "Character/Minion", "name": "Minion", "position": [640, arena_floor + PLAYER_LIFT]},
     ]}
     write_json("Scenes/TeachModeScene", scene)
 

@@ -1,6 +1,9 @@
 #pragma once
 // What the player and the minions share: body, ground sensor, fader, target, health and the speeds
 // their states move with.
+#include <string>
+#include <utility>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
@@ -34,6 +37,11 @@ public:
     float normalGravityScale = 0;
     float acceleration = 0, decceleration = 0;
     float airSpeedMultiplier = 0.4f;
+
+    // How the fighter's state machine names its state now, and its ShaQi gauge (current, maximum):
+    // what watchers such as the training overlay show.
+    virtual std::string StateName() const { return {}; }
+    virtual std::pair<float, float> ShaQiGauge() const { return {0, 0}; }
 
     // Derived classes run these first.
     void OnCreate() override;

@@ -82,6 +82,8 @@ public:
     void EmergencyCheck();
 
     // --- states and the AI ---
+    std::string StateName() const override { return engine::EnumName(currentMinionState); }
+    std::pair<float, float> ShaQiGauge() const override { return {currentShaQi, maxShaQi}; }
     void SwitchMinionState(MinionState newState);
     IState* CurrentState() const { return currentStateMachine.get(); }
     int CheckTargetDistance();

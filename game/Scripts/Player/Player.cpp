@@ -463,6 +463,11 @@ void Player::CleanTargetList() {
 WeaponSO* Player::CurrentWeaponSO() const {
     return playerWeapon ? playerWeapon->currentWeaponSO.get() : nullptr;
 }
+std::pair<float, float> Player::ShaQiGauge() const {
+    WeaponSO* w = CurrentWeaponSO();
+    return w ? std::pair<float, float>{w->currentShaQi, w->maxShaQi} : std::pair<float, float>{0, 0};
+}
+
 WeaponSO* Player::LastWeaponSO() const {
     return playerWeapon ? playerWeapon->lastWeaponSO.get() : nullptr;
 }

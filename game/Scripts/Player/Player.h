@@ -112,6 +112,8 @@ public:
     void DisablePlayerInputControl();
 
     // --- states ---
+    std::string StateName() const override { return PlayerStateName(currentPlayerState); }
+    std::pair<float, float> ShaQiGauge() const override;
     void SwitchPlayerState(PlayerState newState);
     // Exits the current state object and enters a new one for the value; false (with the error
     // logged, nothing changed) for a value that has no state object.

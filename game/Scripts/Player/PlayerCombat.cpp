@@ -15,6 +15,7 @@
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerSounds.h"
 #include "game/Scripts/Player/PlayerWeapon.h"
+#include "game/Scripts/Teach/TeachStageManager.h"
 #include "game/Scripts/Utility/AnimationManagement.h"
 
 namespace game {
@@ -284,10 +285,13 @@ engine::Routine Player::ShadowTransitionFinished() {
 
 // ---- tutorial ----
 
-void Player::TeachSign(const char*) {
-    // The tutorial's stage manager receives the signs once the tutorial scene has one.
+void Player::TeachSign(const char* sign) {
+    if (TeachStageManager* manager = TeachStageManager::Instance(); manager && sign && sign[0])
+        manager->UpdateTeachStageMission(sign[0]);
 }
 
-void Player::TeachResetMission() {}
+void Player::TeachResetMission() {
+    if (TeachStageManager* manager = TeachStageManager::Instance()) manager->ResetProcessingMission();
+}
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "game/Scripts/Player/PlayerLightSetting.h"
 #include "game/Scripts/Player/PlayerSounds.h"
 #include "game/Scripts/Player/PlayerWeapon.h"
+#include "game/Scripts/Teach/TeachStageManager.h"
 #include "game/Scripts/Utility/AnimationManagement.h"
 #include "game/Scripts/Utility/RoutineUtils.h"
 
@@ -193,6 +194,8 @@ engine::Routine Player::StartRecoverHealth() {
 // ---- death ----
 
 void Player::Dead() {
+    // In the tutorial the player fights on at zero health.
+    if (TeachStageManager::Instance()) return;
     InputManager::Instance().DisableInputControl();
     if (playerAnimation) playerAnimation->StopAnimation();
     EventCenter::Instance().EventTrigger(Events::PlayerDeath);

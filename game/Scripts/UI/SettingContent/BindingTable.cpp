@@ -141,14 +141,14 @@ std::vector<BindingTable::Row> BindingTable::Rows() {
         auto touch = TouchButtons().find(action->Name());
         rows.push_back({Words(action->Name()), keys.empty() ? "—" : Join(keys, " / "),
                         pads.empty() ? "—" : Join(pads, " / "),
-                        touch == TouchButtons().end() ? "—" : touch->second});
+                        touch == TouchButtons().end() ? "—" : touch->second, action->Name()});
     }
     return rows;
 }
 
 void BindingTable::OnCreate() {
     std::vector<Row> rows = Rows();
-    rows.insert(rows.begin(), Row{"Action", "Keyboard & mouse", "Gamepad", "Touch"});
+    rows.insert(rows.begin(), Row{"Action", "Keyboard & mouse", "Gamepad", "Touch", ""});
     for (size_t i = 0; i < rows.size(); ++i) {
         engine::Node* row = GetNode().CreateChild("Row" + std::to_string(i));
         auto* rect = row->AddComponent<engine::UIRect>();

@@ -19,6 +19,7 @@ public:
 
     struct Row {
         std::string action, keyboard, gamepad, touch;
+        std::string name;  // the action's own name
     };
     // The rows as shown, header excluded.
     static std::vector<Row> Rows();
