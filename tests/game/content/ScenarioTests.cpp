@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/Scratch.h"
+#include "support/EmptyArena.h"
 
 // Whole runs of the real levels, driven by the input scripts under tests/scripts.
 namespace {
@@ -25,31 +25,6 @@ struct Sample {
     std::vector<std::string> minionStates;
 };
 
-// The built resources with an endless arena that holds no minion, for runs about the player's own
-// moves: a scratch root of hard links to the built files, the one scene written anew without the
-// minion placed in it. Made once per test process, removed at its end.
-struct EmptyArena {
-    std::filesystem::path root = ScratchPath("shaqi_empty_arena");
-    EmptyArena() {
-        namespace fs = std::filesystem;
-        fs::remove_all(root);
-        fs::copy(SHAQI_TEST_ASSETS, root, fs::copy_options::recursive | fs::copy_options::create_hard_links);
-        fs::path scene = root / "Scenes" / "EndlessModeScene.json";
-        nlohmann::json doc = nlohmann::json::parse(std::ifstream(scene));
-        auto& nodes = doc.at("nodes");
-        for (auto it = nodes.begin(); it != nodes.end();)
-            it = it->value("instance", "") == "Character/Minion" ? nodes.erase(it) : it + 1;
-        fs::remove(scene);  // a hard link: the built scene must stay as it is
-        std::ofstream(scene) << doc.dump();
-    }
-    ~EmptyArena() { std::filesystem::remove_all(root); }
-};
-
-std::string EmptyArenaRoot() {
-    static EmptyArena arena;
-    return arena.root.string();
-}
-
 // `options` go to the binary as they are (another resource root, a sparser trace).
 std::vector<Sample> Play(const std::string& scene, const std::string& script, double seconds,
                          const std::string& options = "", std::string* finalScene = nullptr) {
@@ -65,11 +40,18 @@ std::vector<Sample> Play(const std::string& scene, const std::string& script, do
         if (finalScene) *finalScene = j["scene"].get<std::string>();
         if (!j.contains("player")) continue;
         auto& p = j["player"];
-        out.push_back({j["frame"].get<int>(), p["state"].get<std::string>(), p["clip"].get<std::string>(),
-                       p["x"].get<float>(), p["y"].get<float>(), p["grounded"].get<bool>(),
-                       p["anim"].get<std::string>(), p["comboString"].get<std::string>(),
-                       p["isParrying"].get<bool>(), j.value("attacking", nlohmann::json::array()).size(),
-                       p["hp"].get<float>(), {}});
+        out.push_back({j["frame"].get<int>(),
+                       p["state"].get<std::string>(),
+                       p["clip"].get<std::string>(),
+                       p["x"].get<float>(),
+                       p["y"].get<float>(),
+                       p["grounded"].get<bool>(),
+                       p["anim"].get<std::string>(),
+                       p["comboString"].get<std::string>(),
+                       p["isParrying"].get<bool>(),
+                       j.value("attacking", nlohmann::json::array()).size(),
+                       p["hp"].get<float>(),
+                       {}});
         for (auto& m : j.value("minions", nlohmann::json::array()))
             out.back().minionStates.push_back(m["state"].get<std::string>());
     }
@@ -155,7 +137,8 @@ TEST(Scenario, TheMinionKillsAnIdlePlayerAndTheGameGoesBackToTheMenu) {
     int attack = -1, dead = -1;
     float lowest = -1;  // health is filled once the fight's panels show; from then on it only falls
     for (auto& s : run) {
-        if (attack < 0 && std::count(s.minionStates.begin(), s.minionStates.end(), "AttackState")) attack = s.frame;
+        if (attack < 0 && std::count(s.minionStates.begin(), s.minionStates.end(), "AttackState"))
+            attack = s.frame;
         if (lowest < 0 && s.hp > 0) lowest = s.hp;
         if (lowest < 0) continue;
         EXPECT_LE(s.hp, lowest) << "frame " << s.frame;
