@@ -272,7 +272,7 @@ TEST_F(Touch, EachActionButtonReachesItsPlayerOperation) {
         {P::Medicine, [](Player& p) { return p.currentPlayerState == PlayerState::MedicineState; }},
         {P::SwitchWeapon, [&](Player& p) { return p.CurrentWeaponSO() != before; }},
         {P::Setting,
-         [this](Player&) { return Live("SettingPanel") != nullptr && engine::Time::TimeScale() == 0; }},
+         [](Player&) { return Live("SettingPanel") != nullptr && engine::Time::TimeScale() == 0; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(engine::EnumName(row.button));
