@@ -1,6 +1,6 @@
-// The tutorial played from the main menu by tests/scripts/teach_all_lessons.json: the lessons come in
-// their order, none skipped, with the lesson panel up, as far as the script plays them (it ends at the
-// red-light lesson; the red dodge and the final fight are still to be scripted).
+// The tutorial played from the main menu by tests/scripts/teach_all_lessons.json: all twelve lessons in
+// their order, none skipped, with the lesson panel up; the last kill sends the player back to the menu
+// with the tutorial marked as taught, and the endless button then starts the endless mode at once.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -13,7 +13,7 @@ namespace {
 
 struct TutorialRun {
     std::vector<std::string> scenes, stages;
-    bool panelInTutorial = false;
+    bool panelInTutorial = false, cue = false, taught = false;
 };
 
 TutorialRun Play(double seconds) {
@@ -29,6 +29,8 @@ TutorialRun Play(double seconds) {
         auto j = nlohmann::json::parse(line);
         std::string scene = j.at("scene");
         if (run.scenes.empty() || run.scenes.back() != scene) run.scenes.push_back(scene);
+        for (auto& p : j.value("panels", nlohmann::json::array())) run.cue = run.cue || p == "TeachCue";
+        run.taught = j.at("settings").value("haveBeenTaught", false);
         if (!j.contains("teach") || j["teach"].is_null()) continue;
         std::string stage = j["teach"]["stage"];
         if (run.stages.empty() || run.stages.back() != stage) run.stages.push_back(stage);
@@ -41,15 +43,17 @@ TutorialRun Play(double seconds) {
 
 }  // namespace
 
-TEST(TeachScript, TheLessonsComeInTheirOrderFromTheMainMenu) {
-    TutorialRun run = Play(58);
-    ASSERT_GE(run.scenes.size(), 2u);
-    EXPECT_EQ(run.scenes[0], "MainMenuScene");
-    EXPECT_EQ(run.scenes[1], "TeachModeScene");
+TEST(TeachScript, FromTheMenuThroughAllTwelveLessonsBackToTheMenuAndIntoTheEndlessMode) {
+    TutorialRun run = Play(97);
+    EXPECT_EQ(run.scenes, (std::vector<std::string>{"MainMenuScene", "TeachModeScene", "MainMenuScene",
+                                                    "EndlessModeScene"}));
     EXPECT_TRUE(run.panelInTutorial);
-    // Each lesson once, none skipped, as far as the script goes.
-    EXPECT_EQ(run.stages, (std::vector<std::string>{
-                              "BasicAttack", "AdvanceAttack", "SwitchWeaponAndAttack", "DefenseAndMove",
-                              "DefenseFullCombo", "AttackToBreakEnemyShaqi", "Dodge", "Medicine",
-                              "PerfectParryNormal", "PerfectParryWhiteLight", "PerfectDodgeRedLight"}));
+    EXPECT_TRUE(run.taught);
+    EXPECT_FALSE(run.cue) << "once taught, the endless button asks nothing";
+    // Each lesson once, none skipped.
+    EXPECT_EQ(run.stages,
+              (std::vector<std::string>{"BasicAttack", "AdvanceAttack", "SwitchWeaponAndAttack",
+                                        "DefenseAndMove", "DefenseFullCombo", "AttackToBreakEnemyShaqi",
+                                        "Dodge", "Medicine", "PerfectParryNormal", "PerfectParryWhiteLight",
+                                        "PerfectDodgeRedLight", "Fight"}));
 }
