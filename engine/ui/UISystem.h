@@ -17,6 +17,7 @@
 // The built-in actions: arrows/WASD, dpad, left stick; Enter/space, buttonSouth; Escape, buttonEast.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,6 +75,9 @@ public:
     // name), through the pointer router, so whatever covers it gets the click. False when no
     // active widget has that name. Input scripts reach it through ScriptClicks.
     bool ClickByName(const std::string& nodeName);
+    // Where ClickByName would press, in window points (what the platform's pointer events use);
+    // none when no active widget has that name.
+    std::optional<Vec2> PointOf(const std::string& nodeName);
     // A pointer driven directly (tools, tests): ids other than the mouse's and touches'.
     void PointerDown(int pointerId, Vec2 screen);
     void PointerMove(int pointerId, Vec2 screen);

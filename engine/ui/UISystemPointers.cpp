@@ -148,20 +148,34 @@ void UISystem::PointerUp(int id, Vec2 at) {
     if (p.down) Release(p, at, false);
 }
 
+namespace {
+// The screen centre of the topmost active widget named `nodeName`.
+template <class Elements>
+std::optional<Vec2> CentreOf(const Elements& elements, const std::string& nodeName) {
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        if (it->node->Name() == nodeName && it->node->template Find<UIRect>()) {
+            const Rect& r = it->frame.local;
+            return it->frame.toScreen.Apply({r.x + r.w / 2, r.y + r.h / 2});
+        }
+    return std::nullopt;
+}
+}  // namespace
+
 bool UISystem::ClickByName(const std::string& nodeName) {
     LayoutCurrent();
-    const Element* target = nullptr;
-    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
-        if (it->node->Name() == nodeName && it->node->Find<UIRect>()) {
-            target = &*it;
-            break;
-        }
-    if (!target) return false;
-    const Rect& r = target->frame.local;
-    Vec2 centre = target->frame.toScreen.Apply({r.x + r.w / 2, r.y + r.h / 2});
-    PointerDown(kScriptPointerId, centre);
-    PointerUp(kScriptPointerId, centre);
+    std::optional<Vec2> centre = CentreOf(elements_, nodeName);
+    if (!centre) return false;
+    PointerDown(kScriptPointerId, *centre);
+    PointerUp(kScriptPointerId, *centre);
     return true;
+}
+
+std::optional<Vec2> UISystem::PointOf(const std::string& nodeName) {
+    LayoutCurrent();
+    std::optional<Vec2> centre = CentreOf(elements_, nodeName);
+    if (!centre) return std::nullopt;
+    Vec2 k = PointerScale();
+    return Vec2{centre->x / k.x, centre->y / k.y};
 }
 
 Vec2 UISystem::PointerScale() const {
