@@ -94,6 +94,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
     cli.add_option("--clip-sheet", o.clipSheet,
                    "Draw every clip of the animated template TEMPLATE as a contact sheet (with --out)");
     cli.add_option("--out", o.out, "The PNG file --clip-sheet writes");
+    auto* frameDataOpt =
+        cli.add_option(
+               "--frame-data", o.frameDataWeapon,
+               "Print the frame data of every attack (of WEAPON only: Weapon1, Weapon2, ...) and exit")
+            ->expected(0, 1);
+    cli.add_flag("--json", o.json, "With --frame-data: print JSON");
 
     ParseResult r;
     try {
@@ -101,6 +107,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
         if (!ParseSize(size, o.width, o.height))
             throw CLI::ValidationError("--size", "expects WxH, for example 1280x720, got '" + size + "'");
         o.sizeGiven = sizeOpt->count() > 0;
+        o.frameData = frameDataOpt->count() > 0;
+        if (o.json && !o.frameData) throw CLI::ValidationError("--json", "only goes with --frame-data");
         if (!o.clipSheet.empty() && o.out.empty())
             throw CLI::ValidationError("--clip-sheet", "needs --out FILE.png");
         if (!o.out.empty() && o.clipSheet.empty())

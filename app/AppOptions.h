@@ -28,9 +28,12 @@ struct AppOptions {
     std::string replay;      // play a recording with its seed and frame times
     std::string screenshot;  // PNG of the last frame
     std::vector<std::pair<uint64_t, std::string>> screenshotAt;  // (frame from 1, PNG file)
-    std::string clipSheet;   // template whose clips to draw as a contact sheet
-    std::string out;         // the sheet's PNG
-    bool sizeGiven = false;  // --size was on the command line
+    std::string clipSheet;        // template whose clips to draw as a contact sheet
+    std::string out;              // the sheet's PNG
+    bool sizeGiven = false;       // --size was on the command line
+    bool frameData = false;       // print the attacks' frame data and exit
+    std::string frameDataWeapon;  // only this weapon's (empty: every weapon)
+    bool json = false;            // --frame-data as JSON
 };
 
 struct ParseResult {

@@ -6,6 +6,7 @@
 
 #include "app/Automation.h"
 #include "app/ClipSheet.h"
+#include "app/FrameData.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Trace.h"
 #include "engine/core/Engine.h"
@@ -56,6 +57,18 @@ int ClipSheet(engine::Engine& engine, const AppOptions& o, const std::string& as
     return 0;
 }
 
+int FrameData(engine::Engine& engine, const AppOptions& o, const std::string& assets) {
+    FrameDataResult r = CollectFrameData(engine, assets, o.frameDataWeapon);
+    if (r.exitCode != 0) {
+        std::fprintf(stderr, "shaqi: %s\n", r.error.c_str());
+        return r.exitCode;
+    }
+    const std::string text = o.json ? FrameDataJson(r.rows) : FrameDataTable(r.rows);
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 std::string DefaultAssetsDir() {
@@ -94,6 +107,7 @@ int Start(Session& s) {
     Automation& automation = s.automation;
     if (o.checkAssets) return CheckAssets(engine, assets);
     if (!o.clipSheet.empty()) return ClipSheet(engine, o, assets);
+    if (o.frameData) return FrameData(engine, o, assets);
     {
         std::string error;
         if (!automation.Prepare(o, error)) {

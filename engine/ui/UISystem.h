@@ -75,6 +75,8 @@ public:
     // name), through the pointer router, so whatever covers it gets the click. False when no
     // active widget has that name. Input scripts reach it through ScriptClicks.
     bool ClickByName(const std::string& nodeName);
+    // The screen centre of that same widget (input scripts touch it there); false when none.
+    bool CentreByName(const std::string& nodeName, Vec2& centre);
     // Where ClickByName would press, in window points (what the platform's pointer events use);
     // none when no active widget has that name.
     std::optional<Vec2> PointOf(const std::string& nodeName);

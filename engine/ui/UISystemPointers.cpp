@@ -148,34 +148,30 @@ void UISystem::PointerUp(int id, Vec2 at) {
     if (p.down) Release(p, at, false);
 }
 
-namespace {
-// The screen centre of the topmost active widget named `nodeName`.
-template <class Elements>
-std::optional<Vec2> CentreOf(const Elements& elements, const std::string& nodeName) {
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
-        if (it->node->Name() == nodeName && it->node->template Find<UIRect>()) {
+bool UISystem::CentreByName(const std::string& nodeName, Vec2& centre) {
+    LayoutCurrent();
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
+        if (it->node->Name() == nodeName && it->node->Find<UIRect>()) {
             const Rect& r = it->frame.local;
-            return it->frame.toScreen.Apply({r.x + r.w / 2, r.y + r.h / 2});
+            centre = it->frame.toScreen.Apply({r.x + r.w / 2, r.y + r.h / 2});
+            return true;
         }
-    return std::nullopt;
+    return false;
 }
-}  // namespace
 
 bool UISystem::ClickByName(const std::string& nodeName) {
-    LayoutCurrent();
-    std::optional<Vec2> centre = CentreOf(elements_, nodeName);
-    if (!centre) return false;
-    PointerDown(kScriptPointerId, *centre);
-    PointerUp(kScriptPointerId, *centre);
+    Vec2 centre;
+    if (!CentreByName(nodeName, centre)) return false;
+    PointerDown(kScriptPointerId, centre);
+    PointerUp(kScriptPointerId, centre);
     return true;
 }
 
 std::optional<Vec2> UISystem::PointOf(const std::string& nodeName) {
-    LayoutCurrent();
-    std::optional<Vec2> centre = CentreOf(elements_, nodeName);
-    if (!centre) return std::nullopt;
+    Vec2 centre;
+    if (!CentreByName(nodeName, centre)) return std::nullopt;
     Vec2 k = PointerScale();
-    return Vec2{centre->x / k.x, centre->y / k.y};
+    return Vec2{centre.x / k.x, centre.y / k.y};
 }
 
 Vec2 UISystem::PointerScale() const {
@@ -220,7 +216,7 @@ void UISystem::ReadPointers() {
     }
     uint64_t frame = Engine::Get().time.frameCount;
     for (const Touch& t : in->Touchscreen().ActiveTouches()) {
-        Vec2 tp{t.position.x * k.x, t.position.y * k.y};
+        Vec2 tp = t.position;  // touches come in the pixels drawn already
         Pointer* p = nullptr;
         for (auto& q : pointers_)
             if (q.isTouch && q.id == t.finger) p = &q;

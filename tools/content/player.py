@@ -114,9 +114,24 @@ def heavy_blade_parts(order):
     ]
 
 
-def hit_volume(size, center):
+def hit_volume(size, center, weapon):
     return node("Hit", center, tag="Player", layer="Attack", active=False,
-                comps=[{"type": "BoxShape", "fields": {"size": list(size), "sensor": True}}])
+                comps=[{"type": "BoxShape", "fields": {"size": list(size), "sensor": True}},
+                       {"type": "Attack", "fields": {"weaponSO": RECORDS + "/" + weapon, "hitWeaponType": "Blade"}}])
+
+
+# The blow's telegraph for an enemy's guard: one volume per side a blow can come from, in front of
+# the fighter and as deep as the weapon reaches. An attack's clip opens the one its swing comes from
+# just before and while its hit volume is open, so a guard that is up meets it first.
+PARRY_DIRS = ("EndAtk", "LeftAtk", "RightAtk", "BottomAtk", "TopAtk")
+TELLS = {"W1": "SwordTells", "W2": "BladeTells"}
+
+
+def tell_volumes(style, reach):
+    return node(TELLS[style], (0, 8.5 - LIFT), children=[
+        node(d, (reach / 2 + 1.0, 0), tag="PreAttack", layer="Attack", active=False,
+             comps=[{"type": "BoxShape", "fields": {"size": [reach, 16], "sensor": True}},
+                    {"type": "PreAttack", "fields": {"parryDir": d}}]) for d in PARRY_DIRS])
 
 
 def swing_trail(tip, color, width):
@@ -137,9 +152,9 @@ def arm(side, far):
             node("Cord", (0, 0.55), comps=[sprite("Rectangle", (1.1, 0.25), (0.5, 0.5), SASH, 14)])]))
     else:
         hand_children.append(node("Weapon1", (0, -0.1), 90, active=False, children=sword_parts(11) + [
-            hit_volume((3.2, 12.5), (0, -6.6)), swing_trail((0, -11.2), "#e8f0ff", 1.4)]))
+            hit_volume((3.2, 12.5), (0, -6.6), "Weapon1"), swing_trail((0, -11.2), "#e8f0ff", 1.4)]))
         hand_children.append(node("Weapon2", (0, -0.1), 90, active=False, children=heavy_blade_parts(11) + [
-            hit_volume((4.2, 13.0), (0, -7.4)), swing_trail((0, -11.0), "#ffe8d8", 2.0)]))
+            hit_volume((4.2, 13.0), (0, -7.4), "Weapon2"), swing_trail((0, -11.0), "#ffe8d8", 2.0)]))
     hand = node("Hand", (0, -FORE_ARM), comps=[sprite("Circle", (1.35, 1.35), (0.5, 0.5), color, o + 1)],
                 children=hand_children)
     fore = node("ForeArm", (0, -UPPER_ARM), comps=[
@@ -242,16 +257,21 @@ def template(clip_paths):
             body,
             node("Light", (0.5, 10 - LIFT), comps=[{"type": "Light2D", "fields": {
                 "type": "Point", "color": "#ffe2b8", "intensity": 0.85, "radius": 30, "innerRadius": 6,
-                "falloff": 1.6}}]),
+                "falloff": 1.6}}, {"type": "PlayerLightSetting", "fields": {}}]),
             node("GroundCheck", (0, -LIFT)),
             node("WallSensor", (0, 8 - LIFT), comps=[{"type": "WallDetect", "fields": {
                 "father": "", "targetLayers": ["Wall"], "leftWallOffset": [-3.5, 0, 0],
                 "rightWallOffset": [3.5, 0, 0], "radius": 1}}]),
             with_component(volume("TargetSensor", "Sensor", (90, 30), (0, 10 - LIFT)),
                            {"type": "TargetDetect", "fields": {"player": ""}}),
-            volume("ParryBox", "Parry", (7, 15), (3.5, 8.5 - LIFT), enabled=False),
-            volume("ParryReturnBox", "Parry", (14, 16), (6.5, 8.5 - LIFT), enabled=False),
-            volume(DODGE_BOX, "PerfectDodge", (7, 15), (0, 8 - LIFT), active=False),
+            with_component(volume("ParryBox", "Parry", (7, 15), (3.5, 8.5 - LIFT), enabled=False, tag="Player"),
+                           {"type": "Parry", "fields": {}}),
+            with_component(volume("ParryReturnBox", "Parry", (14, 16), (6.5, 8.5 - LIFT), enabled=False),
+                           {"type": "ParryReturn", "fields": {"weaponSO": RECORDS + "/Weapon1"}}),
+            with_component(volume(DODGE_BOX, "PerfectDodge", (7, 15), (0, 8 - LIFT), active=False),
+                           {"type": "PerfectDodge", "fields": {}}),
+            tell_volumes("W1", 14.0),
+            tell_volumes("W2", 17.0),
         ],
     }
 
@@ -358,7 +378,8 @@ FAMILIES = {
     "Hurt": ("HurtFront", "HurtBackDown", "HurtBackTop", "HurtHeavy"),
     "Equip": ("Equip", "Unequip"),
     "Medicine": ("Medicine",),
-    "Attack": ("Light1", "Light2", "Light3", "Light4", "Heavy1", "Heavy2", "Heavy3", "Insert", "Special"),
+    "Attack": ("Light1", "Light2", "Light3", "Light4", "Heavy1", "Heavy2", "Heavy3", "Heavy4", "Launch", "Insert",
+               "Special"),
     "Parry": ("ParryHold", "ParryStepFront", "ParryStepBack", "ParryEnd", "ParryLeft", "ParryRight",
               "ParryBottom", "ParryTop"),
 }
@@ -691,8 +712,10 @@ def equip_clips(style, prefix, recs):
 # --- attacks ---------------------------------------------------------------------------------------
 
 def attack(style, prefix, recs, name, length, keys, hit, next_combo, *, heavy=False, end=False, push=None,
-           sound=None, sound_at=0.0, cost=0, added=(0, 0, 0), shake=None, shake_dir=(1, 0), atk_type=None):
-    """`keys`: [(t, pose, interp)]; `hit`: [(on, off)] windows of the hit volume and swing trail."""
+           sound=None, sound_at=0.0, cost=0, added=(0, 0, 0), shake=None, shake_dir=(1, 0), atk_type=None,
+           tell="LeftAtk"):
+    """`keys`: [(t, pose, interp)]; `hit`: [(on, off)] windows of the hit volume and swing trail;
+    `tell`: the side the blow comes from (a ParryDir), whose telegraph opens with the swing."""
     c = Clip(prefix + name, length)
     weapon_tracks(c, style)
     last = None
@@ -708,6 +731,9 @@ def attack(style, prefix, recs, name, length, keys, hit, next_combo, *, heavy=Fa
         on += [(a, True), (b, False)]
         tr += [(max(0.001, a - 0.03), True), (min(length, b + 0.05), False)]
     c.on(hit_bone, *on).on(trail, *tr)
+    # The telegraph opens a little ahead of the first hit window and closes with the last one.
+    first, last_off = hit[0][0], hit[-1][1]
+    c.on(TELLS[style] + "/" + tell, (0, False), (max(0.001, first - min(0.08, first * 0.5)), True), (last_off, False))
     f = {"animationClip": c.write(), "overrideAnimTag": "Idle", "animationType": "Attack",
          "atkType": atk_type or ("Heavy" if heavy else "Light"), "nextComboTime": next_combo, "isEndAtk": end,
          "addedDamage": added[0], "addedImpulse": added[1], "addedRepel": added[2]}
@@ -744,7 +770,8 @@ def sword_attacks(recs):
           (0.14, stance(arm_r=(110, 130), blade=150, torso=-14, body=(1.4, BODY_Y - 1.8), sx=0.55, scarf=(-90, -80)), None),
           (0.22, stance(arm_r=(120, 150), blade=175, torso=-12, body=(1.6, BODY_Y - 1.8), scarf=(-80, -60)), None),
           (0.5, ready, "easeInOut")]
-    attack(s, pre, recs, "Light1", 0.5, l1, [(0.08, 0.18)], 0.28, push=(0.06, 28, 9), sound="SwingLight1", sound_at=0.06)
+    attack(s, pre, recs, "Light1", 0.5, l1, [(0.08, 0.18)], 0.28, push=(0.06, 28, 9), sound="SwingLight1", sound_at=0.06,
+           tell="BottomAtk")
     # Light 2: a falling diagonal cut back down.
     l2 = [(0, l1[3][1], None),
           (0.08, stance(arm_r=(150, 175), blade=200, torso=-4, head=4), "easeInOut"),
@@ -752,14 +779,15 @@ def sword_attacks(recs):
           (0.24, stance(arm_r=(40, 20), blade=-45, torso=-18, body=(1.8, BODY_Y - 2.2)), None),
           (0.5, ready, "easeInOut")]
     attack(s, pre, recs, "Light2", 0.5, l2, [(0.09, 0.2)], 0.3, push=(0.07, 28, 9), sound="SwingLight2", sound_at=0.07,
-           shake_dir=(1, -0.5))
+           shake_dir=(1, -0.5), tell="TopAtk")
     # Light 3: a flat sweep.
     l3 = [(0, l2[3][1], None),
           (0.1, stance(arm_r=(-10, 80), blade=-80, torso=4, head=0, body=(0.2, BODY_Y - 1.6)), "easeInOut"),
           (0.18, stance(arm_r=(85, 90), blade=95, torso=-18, body=(1.8, BODY_Y - 2.0), sx=0.5, scarf=(-95, -100)), None),
           (0.27, stance(arm_r=(95, 110), blade=130, torso=-22, body=(2.0, BODY_Y - 2.0)), None),
           (0.55, ready, "easeInOut")]
-    attack(s, pre, recs, "Light3", 0.55, l3, [(0.11, 0.22)], 0.32, push=(0.08, 32, 8), sound="SwingLight3", sound_at=0.09)
+    attack(s, pre, recs, "Light3", 0.55, l3, [(0.11, 0.22)], 0.32, push=(0.08, 32, 8), sound="SwingLight3", sound_at=0.09,
+           tell="LeftAtk")
     # Light 4: a lunging thrust that ends the chain.
     l4 = [(0, l3[3][1], None),
           (0.12, stance(arm_r=(60, 20), blade=95, torso=2, body=(-0.4, BODY_Y - 2.2), foot_r=(3.0, ANKLE_Y),
@@ -770,7 +798,7 @@ def sword_attacks(recs):
                         foot_l=(-4.5, ANKLE_Y), sole_l=-20, arm_l=(-60, -40), scarf=(-80, -60)), None),
           (0.7, ready, "easeInOut")]
     attack(s, pre, recs, "Light4", 0.7, l4, [(0.14, 0.28)], 0.5, end=True, push=(0.13, 60, 7), sound="SwingLight1",
-           sound_at=0.13, added=(4, 2, 10), shake=0.45)
+           sound_at=0.13, added=(4, 2, 10), shake=0.45, tell="EndAtk")
 
     # Heavy 1: an overhead cleave.
     h1 = [(0, ready, None),
@@ -782,7 +810,7 @@ def sword_attacks(recs):
                         foot_r=(5.5, ANKLE_Y), scarf=(-80, -60)), None),
           (0.8, ready, "easeInOut")]
     attack(s, pre, recs, "Heavy1", 0.8, h1, [(0.25, 0.38)], 0.5, heavy=True, cost=15, push=(0.24, 45, 8),
-           sound="SwingHeavy1", sound_at=0.22, added=(0, 0, 0), shake=0.7, shake_dir=(0.4, -1))
+           sound="SwingHeavy1", sound_at=0.22, added=(0, 0, 0), shake=0.7, shake_dir=(0.4, -1), tell="TopAtk")
     # Heavy 2: a wide horizontal cleave with a step.
     h2 = [(0, h1[3][1], None),
           (0.2, stance(arm_r=(-40, 40), blade=-90, arm_l=(-20, 50), torso=10, head=0, body=(-0.6, BODY_Y - 1.8),
@@ -793,7 +821,7 @@ def sword_attacks(recs):
                        foot_r=(6.0, ANKLE_Y), scarf=(-90, -80)), None),
           (0.75, ready, "easeInOut")]
     attack(s, pre, recs, "Heavy2", 0.75, h2, [(0.22, 0.36)], 0.48, heavy=True, cost=15, push=(0.2, 50, 8),
-           sound="SwingHeavy2", sound_at=0.2, shake=0.7)
+           sound="SwingHeavy2", sound_at=0.2, shake=0.7, tell="RightAtk")
     # Heavy 3: a leaping spin cut that ends the chain.
     h3 = [(0, h2[3][1], None),
           (0.2, stance(arm_r=(-60, -20), blade=-150, arm_l=(-30, 20), torso=16, body=(-0.8, BODY_Y - 3.0),
@@ -807,7 +835,18 @@ def sword_attacks(recs):
                         scarf=(-60, -40)), None),
           (1.0, ready, "easeInOut")]
     attack(s, pre, recs, "Heavy3", 1.0, h3, [(0.3, 0.5)], 0.7, heavy=True, end=True, cost=20, push=(0.22, 60, 7),
-           sound="SwingHeavy1", sound_at=0.24, added=(6, 6, 20), shake=0.9, shake_dir=(0.5, -1))
+           sound="SwingHeavy1", sound_at=0.24, added=(6, 6, 20), shake=0.9, shake_dir=(0.5, -1), tell="EndAtk")
+    # Launch: sink low, then a two-handed rising cut that leaves the ground with the blade.
+    la = [(0, ready, None),
+          (0.16, stance(arm_r=(-30, -60), blade=-150, arm_l=(-10, 30), torso=-20, body=(0.4, BODY_Y - 3.4),
+                        foot_r=(4.0, ANKLE_Y), scarf=(-40, -20)), "easeInOut"),
+          (0.22, stance(arm_r=(140, 170), blade=190, arm_l=(120, 160), torso=-2, head=-6, body=(1.6, BODY_Y + 0.6),
+                        foot_r=(4.5, ANKLE_Y + 0.8), foot_l=(-2.5, ANKLE_Y + 1.2), sx=0.45, scarf=(-120, -140)), None),
+          (0.32, stance(arm_r=(170, 190), blade=200, arm_l=(150, 180), torso=4, body=(1.8, BODY_Y + 1.0),
+                        foot_r=(4.0, ANKLE_Y + 0.8), foot_l=(-2.0, ANKLE_Y + 1.6), scarf=(-90, -70)), None),
+          (0.7, ready, "easeInOut")]
+    attack(s, pre, recs, "Launch", 0.7, la, [(0.17, 0.3)], 0.45, heavy=True, cost=15, push=(0.15, 35, 8),
+           sound="SwingHeavy2", sound_at=0.15, added=(2, 4, 20), shake=0.6, shake_dir=(0, 1), tell="BottomAtk")
     return ["Light1", "Light2", "Light3", "Light4"], ["Heavy1", "Heavy2", "Heavy3"]
 
 
@@ -823,7 +862,7 @@ def blade_attacks(recs):
                         scarf=(-80, -60)), None),
           (0.7, ready, "easeInOut")]
     attack(s, pre, recs, "Light1", 0.7, l1, [(0.14, 0.28)], 0.4, push=(0.12, 30, 8), sound="SwingLight2", sound_at=0.12,
-           shake_dir=(0.6, -1))
+           shake_dir=(0.6, -1), tell="TopAtk")
     # Light 2: swing it back up across the body.
     l2 = [(0, l1[3][1], None),
           (0.1, stance(arm_r=(20, -20), blade=-60, arm_l=(10, -10), torso=-10, body=(1.0, BODY_Y - 2.4)), "easeInOut"),
@@ -833,8 +872,8 @@ def blade_attacks(recs):
            None),
           (0.7, ready, "easeInOut")]
     attack(s, pre, recs, "Light2", 0.7, l2, [(0.12, 0.26)], 0.42, push=(0.1, 30, 8), sound="SwingLight3", sound_at=0.1,
-           shake_dir=(0.6, 1))
-    # Light 3: a full turn and a flat sweep that ends the light chain.
+           shake_dir=(0.6, 1), tell="BottomAtk")
+    # Light 3: a full turn and a flat sweep.
     l3 = [(0, l2[3][1], None),
           (0.14, stance(arm_r=(-40, 30), blade=-100, arm_l=(-30, 40), torso=12, body=(-0.6, BODY_Y - 2.2), scarf=(0, 10)),
            "easeInOut"),
@@ -843,8 +882,19 @@ def blade_attacks(recs):
           (0.4, stance(arm_r=(115, 150), blade=160, arm_l=(100, 140), torso=-28, body=(2.8, BODY_Y - 2.8),
                        foot_r=(6.5, ANKLE_Y), scarf=(-90, -80)), None),
           (0.85, ready, "easeInOut")]
-    attack(s, pre, recs, "Light3", 0.85, l3, [(0.17, 0.34)], 0.55, end=True, push=(0.15, 45, 7), sound="SwingLight1",
-           sound_at=0.15, added=(4, 4, 10), shake=0.5)
+    attack(s, pre, recs, "Light3", 0.85, l3, [(0.17, 0.34)], 0.55, push=(0.15, 45, 7), sound="SwingLight1",
+           sound_at=0.15, added=(4, 4, 10), shake=0.5, tell="LeftAtk")
+    # Light 4: draw the blade back to the hip and drive it forward in a lunge that ends the chain.
+    l4 = [(0, l3[3][1], None),
+          (0.16, stance(arm_r=(-30, 40), blade=90, arm_l=(-10, 50), torso=4, body=(-0.6, BODY_Y - 2.4),
+                        foot_r=(3.0, ANKLE_Y), foot_l=(-4.2, ANKLE_Y), scarf=(-30, -10)), "easeInOut"),
+          (0.24, stance(arm_r=(92, 90), blade=90, arm_l=(85, 88), torso=-30, body=(3.4, BODY_Y - 3.2),
+                        foot_r=(7.5, ANKLE_Y), foot_l=(-5.0, ANKLE_Y), sole_l=-20, sx=0.4, scarf=(-100, -95)), None),
+          (0.42, stance(arm_r=(92, 90), blade=90, arm_l=(85, 88), torso=-28, body=(3.4, BODY_Y - 3.2),
+                        foot_r=(7.5, ANKLE_Y), foot_l=(-5.0, ANKLE_Y), sole_l=-20, scarf=(-80, -60)), None),
+          (0.85, ready, "easeInOut")]
+    attack(s, pre, recs, "Light4", 0.85, l4, [(0.18, 0.34)], 0.6, end=True, push=(0.17, 70, 7), sound="SwingLight1",
+           sound_at=0.16, added=(6, 4, 15), shake=0.55, tell="EndAtk")
     # Heavy 1: a rising two-handed smash from the ground.
     h1 = [(0, ready, None),
           (0.3, stance(arm_r=(-50, -10), blade=-170, arm_l=(-40, 0), torso=14, head=-4, body=(-1.0, BODY_Y - 3.2),
@@ -857,9 +907,31 @@ def blade_attacks(recs):
                         scarf=(-70, -50)), None),
           (1.05, ready, "easeInOut")]
     attack(s, pre, recs, "Heavy1", 1.05, h1, [(0.33, 0.56)], 0.7, heavy=True, cost=20, push=(0.32, 45, 8),
-           sound="SwingHeavy2", sound_at=0.3, shake=0.9, shake_dir=(0.3, -1))
-    # Heavy 2: a spinning cleave that ends the chain.
+           sound="SwingHeavy2", sound_at=0.3, shake=0.9, shake_dir=(0.3, 1), tell="BottomAtk")
+    # Heavy 2: lift it high over the head and bring it straight down.
     h2 = [(0, h1[4][1], None),
+          (0.32, stance(arm_r=(190, 210), blade=215, arm_l=(180, 205), torso=10, head=-6, body=(-0.6, BODY_Y - 0.8),
+                        scarf=(-20, 0)), "easeInOut"),
+          (0.4, stance(arm_r=(100, 70), blade=60, arm_l=(90, 65), torso=-30, body=(2.4, BODY_Y - 3.4),
+                       foot_r=(6.0, ANKLE_Y), sx=0.35, scarf=(-120, -130)), None),
+          (0.5, stance(arm_r=(60, 25), blade=-5, arm_l=(55, 20), torso=-38, body=(2.6, BODY_Y - 4.0),
+                       foot_r=(6.0, ANKLE_Y), scarf=(-70, -50)), None),
+          (1.0, ready, "easeInOut")]
+    attack(s, pre, recs, "Heavy2", 1.0, h2, [(0.35, 0.52)], 0.68, heavy=True, cost=20, push=(0.33, 40, 8),
+           sound="SwingHeavy1", sound_at=0.32, added=(2, 2, 10), shake=1.0, shake_dir=(0.2, -1), tell="TopAtk")
+    # Heavy 3: wind it far back and sweep it flat across the whole front.
+    h3 = [(0, h2[3][1], None),
+          (0.3, stance(arm_r=(-70, -40), blade=-100, arm_l=(-50, -20), torso=18, body=(-1.0, BODY_Y - 2.4),
+                       foot_l=(-4.0, ANKLE_Y), scarf=(0, 20)), "easeInOut"),
+          (0.4, stance(arm_r=(85, 92), blade=95, arm_l=(75, 90), torso=-26, body=(2.6, BODY_Y - 2.6),
+                       foot_r=(6.5, ANKLE_Y), sx=0.3, scarf=(-110, -115)), None),
+          (0.52, stance(arm_r=(120, 150), blade=150, arm_l=(105, 140), torso=-28, body=(2.8, BODY_Y - 2.6),
+                        foot_r=(6.5, ANKLE_Y), scarf=(-90, -80)), None),
+          (1.05, ready, "easeInOut")]
+    attack(s, pre, recs, "Heavy3", 1.05, h3, [(0.34, 0.54)], 0.72, heavy=True, cost=25, push=(0.32, 55, 8),
+           sound="SwingHeavy2", sound_at=0.32, added=(4, 4, 10), shake=0.9, tell="RightAtk")
+    # Heavy 4: a spinning cleave that ends the chain.
+    h4 = [(0, h3[3][1], None),
           (0.28, stance(arm_r=(200, 220), blade=230, arm_l=(190, 215), torso=10, body=(-0.8, BODY_Y - 1.2), scarf=(-30, 0)),
            "easeInOut"),
           (0.38, P(body=(1.5, BODY_Y - 1.5), brot=-200, torso=-10, head=0, leg_r=(60, 20), leg_l=(30, -10),
@@ -870,39 +942,45 @@ def blade_attacks(recs):
           (0.7, stance(arm_r=(55, 20), blade=-15, arm_l=(50, 20), torso=-32, body=(2.8, BODY_Y - 3.8), foot_r=(6.5, ANKLE_Y),
                        scarf=(-60, -40)), None),
           (1.15, ready, "easeInOut")]
-    attack(s, pre, recs, "Heavy2", 1.15, h2, [(0.34, 0.56)], 0.8, heavy=True, end=True, cost=25, push=(0.3, 60, 7),
-           sound="SwingHeavy1", sound_at=0.3, added=(8, 8, 25), shake=1.0)
-    return ["Light1", "Light2", "Light3"], ["Heavy1", "Heavy2"]
+    attack(s, pre, recs, "Heavy4", 1.15, h4, [(0.34, 0.56)], 0.8, heavy=True, end=True, cost=25, push=(0.3, 60, 7),
+           sound="SwingHeavy1", sound_at=0.3, added=(8, 8, 25), shake=1.0, tell="EndAtk")
+    return ["Light1", "Light2", "Light3", "Light4"], ["Heavy1", "Heavy2", "Heavy3", "Heavy4"]
 
 
 def counter_and_insert(style, prefix, recs):
     ready = idle_pose(style, 0.25)
     blade_up = 200 if style == "W1" else -160
-    # Follow-up after an enemy's ShaQi broke: a fast double cut.
+    # Follow-up after an enemy's ShaQi broke: a fast double cut; the heavy blade takes a fifth longer.
+    k = 1.0 if style == "W1" else 1.2
     ins = [(0, ready, None),
-           (0.08, stance(arm_r=(150, 180), blade=blade_up, arm_l=(120, 160), torso=4), "easeInOut"),
-           (0.15, stance(arm_r=(70, 40), blade=20, torso=-24, body=(2.0, BODY_Y - 2.6), foot_r=(5.5, ANKLE_Y), sx=0.4,
-                         scarf=(-110, -100)), None),
-           (0.26, stance(arm_r=(-20, 40), blade=-80, torso=-6, body=(1.6, BODY_Y - 2.0)), "easeInOut"),
-           (0.34, stance(arm_r=(95, 100), blade=100, torso=-26, body=(2.6, BODY_Y - 2.6), foot_r=(6.0, ANKLE_Y), sx=0.4,
-                         scarf=(-110, -110)), None),
-           (0.44, stance(arm_r=(110, 140), blade=160, torso=-26, body=(2.8, BODY_Y - 2.6), foot_r=(6.0, ANKLE_Y)), None),
-           (0.8, ready, "easeInOut")]
-    attack(style, prefix, recs, "Insert", 0.8, ins, [(0.1, 0.18), (0.28, 0.38)], 0.6, heavy=True, end=True,
-           push=(0.1, 40, 8), sound="SwingHeavy2", sound_at=0.1, added=(10, 10, 20), shake=0.8)
-    # The perfect counter: a low dash through the enemy and one cut, the blade held out behind.
+           (0.08 * k, stance(arm_r=(150, 180), blade=blade_up, arm_l=(120, 160), torso=4), "easeInOut"),
+           (0.15 * k, stance(arm_r=(70, 40), blade=20, torso=-24, body=(2.0, BODY_Y - 2.6), foot_r=(5.5, ANKLE_Y),
+                             sx=0.4, scarf=(-110, -100)), None),
+           (0.26 * k, stance(arm_r=(-20, 40), blade=-80, torso=-6, body=(1.6, BODY_Y - 2.0)), "easeInOut"),
+           (0.34 * k, stance(arm_r=(95, 100), blade=100, torso=-26, body=(2.6, BODY_Y - 2.6), foot_r=(6.0, ANKLE_Y),
+                             sx=0.4, scarf=(-110, -110)), None),
+           (0.44 * k, stance(arm_r=(110, 140), blade=160, torso=-26, body=(2.8, BODY_Y - 2.6), foot_r=(6.0, ANKLE_Y)),
+            None),
+           (0.8 * k, ready, "easeInOut")]
+    attack(style, prefix, recs, "Insert", 0.8 * k, ins, [(0.1 * k, 0.18 * k), (0.28 * k, 0.38 * k)], 0.6 * k,
+           heavy=True, end=True, push=(0.1 * k, 40, 8), sound="SwingHeavy2", sound_at=0.1 * k, added=(10, 10, 20),
+           shake=0.8, tell="TopAtk")
+    # The perfect counter: gather low, dash with the blade trailing, cut through the enemy as the
+    # slide carries past it (the slide takes the first half second), then hold the blade out behind.
     spc = [(0, ready, None),
            (0.1, stance(arm_r=(40, 20), blade=-100, arm_l=(100, 120), torso=-30, body=(1.0, BODY_Y - 3.4),
                         foot_r=(5.0, ANKLE_Y), foot_l=(-4.0, ANKLE_Y), scarf=(-100, -100)), "easeInOut"),
-           (0.4, stance(arm_r=(-60, -80), blade=-95, arm_l=(80, 100), torso=-34, body=(2.0, BODY_Y - 3.8),
+           (0.3, stance(arm_r=(-60, -80), blade=-95, arm_l=(80, 100), torso=-34, body=(2.0, BODY_Y - 3.8),
                         foot_r=(6.5, ANKLE_Y), foot_l=(-5.0, ANKLE_Y), sx=0.3, scarf=(-100, -95)), None),
-           (0.62, stance(arm_r=(100, 120), blade=140, arm_l=(-40, -20), torso=-20, body=(2.0, BODY_Y - 2.8),
+           (0.42, stance(arm_r=(100, 120), blade=140, arm_l=(-40, -20), torso=-20, body=(2.0, BODY_Y - 2.8),
                          foot_r=(6.0, ANKLE_Y), foot_l=(-4.5, ANKLE_Y), sx=0.4, scarf=(-100, -110)), None),
-           (0.8, stance(arm_r=(110, 140), blade=170, arm_l=(-40, -20), torso=-20, body=(2.0, BODY_Y - 2.8),
-                        foot_r=(6.0, ANKLE_Y), foot_l=(-4.5, ANKLE_Y), scarf=(-60, -40)), None),
+           (0.55, stance(arm_r=(110, 140), blade=170, arm_l=(-40, -20), torso=-20, body=(2.0, BODY_Y - 2.8),
+                         foot_r=(6.0, ANKLE_Y), foot_l=(-4.5, ANKLE_Y), scarf=(-80, -70)), None),
+           (0.85, stance(arm_r=(105, 135), blade=168, arm_l=(-35, -15), torso=-18, body=(2.0, BODY_Y - 2.6),
+                         foot_r=(6.0, ANKLE_Y), foot_l=(-4.5, ANKLE_Y), scarf=(-50, -30)), "easeInOut"),
            (1.1, ready, "easeInOut")]
-    attack(style, prefix, recs, "Special", 1.1, spc, [(0.5, 0.68)], 0.9, end=True, atk_type="Shadow",
-           sound="SwingHeavy1", sound_at=0.48, added=(20, 30, 30), shake=1.0)
+    attack(style, prefix, recs, "Special", 1.1, spc, [(0.3, 0.46)], 0.9, end=True, atk_type="Shadow",
+           sound="SwingHeavy1", sound_at=0.28, added=(20, 30, 30), shake=1.0, tell="EndAtk")
 
 
 def parry_clips(style, prefix, recs):
@@ -957,6 +1035,31 @@ def write_json(rel, doc):
     DOCS[rel] = doc
 
 
+# Combos in lookup order: a chain follows the first one whose name begins with its inputs ("0"
+# light, "1" heavy), so combos sharing a beginning share its attacks, and a record that ends a chain
+# (isEndAtk) only ever comes last. Between them they hold every chain the tutorial asks for.
+SWORD_COMBOS = [
+    ("0000", ["Light1", "Light2", "Light3", "Light4"]),
+    ("00011", ["Light1", "Light2", "Light3", "Launch", "Heavy3"]),
+    ("0011", ["Light1", "Light2", "Heavy2", "Heavy3"]),
+    ("010", ["Light1", "Launch", "Light4"]),
+    ("011", ["Light1", "Launch", "Heavy3"]),
+    ("111", ["Heavy1", "Heavy2", "Heavy3"]),
+    ("1100", ["Heavy1", "Heavy2", "Light3", "Light4"]),
+]
+BLADE_COMBOS = [
+    ("0000", ["Light1", "Light2", "Light3", "Light4"]),
+    ("0011", ["Light1", "Light2", "Heavy3", "Heavy4"]),
+    ("011", ["Light1", "Heavy2", "Heavy4"]),
+    ("1111", ["Heavy1", "Heavy2", "Heavy3", "Heavy4"]),
+    ("100", ["Heavy1", "Light2", "Light4"]),
+]
+
+
+def combos(ref, table):
+    return [{"comboName": name, "comboList": [ref(n) for n in moves]} for name, moves in table]
+
+
 def build_set(style, folder, prefix):
     recs = {}
     locomotion(style, prefix, recs)
@@ -987,24 +1090,14 @@ def build_set(style, folder, prefix):
         w["insertatk_SOList"] = [ref("Insert")]
         w["specialatk_SOList"] = [ref("Special")]
         if style == "W1":
-            lights, heavies = sword_attacks(recs)
-            w["weaponComboList"] = [
-                {"comboName": "0000", "comboList": [ref(n) for n in lights]},
-                {"comboName": "001", "comboList": [ref("Light1"), ref("Light2"), ref("Heavy3")]},
-                {"comboName": "01", "comboList": [ref("Light1"), ref("Heavy2")]},
-                {"comboName": "111", "comboList": [ref(n) for n in heavies]},
-            ]
+            sword_attacks(recs)
+            w["weaponComboList"] = combos(ref, SWORD_COMBOS)
             w.update(lightAttackBasicDamage=10, heavyAttackBasicDamage=22, lightAttackBasicImpulse=8,
                      heavyAttackBasicImpulse=18, lightAttackBasicRepel=25, heavyAttackBasicRepel=50,
                      baseShakeMagnitude=0.4)
         else:
-            lights, heavies = blade_attacks(recs)
-            w["weaponComboList"] = [
-                {"comboName": "000", "comboList": [ref(n) for n in lights]},
-                {"comboName": "001", "comboList": [ref("Light1"), ref("Light2"), ref("Heavy2")]},
-                {"comboName": "01", "comboList": [ref("Light1"), ref("Heavy2")]},
-                {"comboName": "11", "comboList": [ref(n) for n in heavies]},
-            ]
+            blade_attacks(recs)
+            w["weaponComboList"] = combos(ref, BLADE_COMBOS)
             w.update(lightAttackBasicDamage=15, heavyAttackBasicDamage=32, lightAttackBasicImpulse=12,
                      heavyAttackBasicImpulse=26, lightAttackBasicRepel=35, heavyAttackBasicRepel=70,
                      baseShakeMagnitude=0.6)

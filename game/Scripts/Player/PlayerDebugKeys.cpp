@@ -18,9 +18,31 @@ AtkInfo PlayerDebugKeys::DebugHit(const Player& player, bool fromBehind) {
     return hit;
 }
 
+AtkInfo PlayerDebugKeys::DebugParry(const Player& player, AttackType type, ParryDir parryDir) {
+    AtkInfo blow;
+    blow.attackType = type;
+    blow.impulse = type == AttackType::Heavy ? 15 : 10;
+    blow.parryDir = static_cast<int32_t>(parryDir) + 1;
+    blow.cameraShakeMagnitude = 0.05f;
+    blow.cameraShakeDirection = {static_cast<float>(-player.faceDir), 0};  // the attacker faces the player
+    return blow;
+}
+
 void PlayerDebugKeys::OnPlatformEvents() {
     auto* input = engine::InputSystem::Find();
     if (!input) return;
+    bool f7 = input->Keyboard().IsDown("f7");
+    bool f8 = input->Keyboard().IsDown("f8");
+    bool light = f7 && !f7Down_, blue = f8 && !f8Down_;
+    f7Down_ = f7;
+    f8Down_ = f8;
+    if (light || blue) {
+        if (Player* player = engine::Engine::Get().FindFirst<Player>()) {
+            auto dir = static_cast<ParryDir>(nextParryDir_);
+            nextParryDir_ = (nextParryDir_ + 1) % 5;
+            player->ParrySuccess(DebugParry(*player, blue ? AttackType::Blue : AttackType::Light, dir));
+        }
+    }
     bool f9 = input->Keyboard().IsDown("f9");
     bool f10 = input->Keyboard().IsDown("f10");
     bool hitFront = f9 && !f9Down_, hitBack = f10 && !f10Down_;

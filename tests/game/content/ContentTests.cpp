@@ -17,6 +17,10 @@
 #include "engine/resources/Resources.h"
 #include "game/Game.h"
 #include "game/Scripts/DataAssets/WeaponSO.h"
+#include "game/Scripts/General/Attack.h"
+#include "game/Scripts/General/Parry.h"
+#include "game/Scripts/Player/PerfectDodge.h"
+#include "game/Scripts/Player/PlayerLightSetting.h"
 #include "support/GameTestEngine.h"
 
 using namespace game;
@@ -174,6 +178,67 @@ TEST_F(Content, ClipsShowTheWeaponInHandAndSwitchItsHitVolume) {
                 EXPECT_TRUE(seen) << so->clipName << " never opens " << hit;
             }
     }
+}
+
+// The chains the tutorial asks of each weapon, as the lookup plays them: every prefix finds a combo,
+// each attack is of the pressed type, nothing ends the chain early, no record follows itself (it
+// would not restart), and the heavies are paid for from a full gauge.
+TEST_F(Content, TutorialChainsPlayToTheirEnd) {
+    struct Case {
+        const char* set;
+        const char* chain;  // "0" light, "1" heavy
+    } cases[] = {{kSets[1], "0000"}, {kSets[1], "111"},   {kSets[1], "011"},
+                 {kSets[1], "0011"}, {kSets[1], "00011"}, {kSets[2], "0000"},
+                 {kSets[2], "011"},  {kSets[2], "0011"},  {kSets[2], "1111"}};
+    for (const Case& c : cases) {
+        auto w = Set(c.set);
+        const std::string chain = c.chain, where = std::string(c.set) + " " + chain;
+        std::vector<std::shared_ptr<AnimationSO>> played;
+        float cost = 0;
+        for (size_t i = 0; i < chain.size(); ++i) {
+            const std::string prefix = chain.substr(0, i + 1);
+            const WeaponComboInfo* combo = nullptr;
+            for (auto& info : w->weaponComboList)
+                if (info.comboName.rfind(prefix, 0) == 0) {
+                    combo = &info;
+                    break;
+                }
+            ASSERT_TRUE(combo) << where << ": no combo begins with " << prefix;
+            auto so = combo->comboList.at(i);
+            EXPECT_EQ(so->atkType, chain[i] == '1' ? AttackType::Heavy : AttackType::Light)
+                << where << " " << i;
+            if (!played.empty()) {
+                EXPECT_NE(so, played.back()) << where << " " << i;
+                EXPECT_FALSE(played.back()->isEndAtk) << where << ": ends at " << played.back()->clipName;
+            }
+            if (so->atkType == AttackType::Heavy) cost += float(so->shaqiConsumption);
+            played.push_back(so);
+        }
+        EXPECT_LE(cost, w->maxShaQi) << where;
+    }
+}
+
+TEST_F(Content, VolumesCarryTheirCombatParts) {
+    for (const char* weapon : {"Weapon1", "Weapon2"}) {
+        auto* hit = player->FindByPath(kHand + weapon + "/Hit");
+        ASSERT_TRUE(hit) << weapon;
+        auto* attack = hit->Find<Attack>();
+        ASSERT_TRUE(attack) << weapon;
+        EXPECT_EQ(attack->weaponSO, Set((std::string("Character/Player/") + weapon).c_str())) << weapon;
+    }
+    // One telegraph per side a blow comes from, for each weapon.
+    for (const char* tells : {"SwordTells", "BladeTells"}) {
+        std::set<ParryDir> dirs;
+        for (auto* pre : player->FindByPath(tells)->FindAllInChildren<PreAttack>(true)) {
+            EXPECT_EQ(pre->GetNode().Tag(), "PreAttack");
+            dirs.insert(pre->parryDir);
+        }
+        EXPECT_EQ(dirs.size(), 5u) << tells;
+    }
+    EXPECT_TRUE(player->FindByPath("ParryBox")->Find<Parry>());
+    EXPECT_TRUE(player->FindByPath("ParryReturnBox")->Find<ParryReturn>()->weaponSO);
+    EXPECT_TRUE(player->FindByPath("PerfectDodgeBox")->Find<PerfectDodge>());
+    EXPECT_TRUE(player->FindByPath("Light")->Find<PlayerLightSetting>());
 }
 
 TEST_F(Content, VolumesSitOnTheirOwnLayers) {

@@ -110,3 +110,58 @@ TEST(Scenario, EndlessChainThenHeavyThenGuard) {
         }
     EXPECT_EQ(run.back().attacking, 0u);
 }
+
+// Each chain the tutorial asks of a weapon, played in the arena: the attack records in the order
+// they played and the chain string they built, one entry per stretch of the attack state.
+TEST(Scenario, EndlessTutorialChainsOfBothWeapons) {
+    struct Chain {
+        std::string combo;
+        std::vector<std::string> records;
+    };
+    const std::string w1 = "Character/Player/Weapon1/", w2 = "Character/Player/Weapon2/";
+    struct Case {
+        const char* script;
+        double seconds;
+        std::vector<Chain> chains;
+    } cases[] = {
+        {"endless_missions_weapon1.json",
+         24,
+         {{"0000", {w1 + "Light1", w1 + "Light2", w1 + "Light3", w1 + "Light4"}},
+          {"011", {w1 + "Light1", w1 + "Launch", w1 + "Heavy3"}},
+          {"0011", {w1 + "Light1", w1 + "Light2", w1 + "Heavy2", w1 + "Heavy3"}},
+          {"00011", {w1 + "Light1", w1 + "Light2", w1 + "Light3", w1 + "Launch", w1 + "Heavy3"}},
+          {"111", {w1 + "Heavy1", w1 + "Heavy2", w1 + "Heavy3"}}}},
+        // E during weapon 1's first cut draws weapon 2 with a cut of its own; the four heavies come
+        // first, from the full gauge.
+        {"endless_missions_weapon2.json",
+         27,
+         {{"0", {w1 + "Light1", w2 + "Light1"}},
+          {"1111", {w2 + "Heavy1", w2 + "Heavy2", w2 + "Heavy3", w2 + "Heavy4"}},
+          {"0000", {w2 + "Light1", w2 + "Light2", w2 + "Light3", w2 + "Light4"}},
+          {"011", {w2 + "Light1", w2 + "Heavy2", w2 + "Heavy4"}},
+          {"0011", {w2 + "Light1", w2 + "Light2", w2 + "Heavy3", w2 + "Heavy4"}}}},
+    };
+    for (const Case& c : cases) {
+        auto run = Play("EndlessModeScene", c.script, c.seconds);
+        ASSERT_FALSE(run.empty()) << c.script;
+        std::vector<Chain> played;
+        bool inAttack = false;
+        for (auto& s : run) {
+            if (s.state != "AttackState") {
+                inAttack = false;
+                continue;
+            }
+            if (!inAttack) played.push_back({});
+            inAttack = true;
+            Chain& ch = played.back();
+            if (ch.records.empty() || ch.records.back() != s.anim) ch.records.push_back(s.anim);
+            if (s.comboString.size() > ch.combo.size()) ch.combo = s.comboString;
+        }
+        ASSERT_EQ(played.size(), c.chains.size()) << c.script;
+        for (size_t i = 0; i < played.size(); ++i) {
+            EXPECT_EQ(played[i].combo, c.chains[i].combo) << c.script << " chain " << i;
+            EXPECT_EQ(played[i].records, c.chains[i].records) << c.script << " chain " << i;
+        }
+        EXPECT_EQ(run.back().state, "IdleState") << c.script;
+    }
+}
