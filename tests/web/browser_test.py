@@ -29,7 +29,7 @@ SKIP = 77
 SIZE_LIMIT = 8 * 1024 * 1024
 PAGE_FILES = ("shaqi.html", "shaqi.js", "shaqi.wasm", "shaqi.data")
 # The touch panel's controls, as "OperatePanel" names them.
-RIGHT_BUTTON = os.environ.get("SHAQI_TOUCH_RIGHT", "RightBtn")
+RIGHT_BUTTON = os.environ.get("SHAQI_TOUCH_RIGHT", "MoveRightBtn")
 LIGHT_BUTTON = os.environ.get("SHAQI_TOUCH_LIGHT", "LightAttackBtn")
 LOAD_TIMEOUT = 180  # seconds for the page to reach a state; a slow software renderer needs them
 
