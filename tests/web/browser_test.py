@@ -143,6 +143,15 @@ class Browser:
         self.send("Input.dispatchTouchEvent", type=kind,
                   touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in points])
 
+    def frames(self):
+        stats = self.eval("Module.ccall('shaqi_frame_stats', 'string', [], [])")
+        return int(stats.split()[0]) if stats else 0
+
+    def run_frames(self, what, count):
+        """Waits until the game has run `count` more frames, however slowly this machine draws them."""
+        goal = self.frames() + count
+        self.wait(what, f"parseInt(Module.ccall('shaqi_frame_stats', 'string', [], [])) >= {goal}")
+
     def screenshot(self, path):
         data = self.send("Page.captureScreenshot", format="png")["data"]
         import base64
@@ -188,8 +197,15 @@ def desktop(port, out, profile):
         b.wait("the main menu", "Module.calledRun && Module.ccall('shaqi_scene', 'string', [], []) === 'MainMenuScene'"
                .replace("Module.calledRun", "typeof Module !== 'undefined' && Module.calledRun"))
         b.point("TeachMode")  # laid out and hit-testable
-        time.sleep(1.0)  # let the menu's fade finish before the picture
+        b.run_frames("the menu's fade", 60)
         b.screenshot(os.path.join(out, "desktop-menu.png"))
+        # The game follows the browser window: a smaller window moves the menu with it.
+        before = b.point("TeachMode")
+        b.send("Emulation.setDeviceMetricsOverride", width=640, height=360, deviceScaleFactor=1, mobile=False)
+        b.run_frames("the resize", 10)
+        after = b.point("TeachMode")
+        if not (0 < after[0] < 640 and 0 < after[1] < 360) or abs(after[0] - before[0] / 2) > 2:
+            raise Failure(f"after the window shrank to half, \"TeachMode\" is at {after} (was {before})")
         if not any("isMobile:False" in line for line in b.console):
             raise Failure("a desktop page without touch should not take itself for a phone")
         frame_ms = b.eval("Module.ccall('shaqi_frame_stats', 'string', [], [])")
@@ -209,19 +225,21 @@ def phone(port, out, profile):
         b.wait("the main menu", "typeof Module !== 'undefined' && Module.calledRun && "
                "Module.ccall('shaqi_scene', 'string', [], []) === 'MainMenuScene'")
         x, y = b.point("TeachMode")
-        time.sleep(1.0)
+        b.run_frames("the menu's fade", 60)
         b.screenshot(os.path.join(out, "phone-menu.png"))
         b.touch("touchStart", [(0, (x, y))])
         b.touch("touchEnd", [])
         b.wait("the tutorial", "Module.ccall('shaqi_scene', 'string', [], []) === 'TeachModeScene'")
         rx, ry = b.point(RIGHT_BUTTON)
         lx, ly = b.point(LIGHT_BUTTON)
-        time.sleep(1.0)  # the fade into the fight
+        b.run_frames("the fade into the fight", 60)
         b.touch("touchStart", [(0, (rx, ry))])
-        time.sleep(1.5)
+        b.run_frames("the walk", 60)
+        # A second finger taps light attack while the first still holds the walk.
         b.touch("touchStart", [(0, (rx, ry)), (1, (lx, ly))])
-        b.touch("touchEnd", [(0, (rx, ry))])
-        time.sleep(0.3)
+        b.run_frames("the press", 2)
+        b.touch("touchMove", [(0, (rx, ry))])  # the points left down: the second finger lifts
+        b.run_frames("the attack", 12)
         b.screenshot(os.path.join(out, "phone-fight.png"))
         b.touch("touchEnd", [])
         frame_ms = b.eval("Module.ccall('shaqi_frame_stats', 'string', [], [])")
