@@ -5,9 +5,11 @@
 #include "engine/resources/Resources.h"
 #include "game/Scripts/General/HitLog.h"
 #include "game/Scripts/Manager/AudioManager.h"
+#include "game/Scripts/Manager/EnemySpawnManager.h"
 #include "game/Scripts/Manager/GameManager.h"
 #include "game/Scripts/Manager/SettingManager.h"
 #include "game/Scripts/Manager/UIManager.h"
+#include "game/Scripts/Minion/Minion.h"
 #include "game/Scripts/Player/MobileInputBtn.h"
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerDebugKeys.h"
@@ -33,6 +35,8 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     GameManager::touchControls = options.touch;
     Player::AddTraceSection();
     MobileInputBtn::AddTraceSection();
+    Minion::AddTraceSection();
+    EnemySpawnManager::AddTraceSection();
     if (options.debug) engine.Install(engine::SystemSlot::DebugKeys, std::make_unique<PlayerDebugKeys>());
     // Every scene file under Scenes/ becomes loadable by its name.
     auto& resources = engine::Resources::Install(engine, options.assetsDir);

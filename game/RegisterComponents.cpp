@@ -47,6 +47,13 @@ void RegisterMobileInputBridge(engine::TypeRegistry&);
 void RegisterMobileInputBtn(engine::TypeRegistry&);
 void RegisterOperatePanel(engine::TypeRegistry&);
 void RegisterTouchButtonLook(engine::TypeRegistry&);
+void RegisterTeachStageManager(engine::TypeRegistry&);
+void RegisterMinion(engine::TypeRegistry&);
+void RegisterEnemySpawnManager(engine::TypeRegistry&);
+void RegisterWarningLight(engine::TypeRegistry&);
+void RegisterMinion_1_Canvas(engine::TypeRegistry&);
+void RegisterMinion_1_HealthFillBar(engine::TypeRegistry&);
+void RegisterMinion_1_ShaqiFillBar(engine::TypeRegistry&);
 
 void RegisterComponents(engine::Engine& engine) {
     engine::RecordRegistry& records = engine::RecordRegistry::Of(engine);
@@ -94,6 +101,13 @@ void RegisterComponents(engine::Engine& engine) {
     RegisterMobileInputBtn(types);
     RegisterOperatePanel(types);
     RegisterTouchButtonLook(types);
+    RegisterTeachStageManager(types);
+    RegisterMinion(types);
+    RegisterEnemySpawnManager(types);
+    RegisterWarningLight(types);
+    RegisterMinion_1_Canvas(types);
+    RegisterMinion_1_HealthFillBar(types);
+    RegisterMinion_1_ShaqiFillBar(types);
 }
 
 }  // namespace game

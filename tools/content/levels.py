@@ -314,8 +314,11 @@ def endless():
             lantern("LanternRight", 105, 0),
         ]),
         node("PlayerStart", start),
-        node("EnemySpawnPoint", (60, PLAYER_LIFT)),
+        # Minions enter mid-arena, in reach of the player's target sensor from most of the floor's
+        # fights; the first stands there already, close enough to see the player at once.
+        node("EnemySpawnPoint", (10, PLAYER_LIFT), comps=[{"type": "EnemySpawnManager", "fields": {}}]),
         {"instance": "Character/Player", "name": "Player", "position": list(start)},
+        {"instance": "Character/Minion", "name": "Minion", "position": [-12, PLAYER_LIFT]},
     ]}
     write_json("Scenes/EndlessModeScene", scene)
 

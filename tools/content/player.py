@@ -394,16 +394,30 @@ def family(clip_name):
 
 
 class Clip:
+    # Where the clips and poses go and how a pose becomes bone values; another character's generator
+    # subclasses this with its own.
+    clips_dir, poses_dir = CLIPS, POSES
+    pose_lib, clip_files = POSE_LIB, CLIP_FILES
+    flash_rest = {T: INK_TORSO, HEAD: INK}  # colours a hit flash returns to
+
     def __init__(self, name, length, loop=False):
         self.name, self.length, self.loop = name, length, loop
         self.keys = []
         self.active = {}
         self.colors = []
-        self.family = family(name)
+        self.family = self.family_of(name)
+
+    @staticmethod
+    def family_of(name):
+        return family(name)
+
+    @staticmethod
+    def pose_values(pose):
+        return pose.values()
 
     def key(self, t, pose, interp=None):
         pname = "%s@%g" % (self.name, round(t, 3))
-        POSE_LIB.setdefault(self.family, {})[pname] = pose.values()
+        self.pose_lib.setdefault(self.family, {})[pname] = self.pose_values(pose)
         k = {"t": round(t, 3), "pose": pname}
         if interp:
             k["interp"] = interp
@@ -416,20 +430,19 @@ class Clip:
 
     def flash(self, t0, t1):
         # A blood-red flash of the upper body when hit.
-        for bone in (T, HEAD):
-            self.colors.append({"bone": bone, "color": [[0, INK_TORSO if bone == T else INK],
-                                                        [min(t0, self.length), "#9a2a2a"],
-                                                        [min(t1, self.length), INK_TORSO if bone == T else INK]]})
+        for bone, rest in self.flash_rest.items():
+            self.colors.append({"bone": bone, "color": [[0, rest], [min(t0, self.length), "#9a2a2a"],
+                                                        [min(t1, self.length), rest]]})
         return self
 
     def write(self):
         tracks = [{"bone": b, "active": k} for b, k in self.active.items()] + self.colors
-        doc = {"name": self.name, "length": self.length, "loop": self.loop, "poses": POSES + "/" + self.family,
-               "keys": self.keys}
+        doc = {"name": self.name, "length": self.length, "loop": self.loop,
+               "poses": self.poses_dir + "/" + self.family, "keys": self.keys}
         if tracks:
             doc["tracks"] = tracks
-        CLIP_FILES[self.name] = doc
-        return "%s/%s" % (CLIPS, self.name)
+        self.clip_files[self.name] = doc
+        return "%s/%s" % (self.clips_dir, self.name)
 
 
 def unwind(clip, t, pose):
@@ -910,6 +923,8 @@ def blade_attacks(recs):
            sound="SwingHeavy2", sound_at=0.3, shake=0.9, shake_dir=(0.3, 1), tell="BottomAtk")
     # Heavy 2: lift it high over the head and bring it straight down.
     h2 = [(0, h1[4][1], None),
+          (0.12, stance(arm_r=(120, 150), blade=165, arm_l=(110, 145), torso=2, body=(0.2, BODY_Y - 1.4),
+                        scarf=(-40, -20)), "easeInOut"),
           (0.32, stance(arm_r=(190, 210), blade=215, arm_l=(180, 205), torso=10, head=-6, body=(-0.6, BODY_Y - 0.8),
                         scarf=(-20, 0)), "easeInOut"),
           (0.4, stance(arm_r=(100, 70), blade=60, arm_l=(90, 65), torso=-30, body=(2.4, BODY_Y - 3.4),
@@ -920,7 +935,7 @@ def blade_attacks(recs):
     attack(s, pre, recs, "Heavy2", 1.0, h2, [(0.35, 0.52)], 0.68, heavy=True, cost=20, push=(0.33, 40, 8),
            sound="SwingHeavy1", sound_at=0.32, added=(2, 2, 10), shake=1.0, shake_dir=(0.2, -1), tell="TopAtk")
     # Heavy 3: wind it far back and sweep it flat across the whole front.
-    h3 = [(0, h2[3][1], None),
+    h3 = [(0, h2[4][1], None),
           (0.3, stance(arm_r=(-70, -40), blade=-100, arm_l=(-50, -20), torso=18, body=(-1.0, BODY_Y - 2.4),
                        foot_l=(-4.0, ANKLE_Y), scarf=(0, 20)), "easeInOut"),
           (0.4, stance(arm_r=(85, 92), blade=95, arm_l=(75, 90), torso=-26, body=(2.6, BODY_Y - 2.6),
@@ -974,13 +989,16 @@ def counter_and_insert(style, prefix, recs):
                         foot_r=(6.5, ANKLE_Y), foot_l=(-5.0, ANKLE_Y), sx=0.3, scarf=(-100, -95)), None),
            (0.42, stance(arm_r=(100, 120), blade=140, arm_l=(-40, -20), torso=-20, body=(2.0, BODY_Y - 2.8),
                          foot_r=(6.0, ANKLE_Y), foot_l=(-4.5, ANKLE_Y), sx=0.4, scarf=(-100, -110)), None),
-           (0.55, stance(arm_r=(110, 140), blade=170, arm_l=(-40, -20), torso=-20, body=(2.0, BODY_Y - 2.8),
-                         foot_r=(6.0, ANKLE_Y), foot_l=(-4.5, ANKLE_Y), scarf=(-80, -70)), None),
-           (0.85, stance(arm_r=(105, 135), blade=168, arm_l=(-35, -15), torso=-18, body=(2.0, BODY_Y - 2.6),
-                         foot_r=(6.0, ANKLE_Y), foot_l=(-4.5, ANKLE_Y), scarf=(-50, -30)), "easeInOut"),
+           (0.52, stance(arm_r=(60, 30), blade=20, arm_l=(-40, -20), torso=-16, body=(1.6, BODY_Y - 2.6),
+                         foot_r=(5.5, ANKLE_Y), foot_l=(-4.5, ANKLE_Y), scarf=(-80, -70)), "easeInOut"),
+           (0.66, stance(arm_r=(-55, -65), blade=-112, arm_l=(20, 60), torso=-8, head=6, body=(1.2, BODY_Y - 2.2),
+                         foot_r=(5.0, ANKLE_Y), foot_l=(-4.0, ANKLE_Y), scarf=(-60, -40)), "easeInOut"),
+           (0.88, stance(arm_r=(-52, -62), blade=-110, arm_l=(20, 60), torso=-6, head=6, body=(1.2, BODY_Y - 2.0),
+                         foot_r=(5.0, ANKLE_Y), foot_l=(-4.0, ANKLE_Y), scarf=(-40, -25)), None),
            (1.1, ready, "easeInOut")]
+    # The slide places the fighter until half a second in; a short skid after it sells the stop.
     attack(style, prefix, recs, "Special", 1.1, spc, [(0.3, 0.46)], 0.9, end=True, atk_type="Shadow",
-           sound="SwingHeavy1", sound_at=0.28, added=(20, 30, 30), shake=1.0, tell="EndAtk")
+           push=(0.52, 20, 10), sound="SwingHeavy1", sound_at=0.28, added=(20, 30, 30), shake=1.0, tell="EndAtk")
 
 
 def parry_clips(style, prefix, recs):
@@ -1001,18 +1019,21 @@ def parry_clips(style, prefix, recs):
         recs[name] = {"animationClip": c.write(), "overrideAnimTag": tag, "animationType": "Motion"}
     # One answer per blow direction, in ParryDir order: EndAtk, LeftAtk, RightAtk, BottomAtk, TopAtk.
     g = arms(style, "guard")
+    # Seen from the side, the five sides differ by where the blade meets the blow: upright before the
+    # chest for a blow straight on (knocked furthest), tip forward at the shoulder, tip back at the
+    # waist, point down before the knees for a rising blow, flat over the head for a falling one.
     answers = [
-        ("ParryEnd", dict(arm_r=(70, 120), blade=160)),
-        ("ParryLeft", dict(arm_r=(60, 150), blade=190)),
-        ("ParryRight", dict(arm_r=(30, 80), blade=120)),
-        ("ParryBottom", dict(arm_r=(20, 40), blade=-20)),
-        ("ParryTop", dict(arm_r=(150, 170), blade=95)),
+        ("ParryEnd", dict(arm_r=(55, 100), blade=178), (-1.9, BODY_Y - 2.2)),
+        ("ParryLeft", dict(arm_r=(85, 135), blade=150), (-1.2, BODY_Y - 2.0)),
+        ("ParryRight", dict(arm_r=(25, 75), blade=205), (-1.2, BODY_Y - 2.2)),
+        ("ParryBottom", dict(arm_r=(45, 25), blade=8), (-1.0, BODY_Y - 3.0)),
+        ("ParryTop", dict(arm_r=(150, 170), blade=95), (-1.0, BODY_Y - 2.8)),
     ]
     names = []
-    for name, a in answers:
+    for name, a, body in answers:
         c = Clip(prefix + name, 0.5)
         weapon_tracks(c, style)
-        knock = guard.copy(body=(-1.2, BODY_Y - 2.2), brot=6, torso=6, head=-6, arm_l=g["arm_l"], scarf=(20, 50), **a)
+        knock = guard.copy(body=body, brot=6, torso=6, head=-6, arm_l=g["arm_l"], scarf=(20, 50), **a)
         c.key(0, guard).key(0.05, knock).key(0.22, knock.copy(body=(-0.8, BODY_Y - 2.0), brot=2, torso=0), "easeInOut") \
             .key(0.5, guard, "easeInOut")
         recs[name] = {"animationClip": c.write(), "overrideAnimTag": "ParrySuccess", "animationType": "Motion",

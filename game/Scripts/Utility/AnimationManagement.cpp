@@ -46,6 +46,8 @@ void AnimationManagement::ChangeAnimation(const std::shared_ptr<AnimationSO>& ne
     if (anim) anim->CrossFade(name, crossFadeDuration);
     triggeredShifts.clear();
     triggeredAudio.clear();
+    triggeredEdges.clear();
+    lastEdgeTime_ = -1;
 }
 
 const engine::AnimationStateInfo& AnimationManagement::GetCurrentAnimation() {
@@ -94,21 +96,47 @@ bool AnimationManagement::RunTimedEntries(PassParts parts, engine::Body* body, f
             }
         }
     }
-    // Windows and marks have no memory: any frame within 0.01 s of an edge raises it.
+    if (parts.windows || parts.marks) RaiseEdges(so, parts, t);
+    return true;
+}
+
+void AnimationManagement::RaiseEdges(const std::shared_ptr<AnimationSO>& so, PassParts parts, float t) {
+    // The snapshot may still show the clip this record replaces; its time says nothing here.
+    if (!IsCurrentClip()) return;
+    // Time running back means the clip began again: its edges are due again.
+    if (t < lastEdgeTime_) triggeredEdges.clear();
+    lastEdgeTime_ = t;
+    auto due = [this, t](int edge, float at) {
+        if (t < at || std::find(triggeredEdges.begin(), triggeredEdges.end(), edge) != triggeredEdges.end())
+            return false;
+        triggeredEdges.push_back(edge);
+        return true;
+    };
+    // A listener may change the record; the rest of this one's edges are then no longer due.
+    auto stillCurrent = [this, &so] { return currentAnimationSO == so; };
+    const int windows = static_cast<int>(so->durationWindows.size());
     if (parts.windows) {
-        for (const DurationWindow& w : so->durationWindows) {
-            if (std::fabs(t - w.startTime) < 0.01f)
+        for (int i = 0; i < windows; ++i) {
+            const DurationWindow& w = so->durationWindows[static_cast<size_t>(i)];
+            if (due(2 * i, w.startTime)) {
                 EventCenter::Instance().EventTrigger(Events::AnimationWindow(w.eventName), true);
-            if (std::fabs(t - w.startTime - w.duration) < 0.01f)
+                if (!stillCurrent()) return;
+            }
+            if (due(2 * i + 1, w.startTime + w.duration)) {
                 EventCenter::Instance().EventTrigger(Events::AnimationWindow(w.eventName), false);
+                if (!stillCurrent()) return;
+            }
         }
     }
     if (parts.marks) {
-        for (const TriggerWindow& m : so->triggerWindows)
-            if (std::fabs(t - m.triggerTime) < 0.01f)
+        for (size_t j = 0; j < so->triggerWindows.size(); ++j) {
+            const TriggerWindow& m = so->triggerWindows[j];
+            if (due(2 * windows + static_cast<int>(j), m.triggerTime)) {
                 EventCenter::Instance().EventTrigger(Events::AnimationMark(m.eventName));
+                if (!stillCurrent()) return;
+            }
+        }
     }
-    return true;
 }
 
 }  // namespace game

@@ -24,6 +24,9 @@ public:
     engine::AnimationStateInfo stateInfo;
     std::vector<AudioInfo> triggeredAudio;
     std::vector<ShiftTrigger> triggeredShifts;
+    // Window edges and marks of the current play that have been raised: window i's start is 2i,
+    // its end 2i + 1, mark j is 2 × (number of windows) + j.
+    std::vector<int> triggeredEdges;
 
     // How the current engine plays timed sounds: the game's install points it at the audio service
     // (tests listen here); unset, records are silent.
@@ -49,6 +52,11 @@ public:
     // The timed-entry pass for the current record. Returns false when a sound or push entry met a
     // clip that is not current yet: the caller's frame step ends there.
     bool RunTimedEntries(PassParts parts, engine::Body* body, float faceDir);
+
+private:
+    // Each edge once, in the first frame whose clip time reaches it, whatever the frame rate.
+    void RaiseEdges(const std::shared_ptr<AnimationSO>& so, PassParts parts, float t);
+    float lastEdgeTime_ = -1;  // the clip time of the last pass that looked at edges
 };
 
 class PlayerAnimation : public AnimationManagement {};

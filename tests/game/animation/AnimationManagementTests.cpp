@@ -83,7 +83,7 @@ TEST(AnimationManagement, ChangingToTheCurrentRecordNeitherRestartsNorRearms) {
     EXPECT_TRUE(f.am->triggeredShifts.empty());
 }
 
-TEST(AnimationManagement, SoundsAndPushesFireOnceAndLateWhileWindowsNeedAFrameNearTheEdge) {
+TEST(AnimationManagement, EveryTimedEntryFiresOnceInTheFirstFrameThatReachesIt) {
     Fighter f;
     auto slash = f.Record("Slash");
     slash->audioInfoList.push_back({Swing(), 0.3f});
@@ -101,13 +101,19 @@ TEST(AnimationManagement, SoundsAndPushesFireOnceAndLateWhileWindowsNeedAFrameNe
 
     f.Show("Slash", 0.285f);
     f.am->RunTimedEntries(all, f.body, 1);
-    f.Show("Slash", 0.315f);  // stepped over the edge
-    f.am->RunTimedEntries(all, f.body, 1);
     EXPECT_TRUE(hits.empty());
-    EXPECT_EQ(marks, 0);
-    EXPECT_EQ(f.played.size(), 1u);  // the late frame still plays the 0.3 s sound
-    f.Show("Slash", 0.35f);
+    f.Show("Slash", 0.315f);  // stepped over the edge: raised late, once
     f.am->RunTimedEntries(all, f.body, 1);
+    EXPECT_EQ(hits, (std::vector<bool>{true}));
+    EXPECT_EQ(marks, 1);
+    EXPECT_EQ(f.played.size(), 1u);
+    f.Show("Slash", 0.32f);
+    f.am->RunTimedEntries(all, f.body, 1);
+    EXPECT_EQ(hits.size(), 1u);
+    f.Show("Slash", 0.55f);  // one long frame past the end
+    f.am->RunTimedEntries(all, f.body, 1);
+    EXPECT_EQ(hits, (std::vector<bool>{true, false}));
+    EXPECT_EQ(marks, 1);
     EXPECT_EQ(f.played.size(), 1u);
 
     f.am->ChangeAnimation(f.Record("Idle"));
@@ -116,11 +122,43 @@ TEST(AnimationManagement, SoundsAndPushesFireOnceAndLateWhileWindowsNeedAFrameNe
     f.am->RunTimedEntries(all, f.body, 1);
     f.Show("Slash", 0.305f);
     f.am->RunTimedEntries(all, f.body, 1);
-    EXPECT_EQ(hits, (std::vector<bool>{true, true}));  // raised twice, no memory
+    EXPECT_EQ(hits, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(marks, 2);
-    f.Show("Slash", 0.4f);
+    f.Show("Slash", 0.1f);  // the clip began again
     f.am->RunTimedEntries(all, f.body, 1);
-    EXPECT_EQ(hits.back(), false);
+    f.Show("Slash", 0.5f);
+    f.am->RunTimedEntries(all, f.body, 1);
+    EXPECT_EQ(hits, (std::vector<bool>{true, false, true, true, false}));
+    EXPECT_EQ(marks, 3);
+}
+
+TEST(AnimationManagement, WindowsAndMarksFireOnceAtEveryFrameRateAndTimeScale) {
+    struct Case {
+        float dt, timeScale;
+    };
+    for (const Case& c :
+         {Case{1 / 30.0f, 1}, Case{1 / 120.0f, 1}, Case{1 / 240.0f, 1}, Case{1 / 120.0f, 0.25f}}) {
+        Fighter f;
+        f.engine.SetTimeScale(c.timeScale);
+        auto slash = f.Record("Slash");
+        slash->durationWindows.push_back({"Hit", 0.3f, 0.01f});
+        slash->triggerWindows.push_back({"Mark", 0.2f});
+        std::vector<bool> hits;
+        int marks = 0;
+        EventCenter::Instance().AddEventListener(
+            Events::AnimationWindow("Hit"),
+            engine::Callback<void(bool)>::Lambda([&](bool v) { hits.push_back(v); }));
+        EventCenter::Instance().AddEventListener(Events::AnimationMark("Mark"),
+                                                 engine::Callback<void()>::Lambda([&] { ++marks; }));
+        f.am->ChangeAnimation(slash, 0);
+        const int frames = static_cast<int>(1.0f / (c.dt * c.timeScale));
+        for (int i = 0; i < frames; ++i) {
+            f.engine.RunFrame(c.dt);
+            f.am->RunTimedEntries({.windows = true, .marks = true}, f.body, 1);
+        }
+        EXPECT_EQ(hits, (std::vector<bool>{true, false})) << c.dt << " x" << c.timeScale;
+        EXPECT_EQ(marks, 1) << c.dt << " x" << c.timeScale;
+    }
 }
 
 TEST(AnimationManagement, PushesFollowTheFacingAndWaitForTheClip) {

@@ -274,8 +274,15 @@ TEST_F(Content, FightLevelsLoadWithGroundCameraAndPlayer) {
         }
         EXPECT_GE(ground, 1) << scene;
         EXPECT_GE(walls, 1) << scene;
-        auto players = s->FindAll<engine::AnimationPlayer>();
-        ASSERT_EQ(players.size(), 1u) << scene;
-        EXPECT_EQ(players[0]->GetNode().Tag(), "Player") << scene;
+        // The player, and in the endless arena the first minion, already there to fight.
+        int players = 0, minions = 0;
+        for (auto* a : s->FindAll<engine::AnimationPlayer>()) {
+            players += a->GetNode().Tag() == "Player";
+            minions += a->GetNode().Tag() == "Enemy";
+        }
+        EXPECT_EQ(players, 1) << scene;
+        if (std::string(scene) == "EndlessModeScene") {
+            EXPECT_EQ(minions, 1);
+        }
     }
 }

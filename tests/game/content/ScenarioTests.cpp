@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/EmptyArena.h"
+#include "support/Scratch.h"
 
 // Whole runs of the real levels, driven by the input scripts under tests/scripts.
 namespace {
@@ -17,24 +22,39 @@ struct Sample {
     std::string anim, comboString;
     bool isParrying = false;
     size_t attacking = 0;  // fighters in their attack state
+    float hp = 0;
+    std::vector<std::string> minionStates;
 };
 
-std::vector<Sample> Play(const std::string& scene, const std::string& script, double seconds) {
+// `options` go to the binary as they are (another resource root, a sparser trace).
+std::vector<Sample> Play(const std::string& scene, const std::string& script, double seconds,
+                         const std::string& options = "", std::string* finalScene = nullptr) {
     std::string trace = testing::TempDir() + "shaqi_scenario_" + std::to_string(::getpid()) + ".jsonl";
     std::string cmd = std::string(SHAQI_BINARY) + " --headless --scene " + scene + " --seconds " +
                       std::to_string(seconds) + " --input " + SHAQI_SOURCE_DIR + "/tests/scripts/" + script +
-                      " --trace " + trace + " > /dev/null 2>&1";
+                      " " + options + " --trace " + trace + " > /dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::vector<Sample> out;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
         auto j = nlohmann::json::parse(line);
+        if (finalScene) *finalScene = j["scene"].get<std::string>();
         if (!j.contains("player")) continue;
         auto& p = j["player"];
-        out.push_back({j["frame"].get<int>(), p["state"].get<std::string>(), p["clip"].get<std::string>(),
-                       p["x"].get<float>(), p["y"].get<float>(), p["grounded"].get<bool>(),
-                       p["anim"].get<std::string>(), p["comboString"].get<std::string>(),
-                       p["isParrying"].get<bool>(), j.value("attacking", nlohmann::json::array()).size()});
+        out.push_back({j["frame"].get<int>(),
+                       p["state"].get<std::string>(),
+                       p["clip"].get<std::string>(),
+                       p["x"].get<float>(),
+                       p["y"].get<float>(),
+                       p["grounded"].get<bool>(),
+                       p["anim"].get<std::string>(),
+                       p["comboString"].get<std::string>(),
+                       p["isParrying"].get<bool>(),
+                       j.value("attacking", nlohmann::json::array()).size(),
+                       p["hp"].get<float>(),
+                       {}});
+        for (auto& m : j.value("minions", nlohmann::json::array()))
+            out.back().minionStates.push_back(m["state"].get<std::string>());
     }
     std::remove(trace.c_str());
     return out;
@@ -49,7 +69,7 @@ int FirstFrame(const std::vector<Sample>& run, const std::string& state, int fro
 }  // namespace
 
 TEST(Scenario, EndlessArenaWalkRunDodgeJump) {
-    auto run = Play("EndlessModeScene", "endless_locomotion.json", 5.5);
+    auto run = Play("EndlessModeScene", "endless_locomotion.json", 5.5, "--assets " + EmptyArenaRoot());
     ASSERT_FALSE(run.empty());
     EXPECT_EQ(run.front().state, "IdleState");
     int move = FirstFrame(run, "MoveState");
@@ -83,7 +103,7 @@ TEST(Scenario, TutorialDropEndsInAHeavyLanding) {
 }
 
 TEST(Scenario, EndlessChainThenHeavyThenGuard) {
-    auto run = Play("EndlessModeScene", "endless_combo_parry.json", 5.5);
+    auto run = Play("EndlessModeScene", "endless_combo_parry.json", 5.5, "--assets " + EmptyArenaRoot());
     ASSERT_FALSE(run.empty());
     // The attack records in the order they played, and the chain string they built.
     std::vector<std::string> attacks;
@@ -111,8 +131,32 @@ TEST(Scenario, EndlessChainThenHeavyThenGuard) {
     EXPECT_EQ(run.back().attacking, 0u);
 }
 
-// Each chain the tutorial asks of a weapon, played in the arena: the attack records in the order
-// they played and the chain string they built, one entry per stretch of the attack state.
+TEST(Scenario, TheMinionKillsAnIdlePlayerAndTheGameGoesBackToTheMenu) {
+    std::string last;
+    auto run = Play("EndlessModeScene", "endless_idle_death.json", 40, "--trace-every 6", &last);
+    ASSERT_FALSE(run.empty());
+    int attack = -1, dead = -1;
+    float lowest = -1;  // health is filled once the fight's panels show; from then on it only falls
+    for (auto& s : run) {
+        if (attack < 0 && std::count(s.minionStates.begin(), s.minionStates.end(), "AttackState"))
+            attack = s.frame;
+        if (lowest < 0 && s.hp > 0) lowest = s.hp;
+        if (lowest < 0) continue;
+        EXPECT_LE(s.hp, lowest) << "frame " << s.frame;
+        lowest = std::min(lowest, s.hp);
+        if (s.hp <= 0 && dead < 0) dead = s.frame;  // to within the trace's six frames
+    }
+    ASSERT_GT(attack, 0) << "the minion never attacked";
+    ASSERT_GT(dead, attack) << "the player never died";
+    // A fair fight even for a player who does nothing: no kill in a combo or two, no stalemate.
+    EXPECT_GT(dead / 120.0, 15.0);
+    EXPECT_LT(dead / 120.0, 40.0);
+    EXPECT_EQ(last, "MainMenuScene");
+}
+
+// Each chain the tutorial asks of a weapon, played in the arena without its minion: the attack
+// records in the order they played and the chain string they built, one entry per stretch of the
+// attack state.
 TEST(Scenario, EndlessTutorialChainsOfBothWeapons) {
     struct Chain {
         std::string combo;
@@ -142,7 +186,7 @@ TEST(Scenario, EndlessTutorialChainsOfBothWeapons) {
           {"0011", {w2 + "Light1", w2 + "Light2", w2 + "Heavy3", w2 + "Heavy4"}}}},
     };
     for (const Case& c : cases) {
-        auto run = Play("EndlessModeScene", c.script, c.seconds);
+        auto run = Play("EndlessModeScene", c.script, c.seconds, "--assets " + EmptyArenaRoot());
         ASSERT_FALSE(run.empty()) << c.script;
         std::vector<Chain> played;
         bool inAttack = false;

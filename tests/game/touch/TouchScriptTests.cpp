@@ -10,17 +10,20 @@
 #include <string>
 #include <vector>
 
-// The endless arena played with touches only (tests/scripts/endless_touch.json): every action of the
-// touch panel shows in the trace shortly after its button is touched.
+#include "support/EmptyArena.h"
+
+// The endless arena (without its minion) played with touches only (tests/scripts/endless_touch.json):
+// every action of the touch panel shows in the trace shortly after its button is touched.
 namespace {
 
 using Json = nlohmann::json;
 
 std::vector<Json> Play(const std::string& script, double seconds) {
     std::string trace = testing::TempDir() + "shaqi_touch_" + std::to_string(::getpid()) + ".jsonl";
-    std::string cmd = std::string(SHAQI_BINARY) + " --headless --touch --scene EndlessModeScene --seconds " +
-                      std::to_string(seconds) + " --input " + SHAQI_SOURCE_DIR + "/tests/scripts/" + script +
-                      " --trace " + trace + " > /dev/null 2>&1";
+    std::string cmd = std::string(SHAQI_BINARY) + " --headless --touch --assets " + EmptyArenaRoot() +
+                      " --scene EndlessModeScene --seconds " + std::to_string(seconds) + " --input " +
+                      SHAQI_SOURCE_DIR + "/tests/scripts/" + script + " --trace " + trace +
+                      " > /dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     std::vector<Json> lines;
     std::ifstream in(trace);

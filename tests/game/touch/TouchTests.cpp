@@ -22,10 +22,11 @@
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Player/MobileInputBtn.h"
 #include "game/Scripts/Player/Player.h"
+#include "support/EmptyArena.h"
 #include "support/GameTestEngine.h"
 
-// The touch controls of the real "OperatePanel" in the real endless arena, driven by virtual
-// fingers at the buttons' screen rectangles.
+// The touch controls of the real "OperatePanel" in the endless arena (without its minion), driven
+// by virtual fingers at the buttons' screen rectangles.
 namespace {
 
 using namespace game;
@@ -45,7 +46,7 @@ protected:
         ro.height = 1080;
         platform = engine.Install(engine::SystemSlot::Platform, std::make_unique<engine::Platform>(ro));
         game::GameOptions go;
-        go.assetsDir = SHAQI_TEST_ASSETS;
+        go.assetsDir = EmptyArenaRoot();
         go.headless = true;
         go.touch = true;
         ASSERT_TRUE(game::Install(engine, go));
@@ -272,7 +273,7 @@ TEST_F(Touch, EachActionButtonReachesItsPlayerOperation) {
         {P::Medicine, [](Player& p) { return p.currentPlayerState == PlayerState::MedicineState; }},
         {P::SwitchWeapon, [&](Player& p) { return p.CurrentWeaponSO() != before; }},
         {P::Setting,
-         [this](Player&) { return Live("SettingPanel") != nullptr && engine::Time::TimeScale() == 0; }},
+         [](Player&) { return Live("SettingPanel") != nullptr && engine::Time::TimeScale() == 0; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(engine::EnumName(row.button));
