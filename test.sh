@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the formatting, then builds with g++ (dev preset) and clang (clang preset), sanitizers on
 # in both, and runs every test with each; failures print their output. Arguments go to ctest.
+# Then builds the browser build and plays it in headless Chromium (SHAQI_WEB_TEST=0 leaves that out).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup.sh
@@ -20,3 +21,15 @@ for preset in dev clang; do
   cmake --build --preset "$preset"
   ctest --preset "$preset" -j"$(nproc)" "$@"
 done
+
+if [ "${SHAQI_WEB_TEST:-1}" != "0" ]; then
+  echo "test.sh: browser build"
+  ./web.sh --build-only
+  status=0
+  /usr/bin/python3 tests/web/browser_test.py build/web build/web/screenshots || status=$?
+  if [ "$status" -eq 77 ]; then
+    echo "test.sh: the browser test was skipped: Chromium cannot start on this machine"
+  elif [ "$status" -ne 0 ]; then
+    exit "$status"
+  fi
+fi

@@ -110,27 +110,43 @@ int FrameData(engine::Engine& engine, const AppOptions& o, const std::string& as
 }  // namespace
 
 std::string DefaultAssetsDir() {
+#ifdef __EMSCRIPTEN__
+    // The page has no executable path to read: the assets are packaged at the file system's root.
+    return "/assets";
+#else
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return "assets";
     return (exe.parent_path() / "assets").string();
+#endif
 }
 
-int Run(const AppOptions& o) {
-    std::string assets = o.assets.empty() ? DefaultAssetsDir() : o.assets;
-    if (!std::filesystem::is_directory(assets)) {
-        std::fprintf(stderr, "shaqi: the resource root '%s' is not a directory\n", assets.c_str());
-        return 2;
-    }
-    // Records load their clips while they load, in every mode: never relative to the working folder.
-    engine::Audio::SetResourceRoot(assets);
+namespace {
 
+// Everything a window or headless run holds until its last frame: in the browser the frames run
+// after Run has returned, so none of it may live on Run's stack.
+struct Session {
+    explicit Session(const AppOptions& options) : o(options) {}
+    AppOptions o;
+    std::string assets;
     engine::Engine engine;
+    Automation automation;
+    engine::Platform* platform = nullptr;
+    engine::RenderSystem* render = nullptr;
+};
+
+constexpr int kKeepRunning = -1;
+
+// Sets the run up; an exit code when it ends before its first frame, else kKeepRunning.
+int Start(Session& s) {
+    const AppOptions& o = s.o;
+    const std::string& assets = s.assets;
+    engine::Engine& engine = s.engine;
+    Automation& automation = s.automation;
     if (o.checkAssets) return CheckAssets(engine, assets);
     if (!o.clipSheet.empty()) return ClipSheet(engine, o, assets);
     if (o.colliderDump) return ColliderDumpRun(engine, o, assets);
     if (o.frameData) return FrameData(engine, o, assets);
-    Automation automation;
     {
         std::string error;
         if (!automation.Prepare(o, error)) {
@@ -152,6 +168,7 @@ int Run(const AppOptions& o) {
     engine::EngineParts parts;
     parts.platform = std::make_unique<engine::Platform>(ro);
     engine::Platform* platform = parts.platform.get();
+    s.platform = platform;
 
     if (!o.headless) {
         std::string error;
@@ -173,6 +190,7 @@ int Run(const AppOptions& o) {
     rop.drawEveryFrame = !o.headless;
     parts.render = std::make_unique<engine::RenderSystem>(rop, platform);
     engine::RenderSystem* render = parts.render.get();
+    s.render = render;
     parts.audio = engine::AudioSystem::Create(o.headless);
     engine::InstallSystems(engine, std::move(parts));
     {
@@ -218,8 +236,14 @@ int Run(const AppOptions& o) {
         std::fprintf(stderr, "shaqi: the scene '%s' failed to load\n", o.scene.c_str());
         return 2;
     }
+    return kKeepRunning;
+}
 
-    long frames = platform->Run(engine);
+// Writes what the run asked for after its last frame; returns the exit code.
+int Finish(Session& s, long frames) {
+    const AppOptions& o = s.o;
+    engine::RenderSystem* render = s.render;
+    engine::Engine& engine = s.engine;
     int status = 0;
     if (render->PendingCaptures() > 0) {
         std::fprintf(stderr, "shaqi: the run ended after %ld frames, before %zu requested screenshot(s)\n",
@@ -240,7 +264,7 @@ int Run(const AppOptions& o) {
     engine.NotifyQuit();
     {
         std::string error;
-        if (!automation.Finish(&error)) {
+        if (!s.automation.Finish(&error)) {
             std::fprintf(stderr, "shaqi: %s\n", error.c_str());
             status = 1;
         }
@@ -252,6 +276,37 @@ int Run(const AppOptions& o) {
         std::fflush(stdout);
     }
     return status;
+}
+
+}  // namespace
+
+int Run(const AppOptions& o) {
+    std::string assets = o.assets.empty() ? DefaultAssetsDir() : o.assets;
+    if (!std::filesystem::is_directory(assets)) {
+        std::fprintf(stderr, "shaqi: the resource root '%s' is not a directory\n", assets.c_str());
+        return 2;
+    }
+    // Records load their clips while they load, in every mode: never relative to the working folder.
+    engine::Audio::SetResourceRoot(assets);
+
+    auto session = std::make_unique<Session>(o);
+    session->assets = assets;
+    if (int code = Start(*session); code != kKeepRunning) return code;
+#ifdef __EMSCRIPTEN__
+    // The browser owns the frame loop: the run goes on after this returns and ends in the callback.
+    if (!o.headless) {
+        Session* s = session.release();
+        s->platform->RunInBrowser(s->engine, [s](long frames) {
+            int status = Finish(*s, frames);
+            std::printf("shaqi: the run ended after %ld frames (exit code %d)\n", frames, status);
+            std::fflush(stdout);
+            delete s;
+        });
+        return 0;
+    }
+#endif
+    long frames = session->platform->Run(session->engine);
+    return Finish(*session, frames);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need; does nothing when all are there.
+# `setup.sh --web` adds those of the browser build.
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config python3
@@ -9,6 +10,10 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei xvfb xauth
 )
+# --web: also what the browser build and its test need (the libraries come from Debian's sources).
+if [ "${1:-}" = "--web" ]; then
+  PACKAGES+=(emscripten nodejs dpkg-dev fonttools chromium python3-websocket)
+fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

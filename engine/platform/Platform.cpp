@@ -10,6 +10,10 @@
 
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 
 Platform::Platform(const RunOptions& options)
@@ -53,10 +57,19 @@ bool Platform::OpenWindow(std::string& error) {
 }
 
 bool Platform::HasTouchScreen() const {
+#ifdef __EMSCRIPTEN__
+    // The browser reports a touch device only after the first touch: ask the page instead.
+    int touch = EM_ASM_INT({
+        if (navigator.maxTouchPoints > 0) return 1;
+        return window.matchMedia && window.matchMedia("(pointer: coarse)").matches ? 1 : 0;
+    });
+    return sdlVideo_ && touch != 0;
+#else
     if (!sdlVideo_) return false;
     for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
         if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT) return true;
     return false;
+#endif
 }
 
 int Platform::PixelWidth() const {
@@ -115,6 +128,17 @@ void Platform::OnPlatformEvents() {
             case SDL_KEYDOWN:
                 if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) ToggleFullscreen();
                 break;
+#ifdef __EMSCRIPTEN__
+            case SDL_FINGERDOWN:
+                // A phone's page plays fullscreen from the first tap; browsers grant it only for a
+                // gesture, and SDL defers the request to the touch's own handler.
+                if (!fullscreenAsked_ && window_ &&
+                    !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+                    fullscreenAsked_ = true;
+                    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+                }
+                break;
+#endif
             default:
                 break;
         }
@@ -191,5 +215,54 @@ long Platform::Run(Engine& engine) {
     }
     return frames;
 }
+
+#ifdef __EMSCRIPTEN__
+struct Platform::BrowserLoop {
+    Platform* platform;
+    Engine* engine;
+    std::function<void(long)> done;
+    long frames = 0;
+    double start = 0, last = 0;
+    double work = 0;  // seconds spent in the engine's frames
+
+    static void Frame(void* arg) {
+        auto* loop = static_cast<BrowserLoop*>(arg);
+        const RunOptions& o = loop->platform->options_;
+        double now = emscripten_get_now() / 1000.0;
+        float dt = loop->frames == 0 ? 1.0f / 120.0f : static_cast<float>(now - loop->last);
+        loop->last = now;
+        loop->engine->RunFrame(dt);
+        loop->work += emscripten_get_now() / 1000.0 - now;
+        ++loop->frames;
+        bool limit = (o.frames >= 0 && loop->frames >= o.frames) ||
+                     (o.seconds >= 0 && emscripten_get_now() / 1000.0 - loop->start + 1e-9 >= o.seconds);
+        if (!loop->engine->QuitRequested() && !limit) return;
+        emscripten_cancel_main_loop();
+        // `done` may destroy the engine and this platform with it: nothing of them is used after.
+        auto done = std::move(loop->done);
+        long frames = loop->frames;
+        done(frames);
+    }
+};
+
+void Platform::RunInBrowser(Engine& engine, std::function<void(long frames)> done) {
+    browserLoop_ = std::make_unique<BrowserLoop>();
+    browserLoop_->platform = this;
+    browserLoop_->engine = &engine;
+    browserLoop_->done = std::move(done);
+    browserLoop_->start = browserLoop_->last = emscripten_get_now() / 1000.0;
+    // The page's animation frames pace the loop (the display's rate); nothing waits in between.
+    emscripten_set_main_loop_arg(&BrowserLoop::Frame, browserLoop_.get(), 0, 0);
+}
+
+Platform::FrameStats Platform::BrowserFrameStats() const {
+    FrameStats s;
+    if (!browserLoop_ || browserLoop_->frames < 2) return s;
+    s.frames = browserLoop_->frames;
+    s.meanIntervalMs = 1000.0 * (browserLoop_->last - browserLoop_->start) / (s.frames - 1);
+    s.meanWorkMs = 1000.0 * browserLoop_->work / s.frames;
+    return s;
+}
+#endif
 
 }  // namespace engine

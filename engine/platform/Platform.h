@@ -1,6 +1,7 @@
 #pragma once
 // The platform: the window (or none), the event pump and the two frame drivers.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,17 @@ public:
     // Runs frames until quit, the frame limit or the time limit; returns the number of frames run.
     long Run(Engine& engine);
     const RunOptions& Options() const { return options_; }
+#ifdef __EMSCRIPTEN__
+    // The browser's frame loop: returns at once; frames run on the page's animation frames until quit
+    // or a limit, then `done` gets the number of frames run (it may destroy the engine).
+    void RunInBrowser(Engine& engine, std::function<void(long frames)> done);
+    // The browser loop's frames so far: their mean interval and the mean time a frame's work took.
+    struct FrameStats {
+        long frames = 0;
+        double meanIntervalMs = 0, meanWorkMs = 0;
+    };
+    FrameStats BrowserFrameStats() const;
+#endif
 
 private:
     RunOptions options_;
@@ -70,6 +82,11 @@ private:
     std::vector<Handler> handlers_;
     std::vector<std::function<void(int, int)>> resizeHandlers_;
     int nextHandler_ = 1;
+#ifdef __EMSCRIPTEN__
+    struct BrowserLoop;
+    std::unique_ptr<BrowserLoop> browserLoop_;
+    bool fullscreenAsked_ = false;
+#endif
 };
 
 }  // namespace engine

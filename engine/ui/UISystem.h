@@ -17,6 +17,7 @@
 // The built-in actions: arrows/WASD, dpad, left stick; Enter/space, buttonSouth; Escape, buttonEast.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -76,6 +77,9 @@ public:
     bool ClickByName(const std::string& nodeName);
     // The screen centre of that same widget (input scripts touch it there); false when none.
     bool CentreByName(const std::string& nodeName, Vec2& centre);
+    // Where ClickByName would press, in window points (what the platform's pointer events use);
+    // none when no active widget has that name.
+    std::optional<Vec2> PointOf(const std::string& nodeName);
     // A pointer driven directly (tools, tests): ids other than the mouse's and touches'.
     void PointerDown(int pointerId, Vec2 screen);
     void PointerMove(int pointerId, Vec2 screen);

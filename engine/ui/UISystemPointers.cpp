@@ -167,6 +167,13 @@ bool UISystem::ClickByName(const std::string& nodeName) {
     return true;
 }
 
+std::optional<Vec2> UISystem::PointOf(const std::string& nodeName) {
+    Vec2 centre;
+    if (!CentreByName(nodeName, centre)) return std::nullopt;
+    Vec2 k = PointerScale();
+    return Vec2{centre.x / k.x, centre.y / k.y};
+}
+
 Vec2 UISystem::PointerScale() const {
     // Window events come in window points; the picture may have more pixels (high-DPI screens).
     RenderSystem* r = RenderSystem::Current();

@@ -1,4 +1,5 @@
 // The pointer router, keyboard/gamepad navigation, the widgets' input, and the canvas scale.
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,33 @@ TEST_F(UI, ScriptClicksByNameGoThroughWhatCoversTheWidget) {
     canvasNode->FindChild("TeachMode")->SetActive(false);
     EXPECT_FALSE(ScriptClicks::Click("TeachMode")) << "an inactive widget is no target";
     EXPECT_FALSE(ScriptClicks::Click("NoSuchWidget"));
+}
+
+TEST_F(UI, PointOfAWidgetIsWhereAPressReachesIt) {
+    // Widgets away from the screen centre, and two of one name: the topmost one counts.
+    struct Case {
+        const char* name;
+        Vec2 at, size;
+    } cases[] = {{"Left", {-600, 300}, {200, 100}},
+                 {"Right", {700, -350}, {120, 240}},
+                 {"Twin", {0, 0}, {80, 80}},
+                 {"Twin", {-200, -100}, {80, 80}}};
+    int clicks[4] = {};
+    for (int i = 0; i < 4; ++i) Button(nullptr, cases[i].name, cases[i].at, cases[i].size, &clicks[i]);
+    Frame();
+    for (int i : {0, 1, 3}) {
+        std::optional<Vec2> p = UISystem::Get().PointOf(cases[i].name);
+        ASSERT_TRUE(p) << cases[i].name;
+        Vec2 want = Screen(cases[i].at);
+        EXPECT_NEAR(p->x, want.x, 0.01f) << cases[i].name;
+        EXPECT_NEAR(p->y, want.y, 0.01f) << cases[i].name;
+        MouseClick(*p);
+        EXPECT_EQ(clicks[i], 1) << cases[i].name;
+    }
+    EXPECT_EQ(clicks[2], 0) << "the twin drawn first is not the one pointed at";
+    canvasNode->FindChild("Left")->SetActive(false);
+    EXPECT_FALSE(UISystem::Get().PointOf("Left")) << "an inactive widget has no point";
+    EXPECT_FALSE(UISystem::Get().PointOf("NoSuchWidget"));
 }
 
 TEST_F(UI, DraggingASliderSetsItsValueWithOneNoticePerChange) {
