@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/Game.h"
+#include "game/Scripts/Effect/WarningLight.h"
 #include "game/Scripts/General/Attack.h"
 #include "game/Scripts/Player/PlayerWeapon.h"
 
@@ -31,8 +33,15 @@ constexpr Fighter kFighters[] = {{"Character/Player", true}, {"Character/Minion"
 struct Weapon {
     std::string name;
     std::shared_ptr<WeaponSO> so;
-    std::set<std::string> hitBones, tellBones;  // paths below the animated node
+    std::set<std::string> hitBones, tellBones, lightBones;  // paths below the animated node
 };
+
+Weapon WeaponNamed(std::string name, std::shared_ptr<WeaponSO> so) {
+    Weapon w;
+    w.name = std::move(name);
+    w.so = std::move(so);
+    return w;
+}
 
 // The path of `n` below `root`, as clip tracks name bones.
 std::string PathBelow(const engine::Node& root, const engine::Node* n) {
@@ -48,12 +57,12 @@ void WeaponsOf(engine::Node& copy, std::vector<Weapon>& out) {
     const engine::Node& root = player->GetNode();
     std::vector<Weapon> found;
     if (auto* pw = copy.FindInChildren<game::PlayerWeapon>(true)) {
-        found.push_back({"Weapon1", pw->weapon_1_SO, {}, {}});
-        found.push_back({"Weapon2", pw->weapon_2_SO, {}, {}});
+        found.push_back(WeaponNamed("Weapon1", pw->weapon_1_SO));
+        found.push_back(WeaponNamed("Weapon2", pw->weapon_2_SO));
     }
     for (auto* mw : copy.FindAllInChildren<game::MinionWeapon>(true))
-        found.push_back(
-            {found.empty() ? "Minion" : "Minion" + std::to_string(found.size()), mw->minionWeaponSO, {}, {}});
+        found.push_back(WeaponNamed(found.empty() ? "Minion" : "Minion" + std::to_string(found.size()),
+                                    mw->minionWeaponSO));
     // A hit volume belongs to the weapon it names; the telegraphs to every weapon of the fighter.
     std::vector<std::pair<std::shared_ptr<WeaponSO>, std::string>> hits;
     for (auto* a : copy.FindAllInChildren<game::Attack>(true))
@@ -61,8 +70,12 @@ void WeaponsOf(engine::Node& copy, std::vector<Weapon>& out) {
     std::set<std::string> tells;
     for (auto* t : copy.FindAllInChildren<game::PreAttack>(true))
         tells.insert(PathBelow(root, &t->GetNode()));
+    std::set<std::string> lights;
+    for (auto* l : copy.FindAllInChildren<game::WarningLight>(true))
+        lights.insert(PathBelow(root, &l->GetNode()));
     for (auto& w : found) {
         if (!w.so) continue;
+        w.lightBones = lights;
         for (auto& [so, path] : hits)
             if (so == w.so || found.size() == 1) w.hitBones.insert(path);
         w.tellBones = tells;
@@ -106,6 +119,7 @@ FrameDataRow RowOf(const Weapon& w, const AnimationSO& so) {
             r.recovery = r.recovery ? std::min(*r.recovery, clip.length - win.end) : clip.length - win.end;
         }
         if (w.tellBones.count(win.bone)) r.tell = r.tell ? std::min(*r.tell, win.start) : win.start;
+        if (w.lightBones.count(win.bone)) r.light = r.light ? std::min(*r.light, win.start) : win.start;
     }
     if (r.startup) r.active = clip.length - *r.recovery - *r.startup;
     return r;
@@ -167,14 +181,14 @@ std::string FrameDataTable(const std::vector<FrameDataRow>& rows) {
     auto time = [](const std::optional<float>& s) {
         return s ? fmt::format("{:.3f} ({})", *s, FramesAt120(*s)) : std::string("-");
     };
-    std::vector<std::vector<std::string>> cells{{"weapon", "attack", "type", "startup s (f)", "active s (f)",
-                                                 "recovery s (f)", "combo point s (f)", "total s (f)", "hits",
-                                                 "ShaQi", "damage", "impulse"}};
+    std::vector<std::vector<std::string>> cells{{"weapon", "attack", "type", "light s (f)", "startup s (f)",
+                                                 "active s (f)", "recovery s (f)", "combo point s (f)",
+                                                 "total s (f)", "hits", "ShaQi", "damage", "impulse"}};
     for (auto& r : rows) {
         std::string name = r.record.substr(r.record.find_last_of('/') + 1) + (r.endsChain ? " (end)" : "");
-        cells.push_back({r.weapon, name, r.atkType, time(r.startup), time(r.active), time(r.recovery),
-                         time(r.combo), time(r.total), std::to_string(r.hits), std::to_string(r.cost),
-                         std::to_string(r.damage), std::to_string(r.impulse)});
+        cells.push_back({r.weapon, name, r.atkType, time(r.light), time(r.startup), time(r.active),
+                         time(r.recovery), time(r.combo), time(r.total), std::to_string(r.hits),
+                         std::to_string(r.cost), std::to_string(r.damage), std::to_string(r.impulse)});
     }
     std::vector<size_t> width(cells[0].size(), 0);
     for (auto& row : cells)
@@ -208,6 +222,7 @@ std::string FrameDataJson(const std::vector<FrameDataRow>& rows) {
                         {"active", time(r.active)},
                         {"recovery", time(r.recovery)},
                         {"tell", time(r.tell)},
+                        {"light", time(r.light)},
                         {"nextComboTime", time(r.combo)},
                         {"total", time(r.total)},
                         {"hits", r.hits},

@@ -20,6 +20,7 @@ struct FrameDataRow {
     std::optional<float> active;    // from the first opening to the last closing
     std::optional<float> recovery;  // from the last closing to the end of the clip
     std::optional<float> tell;      // when the blow's telegraph for an enemy's guard first opens
+    std::optional<float> light;     // when a warning light first shows (a minion's blue or red blow)
     int hits = 0;                   // hit windows
     float combo = 0;                // nextComboTime
     float total = 0;                // the clip's length

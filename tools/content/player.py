@@ -996,8 +996,9 @@ def counter_and_insert(style, prefix, recs):
            (0.88, stance(arm_r=(-52, -62), blade=-110, arm_l=(20, 60), torso=-6, head=6, body=(1.2, BODY_Y - 2.0),
                          foot_r=(5.0, ANKLE_Y), foot_l=(-4.0, ANKLE_Y), scarf=(-40, -25)), None),
            (1.1, ready, "easeInOut")]
+    # The slide places the fighter until half a second in; a short skid after it sells the stop.
     attack(style, prefix, recs, "Special", 1.1, spc, [(0.3, 0.46)], 0.9, end=True, atk_type="Shadow",
-           sound="SwingHeavy1", sound_at=0.28, added=(20, 30, 30), shake=1.0, tell="EndAtk")
+           push=(0.52, 20, 10), sound="SwingHeavy1", sound_at=0.28, added=(20, 30, 30), shake=1.0, tell="EndAtk")
 
 
 def parry_clips(style, prefix, recs):

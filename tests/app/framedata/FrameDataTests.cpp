@@ -89,3 +89,20 @@ TEST(FrameData, OneWeaponTablesAndBadRequests) {
     } bad[] = {{"--frame-data NoSuchWeapon", 2}, {"--json", 2}};
     for (const Bad& b : bad) EXPECT_EQ(Shaqi(b.args).code, b.code) << b.args;
 }
+
+TEST(FrameData, TheMinionsLightsShowBeforeItsBlueAndRedBlowsOnly) {
+    Output o = Shaqi("--frame-data Minion --json");
+    ASSERT_EQ(o.code, 0) << o.out;
+    const auto j = nlohmann::json::parse(o.out);
+    int lit = 0;
+    for (auto& a : j.at("attacks")) {
+        const std::string where = a.at("record"), type = a.at("atkType");
+        EXPECT_EQ(a.at("weapon"), "Minion") << where;
+        const bool telegraphed = type == "Blue" || type == "Red";
+        ASSERT_EQ(!a.at("light").is_null(), telegraphed) << where;
+        if (!telegraphed) continue;
+        ++lit;
+        EXPECT_GE(Seconds(a["startup"]) - Seconds(a["light"]), 0.3) << where << ": too little time to react";
+    }
+    EXPECT_GE(lit, 2);
+}

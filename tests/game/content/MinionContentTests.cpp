@@ -64,12 +64,13 @@ struct MinionContent : testing::Test {
 TEST_F(MinionContent, EveryRecordPlaysAStateOfTheMinion) {
     std::set<std::string> states;
     for (auto& s : anim->StateNames()) states.insert(s);
-    std::vector<std::shared_ptr<AnimationSO>> all{weapon->idle_SO,      weapon->move_front_SO,
-                                                  weapon->move_back_SO, weapon->hurt_front_SO,
-                                                  weapon->hurt_back_heavy_SO, weapon->die_SO};
+    std::vector<std::shared_ptr<AnimationSO>> all{
+        weapon->idle_SO,       weapon->move_front_SO,      weapon->move_back_SO,
+        weapon->hurt_front_SO, weapon->hurt_back_heavy_SO, weapon->die_SO};
     for (auto* list : {&weapon->hurt_back_SOList, &weapon->parry_success_SOList})
         all.insert(all.end(), list->begin(), list->end());
-    for (auto& combo : weapon->weaponComboList) all.insert(all.end(), combo.comboList.begin(), combo.comboList.end());
+    for (auto& combo : weapon->weaponComboList)
+        all.insert(all.end(), combo.comboList.begin(), combo.comboList.end());
     for (auto& so : all) {
         ASSERT_TRUE(so && so->animationClip);
         EXPECT_TRUE(states.count(so->clipName)) << "no state " << so->clipName;
@@ -89,7 +90,8 @@ TEST_F(MinionContent, HurtParryAndDeathRecordsCarryWhatTheStatesBranchOn) {
         EXPECT_FALSE(so->shiftTriggerList.empty()) << so->clipName;
     // One answer per blow direction.
     ASSERT_EQ(weapon->parry_success_SOList.size(), 5u);
-    for (auto& so : weapon->parry_success_SOList) EXPECT_EQ(so->overrideAnimTag, OverrideAnimTag::ParrySuccess);
+    for (auto& so : weapon->parry_success_SOList)
+        EXPECT_EQ(so->overrideAnimTag, OverrideAnimTag::ParrySuccess);
 }
 
 TEST_F(MinionContent, TheTutorialsCombosHoldPlainBlueAndRedAttacks) {
@@ -142,7 +144,8 @@ TEST_F(MinionContent, EveryAttackIsAnnouncedAndTelegraphedInTime) {
                 AttackType type;
                 const char* node;
             };
-            for (Light l : {Light{AttackType::Blue, "BlueWarningLight"}, Light{AttackType::Red, "RedWarningLight"}}) {
+            for (Light l :
+                 {Light{AttackType::Blue, "BlueWarningLight"}, Light{AttackType::Red, "RedWarningLight"}}) {
                 float on = 0, off = 0;
                 const bool lit = Window(*so, l.node, on, off);
                 EXPECT_EQ(lit, so->atkType == l.type) << name << " " << l.node;

@@ -33,7 +33,13 @@ struct EmptyArena {
     EmptyArena() {
         namespace fs = std::filesystem;
         fs::remove_all(root);
-        fs::copy(SHAQI_TEST_ASSETS, root, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+        std::error_code linked;
+        fs::copy(SHAQI_TEST_ASSETS, root, fs::copy_options::recursive | fs::copy_options::create_hard_links,
+                 linked);
+        if (linked) {  // another file system: copy the files
+            fs::remove_all(root);
+            fs::copy(SHAQI_TEST_ASSETS, root, fs::copy_options::recursive);
+        }
         fs::path scene = root / "Scenes" / "EndlessModeScene.json";
         nlohmann::json doc = nlohmann::json::parse(std::ifstream(scene));
         auto& nodes = doc.at("nodes");
@@ -65,11 +71,18 @@ std::vector<Sample> Play(const std::string& scene, const std::string& script, do
         if (finalScene) *finalScene = j["scene"].get<std::string>();
         if (!j.contains("player")) continue;
         auto& p = j["player"];
-        out.push_back({j["frame"].get<int>(), p["state"].get<std::string>(), p["clip"].get<std::string>(),
-                       p["x"].get<float>(), p["y"].get<float>(), p["grounded"].get<bool>(),
-                       p["anim"].get<std::string>(), p["comboString"].get<std::string>(),
-                       p["isParrying"].get<bool>(), j.value("attacking", nlohmann::json::array()).size(),
-                       p["hp"].get<float>(), {}});
+        out.push_back({j["frame"].get<int>(),
+                       p["state"].get<std::string>(),
+                       p["clip"].get<std::string>(),
+                       p["x"].get<float>(),
+                       p["y"].get<float>(),
+                       p["grounded"].get<bool>(),
+                       p["anim"].get<std::string>(),
+                       p["comboString"].get<std::string>(),
+                       p["isParrying"].get<bool>(),
+                       j.value("attacking", nlohmann::json::array()).size(),
+                       p["hp"].get<float>(),
+                       {}});
         for (auto& m : j.value("minions", nlohmann::json::array()))
             out.back().minionStates.push_back(m["state"].get<std::string>());
     }
@@ -155,7 +168,8 @@ TEST(Scenario, TheMinionKillsAnIdlePlayerAndTheGameGoesBackToTheMenu) {
     int attack = -1, dead = -1;
     float lowest = -1;  // health is filled once the fight's panels show; from then on it only falls
     for (auto& s : run) {
-        if (attack < 0 && std::count(s.minionStates.begin(), s.minionStates.end(), "AttackState")) attack = s.frame;
+        if (attack < 0 && std::count(s.minionStates.begin(), s.minionStates.end(), "AttackState"))
+            attack = s.frame;
         if (lowest < 0 && s.hp > 0) lowest = s.hp;
         if (lowest < 0) continue;
         EXPECT_LE(s.hp, lowest) << "frame " << s.frame;
