@@ -169,6 +169,8 @@ protected:
         engine.BeginConstruction();
         auto* t = engine.CreateNode("Teach")->AddComponent<TeachStageManager>();
         engine.EndConstruction();
+        // The manager writes the first lesson's rules as it starts; the tests set their own after.
+        for (int i = 0; i < 4 && !t->Started(); ++i) Frames(1);
         t->currentTeachStage = stage;
         return t;
     }
