@@ -12,26 +12,14 @@ namespace app {
 namespace {
 
 engine::TouchPhase PhaseOf(const std::string& p) {
-    if (p == "began") return engine::TouchPhase::Began;
-    if (p == "moved") return engine::TouchPhase::Moved;
-    if (p == "stationary") return engine::TouchPhase::Stationary;
-    if (p == "ended") return engine::TouchPhase::Ended;
-    return engine::TouchPhase::Canceled;
+    engine::TouchPhase phase = engine::TouchPhase::Canceled;
+    engine::TouchscreenDevice::PhaseFromName(p, phase);  // scripts are checked before they play
+    return phase;
 }
 
 const char* PhaseName(engine::TouchPhase p) {
-    switch (p) {
-        case engine::TouchPhase::Began:
-            return "began";
-        case engine::TouchPhase::Moved:
-            return "moved";
-        case engine::TouchPhase::Stationary:
-            return "stationary";
-        case engine::TouchPhase::Ended:
-            return "ended";
-        default:
-            return "canceled";
-    }
+    const char* name = engine::TouchscreenDevice::PhaseName(p);
+    return *name ? name : "canceled";
 }
 
 void Note(engine::ScriptEvent e) {

@@ -10,6 +10,7 @@
 #include "game/Scripts/Manager/SettingManager.h"
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Minion/Minion.h"
+#include "game/Scripts/Player/MobileInputBtn.h"
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Player/PlayerDebugKeys.h"
 #include "game/Scripts/Player/PlayerSounds.h"
@@ -33,6 +34,7 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     engine::Physics::SetGravity({0, -100, 0});
     GameManager::touchControls = options.touch;
     Player::AddTraceSection();
+    MobileInputBtn::AddTraceSection();
     Minion::AddTraceSection();
     EnemySpawnManager::AddTraceSection();
     if (options.debug) engine.Install(engine::SystemSlot::DebugKeys, std::make_unique<PlayerDebugKeys>());

@@ -43,6 +43,10 @@ void RegisterAttack(engine::TypeRegistry&);
 void RegisterParry(engine::TypeRegistry&);
 void RegisterPerfectDodge(engine::TypeRegistry&);
 void RegisterPlayerLightSetting(engine::TypeRegistry&);
+void RegisterMobileInputBridge(engine::TypeRegistry&);
+void RegisterMobileInputBtn(engine::TypeRegistry&);
+void RegisterOperatePanel(engine::TypeRegistry&);
+void RegisterTouchButtonLook(engine::TypeRegistry&);
 void RegisterTeachStageManager(engine::TypeRegistry&);
 void RegisterMinion(engine::TypeRegistry&);
 void RegisterEnemySpawnManager(engine::TypeRegistry&);
@@ -93,6 +97,10 @@ void RegisterComponents(engine::Engine& engine) {
     RegisterParry(types);   // with ParryReturn
     RegisterPerfectDodge(types);
     RegisterPlayerLightSetting(types);
+    RegisterMobileInputBridge(types);
+    RegisterMobileInputBtn(types);
+    RegisterOperatePanel(types);
+    RegisterTouchButtonLook(types);
     RegisterTeachStageManager(types);
     RegisterMinion(types);
     RegisterEnemySpawnManager(types);

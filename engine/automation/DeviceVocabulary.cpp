@@ -10,6 +10,10 @@ ScriptVocabulary DeviceVocabulary() {
     v.isStick = [](const std::string& s) { return GamepadDevice::IsStickName(s); };
     v.isMouseButton = [](const std::string& b) { return MouseDevice::IsButtonName(b); };
     v.fingers = TouchscreenDevice::kMaxFingers;
+    v.isTouchPhase = [](const std::string& p) {
+        TouchPhase phase;
+        return TouchscreenDevice::PhaseFromName(p, phase);
+    };
     return v;
 }
 

@@ -162,7 +162,7 @@ bool ParseEvent(const Json& e, const ScriptVocabulary& vocab, ScriptEvent& ev, s
     }
     if (e.contains("touch")) {
         ev.kind = ScriptEventKind::Touch;
-        if (!OnlyKeys(e, {"touch", "phase", "x", "y"}, problem)) return false;
+        if (!OnlyKeys(e, {"touch", "phase", "x", "y", "on"}, problem)) return false;
         uint64_t finger = 0;
         if (!ReadIndex(e["touch"], static_cast<uint64_t>(std::max(vocab.fingers, 0)), finger)) {
             problem = "\"touch\" must be a finger number, 0 to " + std::to_string(vocab.fingers - 1);
@@ -174,10 +174,23 @@ bool ParseEvent(const Json& e, const ScriptVocabulary& vocab, ScriptEvent& ev, s
             return false;
         }
         ev.phase = e["phase"].get<std::string>();
-        if (ev.phase != "began" && ev.phase != "moved" && ev.phase != "stationary" && ev.phase != "ended" &&
-            ev.phase != "canceled") {
+        bool knownPhase = vocab.isTouchPhase
+                              ? vocab.isTouchPhase(ev.phase)
+                              : ev.phase == "began" || ev.phase == "moved" || ev.phase == "stationary" ||
+                                    ev.phase == "ended" || ev.phase == "canceled";
+        if (!knownPhase) {
             problem = "unknown touch phase \"" + ev.phase + "\"";
             return false;
+        }
+        if (e.contains("on")) {
+            if (!control("on")) return false;
+            if (ev.control.empty()) {
+                problem = "\"on\" needs a node name";
+                return false;
+            }
+            // An offset from the widget's centre, none by default.
+            return (!e.contains("x") || ReadCoordinate(e, "x", ev.x, problem)) &&
+                   (!e.contains("y") || ReadCoordinate(e, "y", ev.y, problem));
         }
         return ReadCoordinate(e, "x", ev.x, problem) && ReadCoordinate(e, "y", ev.y, problem);
     }
@@ -386,6 +399,7 @@ std::string ScriptEventToJson(const ScriptEvent& e) {
         case ScriptEventKind::Touch:
             j["touch"] = e.finger;
             j["phase"] = e.phase;
+            if (!e.control.empty()) j["on"] = e.control;
             j["x"] = e.x;
             j["y"] = e.y;
             break;
@@ -415,10 +429,15 @@ namespace {
 // The current engine's handler; none without an engine.
 struct ClickHandlerState {
     std::function<bool(const std::string&)> handler;
+    std::function<bool(const std::string&, float&, float&)> locator;
 };
-std::function<bool(const std::string&)>* ClickHandler() {
+ClickHandlerState* ClickState() {
     Engine* e = Engine::Current();
-    return e ? &e->State<ClickHandlerState>().handler : nullptr;
+    return e ? &e->State<ClickHandlerState>() : nullptr;
+}
+std::function<bool(const std::string&)>* ClickHandler() {
+    auto* s = ClickState();
+    return s ? &s->handler : nullptr;
 }
 }  // namespace
 
@@ -429,6 +448,15 @@ void ScriptClicks::SetHandler(std::function<bool(const std::string&)> handler) {
 bool ScriptClicks::Click(const std::string& nodeName) {
     auto* h = ClickHandler();
     return h && *h && (*h)(nodeName);
+}
+
+void ScriptClicks::SetLocator(std::function<bool(const std::string&, float&, float&)> locator) {
+    if (auto* s = ClickState()) s->locator = std::move(locator);
+}
+
+bool ScriptClicks::Locate(const std::string& nodeName, float& x, float& y) {
+    auto* s = ClickState();
+    return s && s->locator && s->locator(nodeName, x, y);
 }
 
 void ScriptPlayer::Feed(int64_t framesDone, double elapsed) {
@@ -451,9 +479,18 @@ void ScriptPlayer::Feed(int64_t framesDone, double elapsed) {
             case ScriptEventKind::PadUnplug:
                 sink_.PadUnplug();
                 break;
-            case ScriptEventKind::Touch:
-                sink_.Touch(e.finger, e.phase, e.x, e.y);
+            case ScriptEventKind::Touch: {
+                if (e.control.empty()) {
+                    sink_.Touch(e.finger, e.phase, e.x, e.y);
+                    break;
+                }
+                float x = 0, y = 0;
+                if (ScriptClicks::Locate(e.control, x, y))
+                    sink_.Touch(e.finger, e.phase, x + e.x, y + e.y);
+                else
+                    Log::Warning("Input script: no active control named '{}' to touch", e.control);
                 break;
+            }
             case ScriptEventKind::MouseButton:
                 sink_.MouseButton(e.control, e.down, e.x, e.y);
                 break;

@@ -7,10 +7,16 @@
 //     {"t": 1.0, "pad": "buttonWest", "down": true},
 //     {"t": 1.0, "stick": "leftStick", "x": 1.0, "y": 0.0},
 //     {"t": 2.0, "touch": 1, "phase": "began", "x": 100, "y": 900},
+//     {"t": 2.2, "touch": 2, "phase": "began", "on": "Jump"},
+//     {"t": 2.3, "touch": 2, "phase": "moved", "on": "Jump", "x": 300, "y": 0},
 //     {"t": 2.5, "mouse": "leftButton", "down": true, "x": 10, "y": 10},
 //     {"t": 2.6, "mouse": "move", "x": 50, "y": 60},
 //     {"frame": 400, "click": "TeachMode"},
 //     {"t": 3.0, "pad": "buttonEast", "unplug": true}]}
+//
+// A touch with "on" lands on the screen centre of the active widget of that node name, found when
+// the event plays (as "click" finds it); its "x" and "y" (default 0) are then an offset from that
+// centre in screen pixels. A touch on a widget that is not there is dropped with a warning.
 //
 // A pad or stick event with "unplug": true (and no "down", "x" or "y") pulls the virtual gamepad
 // out: everything held on it is let go; the next pad or stick event plugs it back in.
@@ -31,7 +37,7 @@ struct ScriptEvent {
     ScriptEventKind kind = ScriptEventKind::Key;
     std::optional<double> t;       // seconds of unscaled time since start
     std::optional<int64_t> frame;  // or: after this many frames
-    std::string control;           // key, pad button, stick, mouse button or node name
+    std::string control;           // key, pad button, stick, mouse button or node name (click, touch "on")
     bool down = false;
     float x = 0, y = 0;
     int finger = 0;
@@ -59,7 +65,8 @@ struct ScriptVocabulary {
     std::function<bool(const std::string&)> isPadButton;
     std::function<bool(const std::string&)> isStick;
     std::function<bool(const std::string&)> isMouseButton;
-    int fingers = 10;  // touch fingers 0 .. fingers-1
+    int fingers = 10;                                      // touch fingers 0 .. fingers-1
+    std::function<bool(const std::string&)> isTouchPhase;  // unset: the five phases above
 };
 
 // The control names of the engine's own devices.
@@ -91,10 +98,13 @@ public:
 };
 
 // Clicks by node name go through the UI's pointer router, which registers itself here for its engine.
+// The same router also tells where a widget is, for touches "on" it.
 class ScriptClicks {
 public:
     static void SetHandler(std::function<bool(const std::string& nodeName)> handler);
     static bool Click(const std::string& nodeName);  // false when no handler or no such control
+    static void SetLocator(std::function<bool(const std::string& nodeName, float& x, float& y)> locator);
+    static bool Locate(const std::string& nodeName, float& x, float& y);  // its screen centre
 };
 
 // Feeds due events to a sink at the start of every frame (before the input devices are read).

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -363,6 +364,29 @@ bool JoystickDevice::Read(std::string_view control, Vec2& out) const {
 // ---- touch screen ----
 
 TouchscreenDevice::TouchscreenDevice() : InputDevice("Touchscreen", "Touchscreen") {}
+
+namespace {
+constexpr std::pair<const char*, TouchPhase> kPhaseNames[] = {{"began", TouchPhase::Began},
+                                                              {"moved", TouchPhase::Moved},
+                                                              {"stationary", TouchPhase::Stationary},
+                                                              {"ended", TouchPhase::Ended},
+                                                              {"canceled", TouchPhase::Canceled}};
+}  // namespace
+
+bool TouchscreenDevice::PhaseFromName(std::string_view name, TouchPhase& out) {
+    for (auto& [n, p] : kPhaseNames)
+        if (name == n) {
+            out = p;
+            return true;
+        }
+    return false;
+}
+
+const char* TouchscreenDevice::PhaseName(TouchPhase phase) {
+    for (auto& [n, p] : kPhaseNames)
+        if (p == phase) return n;
+    return "";
+}
 
 bool TouchscreenDevice::Touch(int finger, TouchPhase phase, float x, float y) {
     if (finger < 0 || finger >= kMaxFingers || phase == TouchPhase::None) {

@@ -5,7 +5,8 @@
 // Controls are named as action bindings spell them (`<Gamepad>/leftStick/up` reads control
 // "leftStick/up" of every connected gamepad). A control reads as a Vec2: buttons and axes put their
 // value in x (buttons 0 or 1), sticks and positions use both components, y pointing up for sticks.
-// Screen positions (mouse, touch) are in window pixels, origin at the top left, y down.
+// Mouse positions are in window points, touch positions in the pixels drawn (the same on most
+// screens, more pixels than points on high-DPI ones); origin at the top left, y down.
 #include <array>
 #include <string>
 #include <string_view>
@@ -135,12 +136,23 @@ struct Touch {
 
 // Active touches with finger number, phase and position. A touch reads Began in the frame it went
 // down, then Moved or Stationary, and Ended or Canceled in one last frame before it leaves the list.
+// Positions are in the pixels the picture is drawn in (the UI canvas's screen pixels), origin at
+// the top left, y down: the window's finger events arrive normalised and are scaled to those.
 // Controls: "touch0".."touch9" (by finger number), "touch*" (the first active touch) and
 // "primaryTouch", each with "/position" and "/press"; "position" and "press" are the primary's.
 class TouchscreenDevice : public InputDevice {
 public:
     static constexpr int kMaxFingers = 10;
     TouchscreenDevice();
+    // Phases by their script names: "began", "moved", "stationary", "ended", "canceled".
+    static bool PhaseFromName(std::string_view name, TouchPhase& out);
+    static const char* PhaseName(TouchPhase phase);  // "" for None
+
+    // Code that reads the active touches itself (on-screen buttons) switches this on; the list is
+    // kept either way, for the pointer router and bindings. A mouse never stands in for a finger.
+    void EnableExtendedTracking() { extendedTracking_ = true; }
+    bool ExtendedTracking() const { return extendedTracking_; }
+
     // Queues a touch report; it shows in the next frame's list. Began starts finger 0..9, Moved and
     // Stationary update it, Ended and Canceled finish it; reports for a finger that is not down are
     // dropped, and Began for one that is down moves it. False (with a warning) for a finger out of
@@ -160,6 +172,7 @@ private:
     const engine::Touch* FindFinger(int finger) const;
     std::vector<engine::Touch> touches_;
     std::vector<Report> pending_;
+    bool extendedTracking_ = false;
 };
 
 }  // namespace engine

@@ -80,6 +80,7 @@ private:
     void HandleSdlEvent(const SDL_Event& event);
     void HandleKeyboardAndMouse(const SDL_Event& event);
     void HandleTouch(const SDL_Event& event);
+    void CancelFingers();  // every finger SDL holds, as canceled
     void HandleGamepad(const SDL_Event& event);
     void HandleJoystick(const SDL_Event& event);
 
@@ -94,7 +95,13 @@ private:
     JoystickDevice virtualJoystick_{"Virtual Joystick"};
     std::vector<std::unique_ptr<SdlPad>> sdlPads_;
     std::vector<std::unique_ptr<SdlStick>> sdlSticks_;
-    std::vector<std::pair<long long, int>> fingers_;  // SDL finger id -> finger number
+    // SDL's fingers (by touch device and finger id) and the numbers they were given.
+    struct SdlFinger {
+        long long device, id;
+        int number;
+        Vec2 position;
+    };
+    std::vector<SdlFinger> fingers_;
 
     std::vector<InputActionMap*> maps_;  // entries are nulled while evaluating, compacted after
     bool evaluating_ = false;

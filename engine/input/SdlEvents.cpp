@@ -114,8 +114,11 @@ void InputSystem::HandleKeyboardAndMouse(const SDL_Event& e) {
             break;
         }
         case SDL_WINDOWEVENT:
-            // Keys let go while another window has the focus would otherwise stay held.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keyboard_.ReleaseAll();
+            // Keys and fingers let go while another window has the focus would otherwise stay held.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                keyboard_.ReleaseAll();
+                CancelFingers();
+            }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -141,30 +144,50 @@ void InputSystem::HandleTouch(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            float w = platform_ ? static_cast<float>(platform_->ScreenWidth()) : 1.0f;
-            float h = platform_ ? static_cast<float>(platform_->ScreenHeight()) : 1.0f;
+            // Positions come normalised to the window; the UI lays out in the pixels drawn.
+            float w = platform_ ? static_cast<float>(platform_->PixelWidth()) : 1.0f;
+            float h = platform_ ? static_cast<float>(platform_->PixelHeight()) : 1.0f;
+            Vec2 at{e.tfinger.x * w, e.tfinger.y * h};
+            long long device = static_cast<long long>(e.tfinger.touchId);
             long long id = static_cast<long long>(e.tfinger.fingerId);
-            auto it = std::find_if(fingers_.begin(), fingers_.end(), [id](auto& f) { return f.first == id; });
+            auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                                   [&](const SdlFinger& f) { return f.device == device && f.id == id; });
             if (e.type == SDL_FINGERDOWN && it == fingers_.end()) {
+                // A touch pad's fingers lie on the pad, not on the picture: those stay the mouse's.
+                // Fingers on another window are not ours. Once down, a finger is followed to its end.
+                SDL_TouchDeviceType type = SDL_GetTouchDeviceType(e.tfinger.touchId);
+                if (type == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || type == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE)
+                    break;
+                SDL_Window* window = platform_ ? platform_->Window() : nullptr;
+                if (window && e.tfinger.windowID != 0 && e.tfinger.windowID != SDL_GetWindowID(window)) break;
                 int number = 0;
                 while (std::any_of(fingers_.begin(), fingers_.end(),
-                                   [number](auto& f) { return f.second == number; }))
+                                   [number](const SdlFinger& f) { return f.number == number; }))
                     ++number;
                 if (number >= TouchscreenDevice::kMaxFingers) break;
-                it = fingers_.insert(fingers_.end(), {id, number});
+                it = fingers_.insert(fingers_.end(), {device, id, number, at});
             }
             if (it == fingers_.end()) break;
             TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                         : TouchPhase::Moved;
-            touchscreen_.Touch(it->second, phase, e.tfinger.x * w, e.tfinger.y * h);
-            if (touchObserver_) touchObserver_(it->second, phase, e.tfinger.x * w, e.tfinger.y * h);
+            it->position = at;
+            touchscreen_.Touch(it->number, phase, at.x, at.y);
+            if (touchObserver_) touchObserver_(it->number, phase, at.x, at.y);
             if (e.type == SDL_FINGERUP) fingers_.erase(it);
             break;
         }
         default:
             break;
     }
+}
+
+void InputSystem::CancelFingers() {
+    for (const SdlFinger& f : fingers_) {
+        touchscreen_.Touch(f.number, TouchPhase::Canceled, f.position.x, f.position.y);
+        if (touchObserver_) touchObserver_(f.number, TouchPhase::Canceled, f.position.x, f.position.y);
+    }
+    fingers_.clear();
 }
 
 void InputSystem::HandleGamepad(const SDL_Event& e) {

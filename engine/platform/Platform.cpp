@@ -20,6 +20,10 @@ Platform::~Platform() {
 }
 
 bool Platform::OpenWindow(std::string& error) {
+    // Fingers and the mouse stay apart: the touch screen reports fingers only, and neither stands in
+    // for the other (the UI routes both itself).
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;
@@ -49,7 +53,24 @@ bool Platform::OpenWindow(std::string& error) {
 }
 
 bool Platform::HasTouchScreen() const {
-    return sdlVideo_ && SDL_GetNumTouchDevices() > 0;
+    if (!sdlVideo_) return false;
+    for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+        if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT) return true;
+    return false;
+}
+
+int Platform::PixelWidth() const {
+    if (!window_) return width_;
+    int w = width_, h = height_;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return w > 0 ? w : width_;
+}
+
+int Platform::PixelHeight() const {
+    if (!window_) return height_;
+    int w = width_, h = height_;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    return h > 0 ? h : height_;
 }
 
 void Platform::SetScreenSize(int w, int h) {

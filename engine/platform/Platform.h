@@ -32,10 +32,16 @@ public:
     bool OpenWindow(std::string& error);
     bool Headless() const { return window_ == nullptr; }
     SDL_Window* Window() const { return window_; }
-    // Whether SDL reports a touch screen (never in a headless run, which opens no video).
+    // Whether SDL reports a touch screen laid over a display (never in a headless run, which opens
+    // no video; touch pads do not count).
     bool HasTouchScreen() const;
+    // Window size in window points (mouse positions come in these).
     int ScreenWidth() const { return width_; }
     int ScreenHeight() const { return height_; }
+    // Window size in the pixels drawn (more than the points on high-DPI screens); headless, the
+    // screen size. Touches are scaled to these.
+    int PixelWidth() const;
+    int PixelHeight() const;
     void SetScreenSize(int w, int h);
     void ToggleFullscreen();
 

@@ -67,6 +67,14 @@ UISystem::UISystem() {
         UISystem* ui = UISystem::Find();
         return ui && ui->ClickByName(name);
     });
+    ScriptClicks::SetLocator([](const std::string& name, float& x, float& y) {
+        UISystem* ui = UISystem::Find();
+        Vec2 centre;
+        if (!ui || !ui->CentreByName(name, centre)) return false;
+        x = centre.x;
+        y = centre.y;
+        return true;
+    });
     if (Engine* e = Engine::Current()) {
         platform_ = e->GetSystem<Platform>();
         if (platform_ && !platform_->Headless())

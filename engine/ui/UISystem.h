@@ -74,6 +74,8 @@ public:
     // name), through the pointer router, so whatever covers it gets the click. False when no
     // active widget has that name. Input scripts reach it through ScriptClicks.
     bool ClickByName(const std::string& nodeName);
+    // The screen centre of that same widget (input scripts touch it there); false when none.
+    bool CentreByName(const std::string& nodeName, Vec2& centre);
     // A pointer driven directly (tools, tests): ids other than the mouse's and touches'.
     void PointerDown(int pointerId, Vec2 screen);
     void PointerMove(int pointerId, Vec2 screen);

@@ -148,17 +148,20 @@ void UISystem::PointerUp(int id, Vec2 at) {
     if (p.down) Release(p, at, false);
 }
 
-bool UISystem::ClickByName(const std::string& nodeName) {
+bool UISystem::CentreByName(const std::string& nodeName, Vec2& centre) {
     LayoutCurrent();
-    const Element* target = nullptr;
     for (auto it = elements_.rbegin(); it != elements_.rend(); ++it)
         if (it->node->Name() == nodeName && it->node->Find<UIRect>()) {
-            target = &*it;
-            break;
+            const Rect& r = it->frame.local;
+            centre = it->frame.toScreen.Apply({r.x + r.w / 2, r.y + r.h / 2});
+            return true;
         }
-    if (!target) return false;
-    const Rect& r = target->frame.local;
-    Vec2 centre = target->frame.toScreen.Apply({r.x + r.w / 2, r.y + r.h / 2});
+    return false;
+}
+
+bool UISystem::ClickByName(const std::string& nodeName) {
+    Vec2 centre;
+    if (!CentreByName(nodeName, centre)) return false;
     PointerDown(kScriptPointerId, centre);
     PointerUp(kScriptPointerId, centre);
     return true;
@@ -206,7 +209,7 @@ void UISystem::ReadPointers() {
     }
     uint64_t frame = Engine::Get().time.frameCount;
     for (const Touch& t : in->Touchscreen().ActiveTouches()) {
-        Vec2 tp{t.position.x * k.x, t.position.y * k.y};
+        Vec2 tp = t.position;  // touches come in the pixels drawn already
         Pointer* p = nullptr;
         for (auto& q : pointers_)
             if (q.isTouch && q.id == t.finger) p = &q;

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Writes the yes/no dialogs of the menus ("UI/Panel/QuitCue", "UI/Panel/TeachCue"): one box, a
-title, a message and the "Yes" and "No" buttons, differing only in their component and texts.
+title, a message and the "Yes" and "No" buttons, differing only in their component and texts; and
+the touch controls ("UI/Panel/OperatePanel").
 The build runs it into its own assets/ folder (see output.py):
 python3 tools/content/panels.py --out build/dev/assets
 
 Sizes are in the canvas's reference pixels (1920x1080); colours are RGBA in 0..1.
 """
+import math
+
 import output
 
 INK = [0.93, 0.9, 0.84, 1]
@@ -78,8 +81,81 @@ def dialog(panel, title, message):
                   children=[widget("Dim", FILL, image(color=[0.04, 0.038, 0.045, 0.7])), box])
 
 
+# The touch controls, for two thumbs on a phone held sideways: movement bottom left with medicine
+# and the weapon switch along the left edge, the actions in an arc about the light attack in the
+# bottom right corner, the pause button beside the level plate at the top right; the middle of the
+# screen, where the camera keeps the fight, stays clear. Each button hangs from its corner of the screen, so the canvas's scaling keeps
+# it thumb-sized and in reach at every aspect from 4:3 to 21:9, and none reaches the HUD: the status
+# block (top left), the medicine gauge (bottom left corner) and the level plate (top right).
+# A button is (operation, corner, centre from that corner, diameter, glyph, caption); the node is
+# named after the operation with "Btn".
+LEFT, RIGHT, TOP_RIGHT = [0, 0], [1, 0], [1, 1]
+LIGHT_AT = (-250, 240)
+
+
+def arc(degrees, radius=320):
+    a = math.radians(degrees)
+    return [round(LIGHT_AT[0] + radius * math.cos(a)), round(LIGHT_AT[1] + radius * math.sin(a))]
+
+
+TOUCH_BUTTONS = [
+    ("MoveLeft", LEFT, [310, 200], 200, "◀", ""),
+    ("MoveRight", LEFT, [540, 200], 200, "▶", ""),
+    ("Medicine", LEFT, [110, 330], 130, "药", "MEDICINE"),
+    ("SwitchWeapon", LEFT, [110, 490], 130, "换", "SWITCH"),
+    ("LightAttack", RIGHT, list(LIGHT_AT), 220, "轻", "LIGHT"),
+    ("HeavyAttack", RIGHT, arc(188), 150, "重", "HEAVY"),
+    ("Parry", RIGHT, arc(150), 150, "挡", "PARRY"),
+    ("Dodge", RIGHT, arc(112), 150, "闪", "DODGE"),
+    ("Jump", RIGHT, arc(80), 150, "跳", "JUMP"),
+    ("Setting", TOP_RIGHT, [-490, -135], 120, "Ⅱ", "PAUSE"),
+]
+FACE = [0.06, 0.05, 0.07, 0.42]
+PRESSED = [0.78, 0.2, 0.14, 0.78]
+GLYPH = [0.95, 0.92, 0.86, 0.9]
+
+
+def touch_button(op, corner, at, size, glyph, caption):
+    name = op + "Btn"
+    path = name + "/Visual/"
+    rect = {"anchorMin": corner, "anchorMax": corner, "sizeDelta": [size, size]}
+    glyph_rect = dict(FILL, offsetMin=[0, round(size * 0.16)] if caption else [0, 0])
+    caption_rect = {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+                    "sizeDelta": [size, round(size * 0.2)]}
+    parts = [
+        widget("Ring", FILL, image(color=[0.95, 0.9, 0.82, 0.26], shape="Ellipse", raycastTarget=False)),
+        widget("Face", dict(FILL, offsetMin=[5, 5], offsetMax=[-5, -5]),
+               image(color=FACE, shape="Ellipse", raycastTarget=False)),
+        # The arrows are small in the font: they get a larger size.
+        widget("Glyph", glyph_rect, label(glyph, round(size * (0.42 if caption else 0.6)), GLYPH,
+                                          verticalAlignment="Middle", wrap=False)),
+    ]
+    if caption:
+        parts.append(widget("Caption", caption_rect,
+                            label(caption, max(14, round(size * 0.12)), INK[:3] + [0.7], wrap=False),
+                            position=[0, round(size * 0.16)]))
+    return widget(name, rect,
+                  {"type": "MobileInputBtn", "fields": {"playerInput": op, "treatSlideOutAsUp": True,
+                                                        "allowMultiTouch": False}},
+                  {"type": "TouchButtonLook", "fields": {
+                      "visual": name + "/Visual", "face": path + "Face", "glyph": path + "Glyph",
+                      "normalColor": FACE, "pressedColor": PRESSED, "glyphNormalColor": GLYPH,
+                      "glyphPressedColor": [1, 1, 1, 1], "pressedScale": 0.92}},
+                  position=at, children=[widget("Visual", FILL, children=parts)])
+
+
+def operate_panel():
+    # Translucent, and it never takes the pointer: the buttons read the fingers themselves.
+    return widget("OperatePanel", FILL, {"type": "UIGroup", "fields": {"alpha": 0, "blocksPointer": False}},
+                  {"type": "OperatePanel", "fields": {"fadeDuration": 0.5}},
+                  {"type": "MobileInputBridge", "fields": {}},
+                  children=[touch_button(*b) for b in TOUCH_BUTTONS])
+
+
 def documents():
-    return {"UI/Panel/" + name: dialog(name, *texts) for name, texts in DIALOGS.items()}
+    docs = {"UI/Panel/" + name: dialog(name, *texts) for name, texts in DIALOGS.items()}
+    docs["UI/Panel/OperatePanel"] = operate_panel()
+    return docs
 
 
 if __name__ == "__main__":

@@ -2,6 +2,8 @@
 // Names of the on-screen touch buttons.
 #include <cstdint>
 
+#include "engine/core/Reflect.h"
+
 namespace game {
 
 enum class PlayerInput : int32_t {
@@ -19,3 +21,22 @@ enum class PlayerInput : int32_t {
 };
 
 }  // namespace game
+
+template <>
+struct engine::EnumNames<game::PlayerInput> {
+    static const std::vector<std::pair<const char*, game::PlayerInput>>& Table() {
+        using P = game::PlayerInput;
+        static const std::vector<std::pair<const char*, P>> t = {{"None", P::None},
+                                                                 {"MoveLeft", P::MoveLeft},
+                                                                 {"MoveRight", P::MoveRight},
+                                                                 {"LightAttack", P::LightAttack},
+                                                                 {"HeavyAttack", P::HeavyAttack},
+                                                                 {"Parry", P::Parry},
+                                                                 {"Jump", P::Jump},
+                                                                 {"Dodge", P::Dodge},
+                                                                 {"Medicine", P::Medicine},
+                                                                 {"SwitchWeapon", P::SwitchWeapon},
+                                                                 {"Setting", P::Setting}};
+        return t;
+    }
+};

@@ -166,6 +166,10 @@ void Player::OnStart() {
     // The gauges fill once the HUD is up, so its bars receive their starting values.
     UIManager::Instance().ShowPanel<BasePanel>("PlayerPanel", UILayer::Middle,
                                                engine::Callback<void()>::Bind(this, &Player::InitPlayerData));
+    // A fight started without the scene loader (a first scene given on the command line) still
+    // gets its touch controls; after a scene change the loader's show finds them up.
+    if (GameManager::Exists() && GameManager::Instance().isMobile)
+        UIManager::Instance().ShowPanel<BasePanel>("OperatePanel", UILayer::Middle);
     SwitchPlayerStateMachine(PlayerState::IdleState);
     speed = moveSpeed;
     if (auto* cam = CameraController::Instance()) cam->AddLookTarget(&GetNode());

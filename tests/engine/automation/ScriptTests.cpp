@@ -26,9 +26,11 @@ struct Journal : ScriptSink {
     void Stick(const std::string& n, float x, float y) override {
         lines.push_back("stick " + n + " " + std::to_string(x) + " " + std::to_string(y));
     }
-    void Touch(int f, const std::string& p, float, float) override {
+    void Touch(int f, const std::string& p, float x, float y) override {
         lines.push_back("touch " + std::to_string(f) + " " + p);
+        touchedAt.push_back({x, y});
     }
+    std::vector<std::pair<float, float>> touchedAt;
     void MouseButton(const std::string& n, bool d, float, float) override {
         lines.push_back("mouse " + n + (d ? " down" : " up"));
     }
@@ -91,6 +93,12 @@ TEST(Automation, ScriptErrorsNameTheEventAndTheProblem) {
          "s.json: event 0: \"touch\" must be a finger number, 0 to 9"},
         {R"({"events": [{"t": 0, "touch": 10, "phase": "began", "x": 1, "y": 1}]})",
          "s.json: event 0: \"touch\" must be a finger number"},
+        {R"({"events": [{"t": 0, "touch": 0, "phase": "began", "on": ""}]})",
+         "s.json: event 0: \"on\" needs a node name"},
+        {R"({"events": [{"t": 0, "touch": 0, "phase": "began", "on": 7}]})",
+         "s.json: event 0: \"on\" must be a control name"},
+        {R"({"events": [{"t": 0, "touch": 0, "phase": "began", "on": "Jump", "x": 2e6}]})",
+         "s.json: event 0: \"x\" must lie in"},
         {R"({"events": [{"t": 0, "pad": "buttonWest", "unplug": true, "down": true}]})",
          "s.json: event 0: unknown key \"down\""},
         {"{\"events\": []}\0{\"t\": -1}"s, "s.json: a NUL byte at offset 14"},
@@ -137,6 +145,49 @@ TEST(Automation, EventsReachTheSinkWhenDue) {
         ASSERT_TRUE(back) << error;
         EXPECT_EQ(back->events[0].kind, e.kind) << again;
     }
+}
+
+// A touch "on" a widget lands where the UI says the widget is when the event plays, moved by its
+// offset; one on a widget that is not there is dropped with a warning. It writes back as itself.
+TEST(Automation, TouchesOnAWidgetLandAtItsCentrePlusTheOffset) {
+    TestEngine engine;
+    Log::ClearCaptured();
+    const char* text = R"({"events": [
+        {"frame": 0, "touch": 0, "phase": "began", "on": "Jump"},
+        {"frame": 1, "touch": 0, "phase": "moved", "on": "Jump", "x": 300, "y": -20},
+        {"frame": 1, "touch": 1, "phase": "began", "on": "Gone"},
+        {"frame": 2, "touch": 0, "phase": "ended", "x": 7, "y": 8}]})";
+    std::string error;
+    auto vocab = Vocab();
+    vocab.isTouchPhase = DeviceVocabulary().isTouchPhase;
+    auto script = ParseInputScript(text, "s.json", vocab, 0.01f, error);
+    ASSERT_TRUE(script) << error;
+    float jumpX = 100;
+    ScriptClicks::SetLocator([&](const std::string& name, float& x, float& y) {
+        if (name != "Jump") return false;
+        x = jumpX;
+        y = 50;
+        return true;
+    });
+    Journal j;
+    ScriptPlayer player(*script, j);
+    player.Feed(0, 0);
+    jumpX = 120;  // the widget moved: found again when the event plays
+    player.Feed(1, 0.01);
+    player.Feed(2, 0.02);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"touch 0 began", "touch 0 moved", "touch 0 ended"}));
+    EXPECT_EQ(j.touchedAt, (std::vector<std::pair<float, float>>{{100, 50}, {420, 30}, {7, 8}}));
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "Input script: no active control named 'Gone' to touch"));
+    for (const ScriptEvent& e : script->events) {
+        auto back =
+            ParseInputScript(R"({"events": [)" + ScriptEventToJson(e) + "]}", "r.json", vocab, 0.01f, error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(back->events[0].control, e.control);
+        EXPECT_EQ(back->events[0].x, e.x);
+        EXPECT_EQ(back->events[0].phase, e.phase);
+    }
+    EXPECT_FALSE(vocab.isTouchPhase("tapped"));
+    ScriptClicks::SetLocator(nullptr);
 }
 
 TEST(Automation, TraceLinesCarrySectionsInOrderAndSkipNull) {

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
 #include "support/TestEngine.h"
 
 using namespace engine;
@@ -355,4 +357,55 @@ TEST_F(Input, MalformedDescriptionsFailWithTheReason) {
             "bindings": [{"path": "<Gamepad>/buttonWset", "action": "A"}]}]})");
     EXPECT_TRUE(Log::Contains(LogLevel::Warning,
                               "input binding '<Gamepad>/buttonWset' names no control of a Gamepad"));
+}
+
+// SDL's finger events, normalised to the window, become touches in the pixels drawn; fingers on
+// another window stay out, and a lost focus cancels the fingers held.
+TEST(InputSdl, FingersOfTheWindowArriveInItsPixels) {
+    TestEngine engine;
+    RunOptions options;
+    options.width = 640;
+    options.height = 360;
+    auto* platform = engine.Install(SystemSlot::Platform, std::make_unique<Platform>(options));
+    std::string error;
+    ASSERT_TRUE(platform->OpenWindow(error)) << error;  // SDL_VIDEODRIVER=dummy in tests
+    auto& input = InputSystem::Get();
+    input.ConnectPlatform(*platform);
+    auto finger = [&](Uint32 type, SDL_FingerID id, Uint32 window, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.windowID = window;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        SDL_PushEvent(&e);
+    };
+    Uint32 own = SDL_GetWindowID(platform->Window());
+    finger(SDL_FINGERDOWN, 5, own, 0.5f, 0.25f);
+    finger(SDL_FINGERDOWN, 6, own + 100, 0.1f, 0.1f);
+    engine.RunFrame(kDt);
+    const auto& touches = input.Touchscreen().ActiveTouches();
+    ASSERT_EQ(touches.size(), 1u);
+    EXPECT_EQ(touches[0].finger, 0);
+    EXPECT_EQ(touches[0].position, (Vec2{platform->PixelWidth() * 0.5f, platform->PixelHeight() * 0.25f}));
+    finger(SDL_FINGERMOTION, 5, own, 1.0f, 1.0f);
+    finger(SDL_FINGERUP, 6, own + 100, 0.1f, 0.1f);
+    engine.RunFrame(kDt);
+    ASSERT_EQ(touches.size(), 1u);
+    EXPECT_EQ(touches[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(touches[0].position, (Vec2{float(platform->PixelWidth()), float(platform->PixelHeight())}));
+    EXPECT_EQ(platform->PixelWidth(), 640);  // no high-DPI scaling on the dummy display
+
+    // Losing the focus lets every finger go, as canceled; SDL's late lift of one changes nothing.
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    focus.window.windowID = own;
+    SDL_PushEvent(&focus);
+    engine.RunFrame(kDt);
+    ASSERT_EQ(touches.size(), 1u);
+    EXPECT_EQ(touches[0].phase, TouchPhase::Canceled);
+    finger(SDL_FINGERUP, 5, own, 1.0f, 1.0f);
+    engine.RunFrame(kDt);
+    EXPECT_TRUE(touches.empty());
 }

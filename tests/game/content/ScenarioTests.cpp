@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/EmptyArena.h"
 #include "support/Scratch.h"
 
 // Whole runs of the real levels, driven by the input scripts under tests/scripts.
@@ -24,37 +25,6 @@ struct Sample {
     float hp = 0;
     std::vector<std::string> minionStates;
 };
-
-// The built resources with an endless arena that holds no minion, for runs about the player's own
-// moves: a scratch root of hard links to the built files, the one scene written anew without the
-// minion placed in it. Made once per test process, removed at its end.
-struct EmptyArena {
-    std::filesystem::path root = ScratchPath("shaqi_empty_arena");
-    EmptyArena() {
-        namespace fs = std::filesystem;
-        fs::remove_all(root);
-        std::error_code linked;
-        fs::copy(SHAQI_TEST_ASSETS, root, fs::copy_options::recursive | fs::copy_options::create_hard_links,
-                 linked);
-        if (linked) {  // another file system: copy the files
-            fs::remove_all(root);
-            fs::copy(SHAQI_TEST_ASSETS, root, fs::copy_options::recursive);
-        }
-        fs::path scene = root / "Scenes" / "EndlessModeScene.json";
-        nlohmann::json doc = nlohmann::json::parse(std::ifstream(scene));
-        auto& nodes = doc.at("nodes");
-        for (auto it = nodes.begin(); it != nodes.end();)
-            it = it->value("instance", "") == "Character/Minion" ? nodes.erase(it) : it + 1;
-        fs::remove(scene);  // a hard link: the built scene must stay as it is
-        std::ofstream(scene) << doc.dump();
-    }
-    ~EmptyArena() { std::filesystem::remove_all(root); }
-};
-
-std::string EmptyArenaRoot() {
-    static EmptyArena arena;
-    return arena.root.string();
-}
 
 // `options` go to the binary as they are (another resource root, a sparser trace).
 std::vector<Sample> Play(const std::string& scene, const std::string& script, double seconds,

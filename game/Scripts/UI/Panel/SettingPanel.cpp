@@ -4,6 +4,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/ui/UISystem.h"
 #include "game/Scripts/Manager/AudioManager.h"
+#include "game/Scripts/Manager/MobileInputBridge.h"
 #include "game/Scripts/Manager/ResManager.h"
 #include "game/Scripts/Manager/SceneMgr.h"
 #include "game/Scripts/Manager/TimeScaleMixer.h"
@@ -25,7 +26,8 @@ void SettingPanel::OnEnable() {
     // Real time: the panel is usually open with the game paused.
     StartRoutine(FadeGroupIn(canvasGroup, fadeDuration));
     ShowSettingContent("OperateBtn", "OperateSetting");
-    // The touch bridge is blocked here once the touch controls exist.
+    // Touches on the panel must not reach the touch buttons beneath it.
+    if (auto* bridge = MobileInputBridge::Instance()) bridge->BlockMobileOperate();
 
     resumeBtn = GetControl<engine::UIButton>("ResumeBtn");
     backBtn = GetControl<engine::UIButton>("BackBtn");
@@ -43,6 +45,7 @@ void SettingPanel::OnEnable() {
 }
 
 void SettingPanel::OnDisable() {
+    if (auto* bridge = MobileInputBridge::Instance()) bridge->UnblockMobileOperate();
     if (auto* ui = engine::UISystem::Find())
         ui->onCancel.Remove(engine::Callback<void()>::Bind(this, &SettingPanel::OnCancelPressed));
 }
