@@ -23,7 +23,7 @@ def meds(t0,t1):
         ev += [(round(t,3),"r",True),(round(t+0.05,3),"r",False)]; t+=MED
     return ev
 def write(ev, path):
-    ev=sorted(set(ev),key=lambda e:(e[0], not e[2]))
+    ev=sorted(set(ev),key=lambda e:(e[0], not e[2], e[1]))
     json.dump({"events":[{"t":a,"key":k,"down":d} for a,k,d in ev]},open(path,'w'))
 def run(ev, secs):
     write(ev,os.path.join(WORK, 's.json'))
@@ -50,7 +50,7 @@ for k in (1,2,3):
     D=max(0.0,(x-40)/55.0) if x is not None else 0
     if D>0: keep += [(round(tk+0.1,3),"a",True),(round(tk+0.1+D,3),"a",False)]
     fixed=keep; start=round(tk+0.3+D,3)
-ev = sorted(set(fixed), key=lambda e: (e[0], not e[2]))
+ev = sorted(set(fixed), key=lambda e: (e[0], not e[2], e[1]))
 lines = [json.dumps({"t": a, "key": k, "down": d}, separators=(', ', ': ')) for a, k, d in ev]
 with open(OUT, 'w') as f:
     f.write('{"events": [\n  ' + ',\n  '.join(lines) + '\n]}\n')

@@ -12,7 +12,7 @@
 namespace {
 
 // Long enough for the script's third kill and the next minion's start.
-constexpr double kSeconds = 50;
+constexpr double kSeconds = 47;
 
 struct KillRun {
     std::vector<int> levelEvents;      // payloads of the level event, in order
