@@ -275,6 +275,12 @@ struct EndlessCase {
 
 class EndlessBot : public testing::TestWithParam<EndlessCase> {};
 
+// Names that stay the same from run to run (the default prints the case's bytes, padding included).
+std::string CaseName(const testing::TestParamInfo<EndlessCase>& info) {
+    return "Seed" + std::to_string(info.param.seed) + "At" + std::to_string(int(1 / info.param.dt + 0.5f)) +
+           "Hz";
+}
+
 TEST_P(EndlessBot, ReachesLevelFiveWithinTenMinutes) {
     const EndlessCase c = GetParam();
     GameTestEngine engine;
@@ -299,11 +305,11 @@ TEST_P(EndlessBot, ReachesLevelFiveWithinTenMinutes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EndlessBot,
-                         testing::Values(EndlessCase{1, 1.0f / 120}, EndlessCase{2, 1.0f / 120}));
+                         testing::Values(EndlessCase{1, 1.0f / 120}, EndlessCase{2, 1.0f / 120}), CaseName);
 // At 60 frames per second both fighters' clips stop showing after a few minions (the player's
 // attack state then waits for its clip for good), so these wait for that to be mended.
 INSTANTIATE_TEST_SUITE_P(DISABLED_SixtyFps, EndlessBot,
-                         testing::Values(EndlessCase{1, 0.0166667f}, EndlessCase{2, 0.0166667f}));
+                         testing::Values(EndlessCase{1, 0.0166667f}, EndlessCase{2, 0.0166667f}), CaseName);
 
 }  // namespace
 
@@ -343,6 +349,7 @@ TEST_P(TeachBot, FinishesEveryLessonAndReturnsToTheMenu) {
 // guard breaks), so this waits for the rest of the lesson plans.
 INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, TeachBot,
                          testing::Values(EndlessCase{1, 1.0f / 120}, EndlessCase{2, 1.0f / 120},
-                                         EndlessCase{1, 0.0166667f}, EndlessCase{2, 0.0166667f}));
+                                         EndlessCase{1, 0.0166667f}, EndlessCase{2, 0.0166667f}),
+                         CaseName);
 
 }  // namespace
