@@ -68,6 +68,12 @@ bool AnimationManagement::IsCurrentClip() const {
            stateInfo.IsName(currentAnimationSO->clipName);
 }
 
+float AnimationManagement::PlayFraction() const {
+    const float n = stateInfo.normalizedTime;
+    if (!stateInfo.loop) return std::clamp(n, 0.0f, 1.0f);
+    return n - std::floor(n);
+}
+
 bool AnimationManagement::RunTimedEntries(PassParts parts, engine::Body* body, float faceDir) {
     if (!currentAnimationSO) return true;
     // Hold the record: a listener may change what is current.

@@ -45,6 +45,9 @@ public:
     bool IsCurrentClip() const;
     // Seconds played in the current clip, not wrapped.
     float PlayedSeconds() const { return stateInfo.normalizedTime * stateInfo.length; }
+    // How far the shown play has got, 0..1. A clip that does not loop stays at 1 once played out:
+    // wrapping it would let a frame step skip the last few percent of every play for good.
+    float PlayFraction() const;
 
     struct PassParts {
         bool sounds = false, pushes = false, windows = false, marks = false;
