@@ -42,6 +42,12 @@ void AnimationManagement::ChangeAnimation(const std::shared_ptr<AnimationSO>& ne
     if (newAnimationSO == currentAnimationSO) return;
     currentAnimationSO = newAnimationSO;
     std::string name = newAnimationSO ? newAnimationSO->clipName : std::string();
+    if (!name.empty() && stateInfo.IsName(name)) {
+        if (!awaitingReplay_) replayedFrom_ = stateInfo.normalizedTime;
+        awaitingReplay_ = true;
+    } else {
+        awaitingReplay_ = false;
+    }
     if (!newAnimationSO || !newAnimationSO->animationClip) engine::Log::Warning(name + "无法找到该动画");
     if (anim) anim->CrossFade(name, crossFadeDuration);
     triggeredShifts.clear();
@@ -52,6 +58,7 @@ void AnimationManagement::ChangeAnimation(const std::shared_ptr<AnimationSO>& ne
 
 const engine::AnimationStateInfo& AnimationManagement::GetCurrentAnimation() {
     if (anim) stateInfo = anim->GetCurrentStateInfo();
+    SettleReplay();
     return stateInfo;
 }
 
@@ -63,8 +70,15 @@ bool AnimationManagement::IsTransition() const {
     return anim && anim->IsInTransition();
 }
 
+void AnimationManagement::SettleReplay() const {
+    if (awaitingReplay_ && (!currentAnimationSO || !stateInfo.IsName(currentAnimationSO->clipName) ||
+                            stateInfo.normalizedTime < replayedFrom_))
+        awaitingReplay_ = false;
+}
+
 bool AnimationManagement::IsCurrentClip() const {
-    return currentAnimationSO && !currentAnimationSO->clipName.empty() &&
+    SettleReplay();
+    return currentAnimationSO && !currentAnimationSO->clipName.empty() && !awaitingReplay_ &&
            stateInfo.IsName(currentAnimationSO->clipName);
 }
 
