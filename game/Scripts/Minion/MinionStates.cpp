@@ -31,10 +31,9 @@ bool InClip(const Minion& m) {
     return m.minionAnimation && m.minionAnimation->IsCurrentClip();
 }
 
-// The part of the current play of the clip, t mod 1.
+// How far the shown play of the clip has got, 0..1; a clip that does not loop stays at its end.
 float Fraction(const Minion& m) {
-    float t = m.minionAnimation ? m.minionAnimation->stateInfo.normalizedTime : 0;
-    return t - std::floor(t);
+    return m.minionAnimation ? m.minionAnimation->PlayFraction() : 0.0f;
 }
 
 std::shared_ptr<AnimationSO> Current(const Minion& m) {

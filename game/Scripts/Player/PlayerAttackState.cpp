@@ -34,7 +34,7 @@ void PlayerAttackState::OnUpdate() {
     if (!ClipTime(p, n)) return;
     std::shared_ptr<AnimationSO> current = CurrentRecord(p);
     if (!current) return;
-    n = Wrapped(n);
+    n = PlayFraction(p);
     const float t = n * p.playerAnimation->stateInfo.length;
 
     if (n >= 0.98f) {

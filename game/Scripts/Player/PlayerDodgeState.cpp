@@ -19,7 +19,7 @@ void PlayerDodgeState::OnUpdate() {
     Player& p = *currentPlayer;
     float n = 0;
     if (!ClipTime(p, n)) return;
-    n = Wrapped(n);
+    n = PlayFraction(p);
     if (n >= 0.5f) p.canSwitchState = true;  // the second half can be cancelled
     if (n >= 0.97f) {
         p.PlayAnimation(p.idle_SO, 0);

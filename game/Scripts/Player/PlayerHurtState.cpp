@@ -21,7 +21,7 @@ void PlayerHurtState::OnUpdate() {
     Player& p = *currentPlayer;
     float n = 0;
     if (!ClipTime(p, n)) return;
-    if (Wrapped(n) >= 0.97f) {
+    if (PlayFraction(p) >= 0.97f) {
         p.canSwitchState = true;
         p.HurtFlip();
         p.PlayAnimation(p.idle_SO, 0);

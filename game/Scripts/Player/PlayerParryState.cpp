@@ -42,7 +42,7 @@ void PlayerParryState::OnUpdate() {
             if (std::fabs(p.inputDir.x) < 0.4f) p.PlayAnimation(p.parry_duration_SO, 0.1f);
             break;
         case OverrideAnimTag::ParrySuccess:
-            if (Wrapped(n) >= 0.97f) {
+            if (PlayFraction(p) >= 0.97f) {
                 if (p.isParrying) {
                     p.PlayAnimation(p.parry_duration_SO, 0.1f);
                 } else {

@@ -36,7 +36,7 @@ void PlayerRunState::OnUpdate() {
         } else if (so->overrideAnimTag == OverrideAnimTag::RunEnd) {
             p.enterRunTimer = 0;
             p.StopFootSteps();
-            n = shown ? Wrapped(n) : 0;
+            n = shown ? PlayFraction(p) : 0;
             if (n >= 0.9f) {
                 p.PlayAnimation(p.idle_SO, 0.1f);
                 p.SwitchPlayerState(PlayerState::IdleState);

@@ -22,8 +22,10 @@ inline bool ClipTime(const Player& p, float& normalized) {
     return true;
 }
 
-inline float Wrapped(float normalized) {
-    return normalized - std::floor(normalized);
+// How far the shown play of the current clip has got, 0..1 (see AnimationManagement::PlayFraction);
+// read it once ClipTime has said the clip shows.
+inline float PlayFraction(const Player& p) {
+    return p.playerAnimation ? p.playerAnimation->PlayFraction() : 0.0f;
 }
 
 inline std::shared_ptr<AnimationSO> CurrentRecord(const Player& p) {

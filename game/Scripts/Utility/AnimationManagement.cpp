@@ -42,6 +42,12 @@ void AnimationManagement::ChangeAnimation(const std::shared_ptr<AnimationSO>& ne
     if (newAnimationSO == currentAnimationSO) return;
     currentAnimationSO = newAnimationSO;
     std::string name = newAnimationSO ? newAnimationSO->clipName : std::string();
+    if (!name.empty() && stateInfo.IsName(name)) {
+        if (!awaitingReplay_) replayedFrom_ = stateInfo.normalizedTime;
+        awaitingReplay_ = true;
+    } else {
+        awaitingReplay_ = false;
+    }
     if (!newAnimationSO || !newAnimationSO->animationClip) engine::Log::Warning(name + "无法找到该动画");
     if (anim) anim->CrossFade(name, crossFadeDuration);
     triggeredShifts.clear();
@@ -52,6 +58,7 @@ void AnimationManagement::ChangeAnimation(const std::shared_ptr<AnimationSO>& ne
 
 const engine::AnimationStateInfo& AnimationManagement::GetCurrentAnimation() {
     if (anim) stateInfo = anim->GetCurrentStateInfo();
+    SettleReplay();
     return stateInfo;
 }
 
@@ -63,9 +70,22 @@ bool AnimationManagement::IsTransition() const {
     return anim && anim->IsInTransition();
 }
 
+void AnimationManagement::SettleReplay() const {
+    if (awaitingReplay_ && (!currentAnimationSO || !stateInfo.IsName(currentAnimationSO->clipName) ||
+                            stateInfo.normalizedTime < replayedFrom_))
+        awaitingReplay_ = false;
+}
+
 bool AnimationManagement::IsCurrentClip() const {
-    return currentAnimationSO && !currentAnimationSO->clipName.empty() &&
+    SettleReplay();
+    return currentAnimationSO && !currentAnimationSO->clipName.empty() && !awaitingReplay_ &&
            stateInfo.IsName(currentAnimationSO->clipName);
+}
+
+float AnimationManagement::PlayFraction() const {
+    const float n = stateInfo.normalizedTime;
+    if (!stateInfo.loop) return std::clamp(n, 0.0f, 1.0f);
+    return n - std::floor(n);
 }
 
 bool AnimationManagement::RunTimedEntries(PassParts parts, engine::Body* body, float faceDir) {

@@ -45,6 +45,9 @@ public:
     bool IsCurrentClip() const;
     // Seconds played in the current clip, not wrapped.
     float PlayedSeconds() const { return stateInfo.normalizedTime * stateInfo.length; }
+    // How far the shown play has got, 0..1. A clip that does not loop stays at 1 once played out:
+    // wrapping it would let a frame step skip the last few percent of every play for good.
+    float PlayFraction() const;
 
     struct PassParts {
         bool sounds = false, pushes = false, windows = false, marks = false;
@@ -57,6 +60,12 @@ private:
     // Each edge once, in the first frame whose clip time reaches it, whatever the frame rate.
     void RaiseEdges(const std::shared_ptr<AnimationSO>& so, PassParts parts, float t);
     float lastEdgeTime_ = -1;  // the clip time of the last pass that looked at edges
+    // A record whose clip the snapshot already shows plays it anew; until the snapshot's time runs
+    // back below `replayedFrom_`, it still shows the old play (held at its end, or fading out).
+    // Kept current by whichever reads the snapshot first (the snapshot may be set from outside).
+    void SettleReplay() const;
+    mutable bool awaitingReplay_ = false;
+    float replayedFrom_ = 0;
 };
 
 class PlayerAnimation : public AnimationManagement {};

@@ -150,4 +150,25 @@ TEST_F(MinionStates, AttackWindowsOpenAndCloseOnceAtAnyFrameRate) {
     }
 }
 
+// A recoil and an attack end when their clip is nearly over, whatever the frame rate. At 60 and
+// 30 frames per second a 0.5 s recoil or a 0.6 s attack plays out in a whole number of steps, so a
+// fraction that wraps at the clip's end lands in the same few percent short of it every play.
+TEST_F(MinionStates, RecoilAndAttackEndAtAnyFrameRate) {
+    for (float dt : {1 / 30.0f, 0.0166667f, 1 / 120.0f, 1 / 240.0f}) {
+        MakeMinion(40, [](Minion& m) { m.maxHP = 1000; });
+        minion->TakeDamage(Blow(1));
+        ASSERT_EQ(minion->currentMinionState, MinionState::HurtState) << dt;
+        for (int i = 0; i < 2000 && minion->currentMinionState == MinionState::HurtState; ++i)
+            engine.RunFrame(dt);
+        EXPECT_EQ(minion->currentMinionState, MinionState::IdleState) << "recoil at " << dt;
+        Attack(1);
+        for (int i = 0; i < 2000 && minion->currentMinionState == MinionState::AttackState; ++i)
+            engine.RunFrame(dt);
+        EXPECT_EQ(minion->currentMinionState, MinionState::IdleState) << "attack at " << dt;
+        EXPECT_EQ(MClip(), "MIdle") << dt;
+        engine::Object::Destroy(root);
+        Frames(1);
+    }
+}
+
 }  // namespace minion_test

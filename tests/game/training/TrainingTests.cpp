@@ -306,9 +306,8 @@ TEST_P(EndlessBot, ReachesLevelFiveWithinTenMinutes) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EndlessBot,
                          testing::Values(EndlessCase{1, 1.0f / 120}, EndlessCase{2, 1.0f / 120}), CaseName);
-// At 60 frames per second both fighters' clips stop showing after a few minions (the player's
-// attack state then waits for its clip for good), so these wait for that to be mended.
-INSTANTIATE_TEST_SUITE_P(DISABLED_SixtyFps, EndlessBot,
+// 60 frames per second: clips whose length is a whole number of frame steps must still end.
+INSTANTIATE_TEST_SUITE_P(SixtyFps, EndlessBot,
                          testing::Values(EndlessCase{1, 0.0166667f}, EndlessCase{2, 0.0166667f}), CaseName);
 
 }  // namespace
