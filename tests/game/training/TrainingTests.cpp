@@ -273,6 +273,11 @@ struct EndlessCase {
     float dt;
 };
 
+// What the test lists print for a case (the default dumps its bytes, padding included).
+void PrintTo(const EndlessCase& c, std::ostream* os) {
+    *os << "seed " << c.seed << ", dt " << c.dt;
+}
+
 class EndlessBot : public testing::TestWithParam<EndlessCase> {};
 
 // Names that stay the same from run to run (the default prints the case's bytes, padding included).
