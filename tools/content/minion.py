@@ -512,8 +512,9 @@ def bars():
                 {"type": "UIImage", "fields": {"color": color, "shape": "Rectangle", "raycastTarget": False,
                                                "fillMethod": "Horizontal", "fillOrigin": "Left", "fillAmount": 1}}]
                  + fill_comp)])
+    # Below the screen's canvas (sort order 0): a minion behind a panel or a lesson card stays behind it.
     return node("Bars", (0, 9.5), scale=[0.05, 0.05], comps=[
-        {"type": "UICanvas", "fields": {"renderMode": "World", "referenceResolution": [200, 34]}}]
+        {"type": "UICanvas", "fields": {"renderMode": "World", "referenceResolution": [200, 34], "sortOrder": -1}}]
         + code("Minion_1_Canvas"), children=[
         bar("HealthBar", 6, 20, "#c8342c", code("Minion_1_HealthFillBar")),
         bar("ShaqiBar", -11, 12, "#e8b44a", code("Minion_1_ShaqiFillBar"))])
