@@ -9,6 +9,7 @@
 
 #include "engine/core/Callback.h"
 #include "engine/core/Component.h"
+#include "engine/core/EnabledComponents.h"
 #include "engine/core/Node.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
@@ -146,6 +147,14 @@ public:
         return out;
     }
 
+    // The enabled components of type T (or derived from it) in creation order, kept as components
+    // are enabled and disabled; for per-frame lookups. Do not enable or disable components while
+    // iterating (copy the view first).
+    template <class T>
+    EnabledComponents::View<T> Enabled() {
+        return enabled_.Of<T>(registry_);
+    }
+
     // Frees what was marked for destruction (step 9); also usable between frames.
     void FlushDestroyed();
     size_t ComponentCount() const;
@@ -183,6 +192,7 @@ private:
     };
     std::vector<SystemEntry> systems_;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> state_;
+    EnabledComponents enabled_;  // before scenes_: their components leave it as they go
     SceneManager scenes_;
     RoutineScheduler routines_;
     std::vector<Component*> registry_;
