@@ -155,6 +155,11 @@ public:
         return enabled_.Of<T>(registry_);
     }
 
+    // Rises whenever a node changes parent or layer, so that what is cached per node (the body a
+    // shape belongs to, the shapes of a layer) knows when to look again.
+    uint64_t HierarchyVersion() const { return hierarchyVersion_; }
+    void TouchHierarchy() { ++hierarchyVersion_; }
+
     // Frees what was marked for destruction (step 9); also usable between frames.
     void FlushDestroyed();
     size_t ComponentCount() const;
@@ -203,6 +208,7 @@ private:
     std::vector<Callback<void()>> quitListeners_;
     std::vector<std::function<void()>> endHooks_;
     double accumulator_ = 0;
+    uint64_t hierarchyVersion_ = 0;
     int constructionDepth_ = 0;
     bool inFrame_ = false;
     bool quitRequested_ = false;
