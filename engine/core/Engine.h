@@ -10,6 +10,7 @@
 #include "engine/core/Callback.h"
 #include "engine/core/Component.h"
 #include "engine/core/EnabledComponents.h"
+#include "engine/core/FrameProfile.h"
 #include "engine/core/Node.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
@@ -176,6 +177,8 @@ public:
 
     // Frame-level hooks for drivers and tools (screenshots, traces) that are not components.
     void AddEndOfFrameHook(std::function<void()> hook) { endHooks_.push_back(std::move(hook)); }
+    // Times every following frame into `profile` (null stops); the profile outlives its use.
+    void SetFrameProfile(FrameProfile* profile) { profile_ = profile; }
 
 private:
     friend class Node;
@@ -209,6 +212,8 @@ private:
     std::vector<std::function<void()>> endHooks_;
     double accumulator_ = 0;
     uint64_t hierarchyVersion_ = 0;
+    FrameProfile* profile_ = nullptr;
+    FrameLaps laps_;
     int constructionDepth_ = 0;
     bool inFrame_ = false;
     bool quitRequested_ = false;
