@@ -76,14 +76,21 @@ void Engine::NotifyQuit() {
 void Engine::Register(Component* c) {
     c->registryIndex_ = registry_.size();
     registry_.push_back(c);
+    idle_.push_back(0);
 }
 
 void Engine::Unregister(Component* c) {
     if (c->enableCalled_) enabled_.Removed(c);
     if (c->registryIndex_ < registry_.size() && registry_[c->registryIndex_] == c) {
         registry_[c->registryIndex_] = nullptr;
+        idle_[c->registryIndex_] = kIdleAll;
         ++registryHoles_;
     }
+}
+
+void Engine::NoteIdleHook(Component* c, uint8_t hook) {
+    if (c->registryIndex_ < registry_.size() && registry_[c->registryIndex_] == c)
+        idle_[c->registryIndex_] |= hook;
 }
 
 size_t Engine::ComponentCount() const {
@@ -219,6 +226,7 @@ void Engine::RunPhysicsSteps() {
         RunPendingStarts();
         size_t n = registry_.size();
         for (size_t i = 0; i < n; ++i) {
+            if (idle_[i] & kIdlePhysicsStep) continue;
             Component* c = registry_[i];
             if (c && c->IsAlive() && c->enableCalled_ && c->started_) c->OnPhysicsStep();
         }
@@ -258,6 +266,7 @@ void Engine::RunFrame(float realDeltaTime) {
     RunPendingStarts();
     size_t n = registry_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (idle_[i] & kIdleFrame) continue;
         Component* c = registry_[i];
         if (c && c->IsAlive() && c->enableCalled_ && c->started_) c->OnFrame();
     }
@@ -276,6 +285,7 @@ void Engine::RunFrame(float realDeltaTime) {
     // 7. late frame
     n = registry_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (idle_[i] & kIdleLateFrame) continue;
         Component* c = registry_[i];
         if (c && c->IsAlive() && c->enableCalled_ && c->started_) c->OnLateFrame();
     }
@@ -292,13 +302,17 @@ void Engine::RunFrame(float realDeltaTime) {
     scenes_.ProcessDue(time.frameCount);
     if (registryHoles_ > 0) {
         std::vector<Component*> compact;
+        std::vector<uint8_t> idle;
         compact.reserve(registry_.size() - registryHoles_);
-        for (Component* c : registry_)
-            if (c) {
+        idle.reserve(compact.capacity());
+        for (size_t i = 0; i < registry_.size(); ++i)
+            if (Component* c = registry_[i]) {
                 c->registryIndex_ = compact.size();
                 compact.push_back(c);
+                idle.push_back(idle_[i]);
             }
         registry_ = std::move(compact);
+        idle_ = std::move(idle);
         registryHoles_ = 0;
     }
     laps_.Phase(FramePhase::EndFrame);

@@ -183,6 +183,8 @@ public:
 private:
     friend class Node;
     friend class Component;
+    enum : uint8_t { kIdlePhysicsStep = 1, kIdleFrame = 2, kIdleLateFrame = 4, kIdleAll = 7 };
+    void NoteIdleHook(Component* c, uint8_t hook);
     void Register(Component* c);
     void Unregister(Component* c);
     void ComponentAttached(Component* c);  // lifecycle for a new component
@@ -204,6 +206,7 @@ private:
     SceneManager scenes_;
     RoutineScheduler routines_;
     std::vector<Component*> registry_;
+    std::vector<uint8_t> idle_;  // beside registry_: the hooks each component leaves empty
     size_t registryHoles_ = 0;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> constructed_;
