@@ -25,6 +25,18 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+void Component::OnPhysicsStep() {
+    if (Engine* e = Engine::Current()) e->NoteIdleHook(this, Engine::kIdlePhysicsStep);
+}
+
+void Component::OnFrame() {
+    if (Engine* e = Engine::Current()) e->NoteIdleHook(this, Engine::kIdleFrame);
+}
+
+void Component::OnLateFrame() {
+    if (Engine* e = Engine::Current()) e->NoteIdleHook(this, Engine::kIdleLateFrame);
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!IsAlive() || !node_ || !node_->ActiveInHierarchy()) {
         Log::Warning("Routine could not be started because the node '{}' is inactive",

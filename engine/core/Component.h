@@ -38,9 +38,11 @@ public:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnFrame() {}
-    virtual void OnLateFrame() {}
+    // The per-frame hooks that are not overridden tell the engine so on their first call, and the
+    // engine stops calling them (so overrides never call these).
+    virtual void OnPhysicsStep();
+    virtual void OnFrame();
+    virtual void OnLateFrame();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnOverlapBegin(Shape&) {}

@@ -76,13 +76,21 @@ void Engine::NotifyQuit() {
 void Engine::Register(Component* c) {
     c->registryIndex_ = registry_.size();
     registry_.push_back(c);
+    idle_.push_back(0);
 }
 
 void Engine::Unregister(Component* c) {
+    if (c->enableCalled_) enabled_.Removed(c);
     if (c->registryIndex_ < registry_.size() && registry_[c->registryIndex_] == c) {
         registry_[c->registryIndex_] = nullptr;
+        idle_[c->registryIndex_] = kIdleAll;
         ++registryHoles_;
     }
+}
+
+void Engine::NoteIdleHook(Component* c, uint8_t hook) {
+    if (c->registryIndex_ < registry_.size() && registry_[c->registryIndex_] == c)
+        idle_[c->registryIndex_] |= hook;
 }
 
 size_t Engine::ComponentCount() const {
@@ -109,6 +117,7 @@ void Engine::ActivateComponent(Component* c) {
 void Engine::EnableComponent(Component* c) {
     if (c->enableCalled_ || !c->IsAlive()) return;
     c->enableCalled_ = true;
+    enabled_.Added(c);
     c->OnEnable();
     if (!c->started_ && !c->startQueued_) {
         c->startQueued_ = true;
@@ -119,6 +128,7 @@ void Engine::EnableComponent(Component* c) {
 void Engine::DisableComponent(Component* c) {
     if (!c->enableCalled_) return;
     c->enableCalled_ = false;
+    enabled_.Removed(c);
     c->OnDisable();
 }
 
@@ -216,11 +226,15 @@ void Engine::RunPhysicsSteps() {
         RunPendingStarts();
         size_t n = registry_.size();
         for (size_t i = 0; i < n; ++i) {
+            if (idle_[i] & kIdlePhysicsStep) continue;
             Component* c = registry_[i];
             if (c && c->IsAlive() && c->enableCalled_ && c->started_) c->OnPhysicsStep();
         }
-        for (size_t i = 0; i < systems_.size(); ++i)
+        laps_.Phase(FramePhase::PhysicsStep);
+        for (size_t i = 0; i < systems_.size(); ++i) {
             systems_[i].system->OnPhysicsWorldStep(time.fixedDeltaTime);
+            laps_.Slot(static_cast<int>(systems_[i].slot));
+        }
         time.fixedTime += step;
         time.inPhysicsStep = false;
         time.deltaTime = frameDelta;
@@ -230,10 +244,14 @@ void Engine::RunPhysicsSteps() {
 void Engine::RunFrame(float realDeltaTime) {
     inFrame_ = true;
     ++time.frameCount;
+    laps_.Begin(profile_);
     float udt = std::clamp(realDeltaTime, 0.0f, time.maxDeltaTime);
 
     // 1. platform events and input callbacks
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnPlatformEvents();
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i].system->OnPlatformEvents();
+        laps_.Slot(static_cast<int>(systems_[i].slot));
+    }
 
     // 2. time
     time.unscaledDeltaTime = udt;
@@ -248,43 +266,64 @@ void Engine::RunFrame(float realDeltaTime) {
     RunPendingStarts();
     size_t n = registry_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (idle_[i] & kIdleFrame) continue;
         Component* c = registry_[i];
         if (c && c->IsAlive() && c->enableCalled_ && c->started_) c->OnFrame();
     }
+    laps_.Phase(FramePhase::Frame);
 
     // 5. routines
     routines_.Resume();
+    laps_.Phase(FramePhase::Routines);
 
     // 6. animation
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnAnimationStep(time.deltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i].system->OnAnimationStep(time.deltaTime);
+        laps_.Slot(static_cast<int>(systems_[i].slot));
+    }
 
     // 7. late frame
     n = registry_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (idle_[i] & kIdleLateFrame) continue;
         Component* c = registry_[i];
         if (c && c->IsAlive() && c->enableCalled_ && c->started_) c->OnLateFrame();
     }
+    laps_.Phase(FramePhase::LateFrame);
 
     // 8. draw
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnDraw();
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i].system->OnDraw();
+        laps_.Slot(static_cast<int>(systems_[i].slot));
+    }
 
     // 9. end of frame
     FlushDestroyed();
     scenes_.ProcessDue(time.frameCount);
     if (registryHoles_ > 0) {
         std::vector<Component*> compact;
+        std::vector<uint8_t> idle;
         compact.reserve(registry_.size() - registryHoles_);
-        for (Component* c : registry_)
-            if (c) {
+        idle.reserve(compact.capacity());
+        for (size_t i = 0; i < registry_.size(); ++i)
+            if (Component* c = registry_[i]) {
                 c->registryIndex_ = compact.size();
                 compact.push_back(c);
+                idle.push_back(idle_[i]);
             }
         registry_ = std::move(compact);
+        idle_ = std::move(idle);
         registryHoles_ = 0;
     }
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnEndFrame();
+    laps_.Phase(FramePhase::EndFrame);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i].system->OnEndFrame();
+        laps_.Slot(static_cast<int>(systems_[i].slot));
+    }
     for (size_t i = 0; i < endHooks_.size(); ++i) endHooks_[i]();
+    laps_.Phase(FramePhase::Hooks);
     inFrame_ = false;
+    laps_.End();
 }
 
 }  // namespace engine
