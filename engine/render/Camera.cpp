@@ -4,6 +4,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderCodecs.h"
+#include "engine/render/RenderLists.h"
 
 namespace engine {
 
@@ -61,12 +62,26 @@ Rect Camera::PixelRect() const {
     return PixelRect(w, h);
 }
 
+Camera::~Camera() {
+    if (lists_) RenderLists::Remove(lists_->cameras, this);
+}
+
+void Camera::OnEnable() {
+    lists_ = &RenderLists::Current();
+    RenderLists::Add(lists_->cameras, this);
+}
+
+void Camera::OnDisable() {
+    if (lists_) RenderLists::Remove(lists_->cameras, this);
+}
+
 Camera* Camera::Main() {
-    Engine* e = Engine::Current();
-    if (!e) return nullptr;
+    if (!Engine::Current()) return nullptr;
     Camera* best = nullptr;
-    for (Camera* c : e->FindAll<Camera>())
-        if (c->IsActiveAndEnabled() && (!best || c->depth < best->depth)) best = c;
+    for (Camera* c : RenderLists::Current().cameras)
+        if (c->IsActiveAndEnabled() && (!best || c->depth < best->depth ||
+                                        (c->depth == best->depth && c->InstanceId() < best->InstanceId())))
+            best = c;
     return best;
 }
 
