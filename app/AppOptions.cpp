@@ -92,6 +92,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
     cli.add_option("--bot-skill", o.botSkill,
                    "The bot's skill from 0 to 1 (default 1): reaction time and errors")
         ->check(FiniteIn(0, 1, "a skill from 0 to 1"));
+    cli.add_flag("--unpaced", o.unpaced,
+                 "Run the window's frames back to back instead of pacing them to the target frame rate");
+    cli.add_option("--perf", o.perf,
+                   "Write each frame's timings (simulation by system, drawing, present) to FILE as CSV");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to FILE");
     std::vector<std::string> shotsAt;
     cli.add_option("--screenshot-at", shotsAt,

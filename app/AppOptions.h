@@ -38,6 +38,8 @@ struct AppOptions {
     bool overlay = false;         // the training overlay from the first frame
     bool bot = false;             // an autoplay fighter plays the player
     float botSkill = 1;           // 0..1
+    bool unpaced = false;         // the window does not pace its frames
+    std::string perf;             // CSV of each frame's timings
 };
 
 struct ParseResult {

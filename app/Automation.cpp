@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Render.h"
 
 namespace app {
 
@@ -276,6 +277,9 @@ bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint
         engine::TraceWriter* writer = trace_;
         engine.AddEndOfFrameHook([writer] { writer->WriteFrame(); });
     }
+    if (!options_->perf.empty() &&
+        !perf_.Start(options_->perf, engine, engine.GetSystem<engine::RenderSystem>(), error))
+        return false;
     return true;
 }
 
@@ -293,6 +297,7 @@ bool Automation::Finish(std::string* error) {
         if (!trace_->Finish()) fail(trace_->Error());
         trace_ = nullptr;
     }
+    if (std::string why; !perf_.Finish(why)) fail(why);
     if (platform_ && sdlHandler_) platform_->RemoveEventHandler(sdlHandler_);
     sdlHandler_ = 0;
     return ok;

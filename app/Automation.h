@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/AppOptions.h"
+#include "app/PerfLog.h"
 #include "engine/automation/InputScript.h"
 #include "engine/automation/Recorder.h"
 #include "engine/automation/Trace.h"
@@ -39,7 +40,8 @@ public:
     // Things worth a word before the run (events of a recording that will never play ...).
     const std::vector<std::string>& Warnings() const { return warnings_; }
     // Hooks into the engine; call after the platform is added and before the input system exists, so
-    // that script events reach the devices ahead of the input pass of each frame.
+    // that script events reach the devices ahead of the input pass of each frame (and after the
+    // renderer, whose time --perf splits).
     bool Attach(engine::Engine& engine, engine::Platform& platform, uint64_t seed, float dt,
                 std::string& error);
     // Saves the recording and closes the trace; false with `error` naming each file not written whole.
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<DeviceSink> sink_;
     engine::TraceWriter* trace_ = nullptr;
     engine::Recorder* recorder_ = nullptr;
+    PerfLog perf_;
     std::vector<std::string> warnings_;
     int sdlHandler_ = 0;
     engine::Platform* platform_ = nullptr;

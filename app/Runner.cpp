@@ -25,6 +25,22 @@ namespace app {
 
 namespace {
 
+constexpr int kKeepRunning = -1;
+
+// Installs the game and loads the first scene: an exit code when either fails, else kKeepRunning.
+int InstallGameAndLoadScene(engine::Engine& engine, const game::GameOptions& go, const std::string& scene) {
+    if (!game::Install(engine, go)) return 1;
+    if (!engine.Scenes().Has(scene)) {
+        std::fprintf(stderr, "shaqi: there is no scene named '%s'\n", scene.c_str());
+        return 2;
+    }
+    if (!engine.Scenes().Load(scene)) {
+        std::fprintf(stderr, "shaqi: the scene '%s' failed to load\n", scene.c_str());
+        return 2;
+    }
+    return kKeepRunning;
+}
+
 int CheckAssets(engine::Engine& engine, const std::string& assets) {
     engine::InstallSystems(engine);
     game::GameOptions go;
@@ -78,15 +94,7 @@ int ColliderDumpRun(engine::Engine& engine, const AppOptions& o, const std::stri
     game::GameOptions go;
     go.assetsDir = assets;
     go.headless = true;
-    if (!game::Install(engine, go)) return 1;
-    if (!engine.Scenes().Has(o.scene)) {
-        std::fprintf(stderr, "shaqi: there is no scene named '%s'\n", o.scene.c_str());
-        return 2;
-    }
-    if (!engine.Scenes().Load(o.scene)) {
-        std::fprintf(stderr, "shaqi: the scene '%s' failed to load\n", o.scene.c_str());
-        return 2;
-    }
+    if (int code = InstallGameAndLoadScene(engine, go, o.scene); code != kKeepRunning) return code;
     platform->Run(engine);
     std::string report = game::ColliderDump::Report(engine.Scenes().Active());
     std::fwrite(report.data(), 1, report.size(), stdout);
@@ -135,8 +143,6 @@ struct Session {
     engine::RenderSystem* render = nullptr;
 };
 
-constexpr int kKeepRunning = -1;
-
 // Sets the run up; an exit code when it ends before its first frame, else kKeepRunning.
 int Start(Session& s) {
     const AppOptions& o = s.o;
@@ -163,6 +169,7 @@ int Start(Session& s) {
     ro.width = o.width;
     ro.height = o.height;
     ro.fullscreen = o.fullscreen;
+    ro.unpaced = o.unpaced;
     if (auto dt = automation.FrameTime()) ro.headlessDt = *dt;
     ro.frameTimes = automation.FrameTimes();
     engine::EngineParts parts;
@@ -226,17 +233,7 @@ int Start(Session& s) {
     go.bot = o.bot;
     go.botSkill = o.botSkill;
     go.seed = seed;
-    if (!game::Install(engine, go)) return 1;
-
-    if (!engine.Scenes().Has(o.scene)) {
-        std::fprintf(stderr, "shaqi: there is no scene named '%s'\n", o.scene.c_str());
-        return 2;
-    }
-    if (!engine.Scenes().Load(o.scene)) {
-        std::fprintf(stderr, "shaqi: the scene '%s' failed to load\n", o.scene.c_str());
-        return 2;
-    }
-    return kKeepRunning;
+    return InstallGameAndLoadScene(engine, go, o.scene);
 }
 
 // Writes what the run asked for after its last frame; returns the exit code.

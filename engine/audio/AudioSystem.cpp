@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -14,15 +15,61 @@ AudioSystem::~AudioSystem() {
     OnShutdown();
 }
 
+namespace {
+void NoDevice(const std::string& error) {
+    Log::Warning("Audio: no sound device could be opened ({}); the game runs without sound", error);
+}
+}  // namespace
+
+std::unique_ptr<AudioSystem> AudioSystem::Opening(Opener open) {
+    auto system = std::make_unique<AudioSystem>(std::make_unique<SilentAudioBackend>());
+    system->opener_ = std::move(open);
+    return system;
+}
+
 std::unique_ptr<AudioSystem> AudioSystem::Create(bool headless) {
     if (headless) return std::make_unique<AudioSystem>(std::make_unique<SilentAudioBackend>());
+#ifdef __EMSCRIPTEN__
+    // The page has no threads to open it on (and opens no device before the first gesture anyway).
     std::string error;
     auto mixer = OpenMixerBackend(error);
     if (!mixer) {
-        Log::Warning("Audio: no sound device could be opened ({}); the game runs without sound", error);
+        NoDevice(error);
         return std::make_unique<AudioSystem>(std::make_unique<SilentAudioBackend>());
     }
     return std::make_unique<AudioSystem>(std::move(mixer));
+#else
+    return Opening([](std::string& error) { return OpenMixerBackend(error); });
+#endif
+}
+
+void AudioSystem::BeginOpening() {
+    if (!opener_) return;
+    // Begun after the first frame, when the other SDL subsystems are up: SDL's own start-up is not
+    // made to run on two threads at once.
+    opening_ = std::async(std::launch::async, [open = std::move(opener_)]() {
+        Opened opened;
+        opened.first = open(opened.second);
+        return opened;
+    });
+    opener_ = nullptr;
+}
+
+void AudioSystem::TakeOutput() {
+    Opened opened = opening_.get();
+    if (!opened.first) {
+        NoDevice(opened.second);
+        return;
+    }
+    // The silent voices go; the next mirror starts what still plays on the new output.
+    for (AudioSource* s : sources_) Silence(*s);
+    backend_->Shutdown();
+    backend_ = std::move(opened.first);
+}
+
+void AudioSystem::WaitForOutput() {
+    BeginOpening();
+    if (opening_.valid()) TakeOutput();
 }
 
 void AudioSystem::Attach(AudioSource* source) {
@@ -47,6 +94,11 @@ void AudioSystem::Silence(AudioSource& s) {
 }
 
 void AudioSystem::OnEndFrame() {
+    if (opener_) {
+        BeginOpening();
+    } else if (opening_.valid() && opening_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        TakeOutput();
+    }
     double dt = Engine::Get().time.unscaledDeltaTime;
     for (AudioSource* s : sources_) {
         s->Advance(dt);
@@ -79,6 +131,12 @@ void AudioSystem::Mirror(AudioSource& s) {
 }
 
 void AudioSystem::OnShutdown() {
+    opener_ = nullptr;
+    if (opening_.valid()) {
+        // The device may still be opening: wait for it, so it can be closed.
+        Opened opened = opening_.get();
+        if (opened.first) opened.first->Shutdown();
+    }
     for (AudioSource* s : sources_) {
         Silence(*s);
         s->system_ = nullptr;

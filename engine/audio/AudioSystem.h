@@ -1,6 +1,10 @@
 #pragma once
 // Advances every live audio source by the real frame time and mirrors the sources to the backend.
+#include <functional>
+#include <future>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -15,8 +19,17 @@ public:
     explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
     ~AudioSystem() override;
 
-    // Headless: silent. Otherwise SDL2_mixer, or silent with a warning when no device opens.
+    // Opens an output; null with `error` set when there is none.
+    using Opener = std::function<std::unique_ptr<AudioBackend>(std::string& error)>;
+    // Silent until `open` has opened the output on a thread of its own, begun after the first frame:
+    // finding a sound device takes a tenth of a second, which the first frame need not wait for.
+    // The sources playing when the output arrives are heard from then on (from their start).
+    static std::unique_ptr<AudioSystem> Opening(Opener open);
+    // Headless: silent. Otherwise SDL2_mixer (once opened), or silent with a warning when no device
+    // opens.
     static std::unique_ptr<AudioSystem> Create(bool headless);
+    // Waits for an output still opening and takes it (or, when none opened, the warning).
+    void WaitForOutput();
 
     AudioBackend& Backend() { return *backend_; }
     size_t SourceCount() const { return sources_.size(); }
@@ -30,10 +43,15 @@ public:
     void Detach(AudioSource* source);
 
 private:
+    using Opened = std::pair<std::unique_ptr<AudioBackend>, std::string>;
+    void BeginOpening();
+    void TakeOutput();
     void Mirror(AudioSource& s);
     void Silence(AudioSource& s);
 
     std::unique_ptr<AudioBackend> backend_;
+    Opener opener_;  // until the opening begins
+    std::future<Opened> opening_;
     std::vector<AudioSource*> sources_;
 };
 

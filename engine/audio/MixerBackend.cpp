@@ -82,8 +82,8 @@ public:
 
 private:
     struct Entry {
-        AudioClipPtr clip;  // kept alive while its chunk may play
-        std::vector<Uint8> data;
+        AudioClipPtr clip;        // kept alive while its chunk may play
+        std::vector<Uint8> data;  // the converted samples; empty when the chunk plays the clip's own
         Mix_Chunk* chunk = nullptr;
     };
 
@@ -99,7 +99,7 @@ private:
         return ch;
     }
 
-    // Clips are converted once to the device's format.
+    // Clips are converted once to the device's format; one already in it plays from its own samples.
     Mix_Chunk* ChunkFor(const AudioClipPtr& clip) {
         auto it = chunks_.find(clip.get());
         if (it != chunks_.end()) return it->second.chunk;
@@ -112,16 +112,25 @@ private:
         Entry e;
         e.clip = clip;
         size_t bytes = clip->Samples().size() * sizeof(int16_t);
-        e.data.resize(bytes * static_cast<size_t>(std::max(1, cvt.len_mult)));
-        if (bytes > 0) SDL_memcpy(e.data.data(), clip->Samples().data(), bytes);
-        cvt.len = static_cast<int>(bytes);
-        cvt.buf = e.data.data();
-        if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-            Log::Error("Audio: cannot convert clip '{}' for the device: {}", clip->Name(), SDL_GetError());
-            return nullptr;
+        Uint8* samples = nullptr;
+        if (cvt.needed) {
+            e.data.resize(bytes * static_cast<size_t>(std::max(1, cvt.len_mult)));
+            if (bytes > 0) SDL_memcpy(e.data.data(), clip->Samples().data(), bytes);
+            cvt.len = static_cast<int>(bytes);
+            cvt.buf = e.data.data();
+            if (SDL_ConvertAudio(&cvt) < 0) {
+                Log::Error("Audio: cannot convert clip '{}' for the device: {}", clip->Name(),
+                           SDL_GetError());
+                return nullptr;
+            }
+            e.data.resize(static_cast<size_t>(cvt.len_cvt));
+            samples = e.data.data();
+            bytes = e.data.size();
+        } else {
+            // The mixer only reads a chunk's samples, and the entry keeps the clip alive.
+            samples = reinterpret_cast<Uint8*>(const_cast<int16_t*>(clip->Samples().data()));
         }
-        e.data.resize(static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
-        e.chunk = Mix_QuickLoad_RAW(e.data.data(), static_cast<Uint32>(e.data.size()));
+        e.chunk = Mix_QuickLoad_RAW(samples, static_cast<Uint32>(bytes));
         if (!e.chunk) {
             Log::Error("Audio: cannot prepare clip '{}': {}", clip->Name(), Mix_GetError());
             return nullptr;

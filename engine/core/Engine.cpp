@@ -79,6 +79,7 @@ void Engine::Register(Component* c) {
 }
 
 void Engine::Unregister(Component* c) {
+    if (c->enableCalled_) enabled_.Removed(c);
     if (c->registryIndex_ < registry_.size() && registry_[c->registryIndex_] == c) {
         registry_[c->registryIndex_] = nullptr;
         ++registryHoles_;
@@ -109,6 +110,7 @@ void Engine::ActivateComponent(Component* c) {
 void Engine::EnableComponent(Component* c) {
     if (c->enableCalled_ || !c->IsAlive()) return;
     c->enableCalled_ = true;
+    enabled_.Added(c);
     c->OnEnable();
     if (!c->started_ && !c->startQueued_) {
         c->startQueued_ = true;
@@ -119,6 +121,7 @@ void Engine::EnableComponent(Component* c) {
 void Engine::DisableComponent(Component* c) {
     if (!c->enableCalled_) return;
     c->enableCalled_ = false;
+    enabled_.Removed(c);
     c->OnDisable();
 }
 
@@ -219,8 +222,11 @@ void Engine::RunPhysicsSteps() {
             Component* c = registry_[i];
             if (c && c->IsAlive() && c->enableCalled_ && c->started_) c->OnPhysicsStep();
         }
-        for (size_t i = 0; i < systems_.size(); ++i)
+        laps_.Phase(FramePhase::PhysicsStep);
+        for (size_t i = 0; i < systems_.size(); ++i) {
             systems_[i].system->OnPhysicsWorldStep(time.fixedDeltaTime);
+            laps_.Slot(static_cast<int>(systems_[i].slot));
+        }
         time.fixedTime += step;
         time.inPhysicsStep = false;
         time.deltaTime = frameDelta;
@@ -230,10 +236,14 @@ void Engine::RunPhysicsSteps() {
 void Engine::RunFrame(float realDeltaTime) {
     inFrame_ = true;
     ++time.frameCount;
+    laps_.Begin(profile_);
     float udt = std::clamp(realDeltaTime, 0.0f, time.maxDeltaTime);
 
     // 1. platform events and input callbacks
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnPlatformEvents();
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i].system->OnPlatformEvents();
+        laps_.Slot(static_cast<int>(systems_[i].slot));
+    }
 
     // 2. time
     time.unscaledDeltaTime = udt;
@@ -251,12 +261,17 @@ void Engine::RunFrame(float realDeltaTime) {
         Component* c = registry_[i];
         if (c && c->IsAlive() && c->enableCalled_ && c->started_) c->OnFrame();
     }
+    laps_.Phase(FramePhase::Frame);
 
     // 5. routines
     routines_.Resume();
+    laps_.Phase(FramePhase::Routines);
 
     // 6. animation
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnAnimationStep(time.deltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i].system->OnAnimationStep(time.deltaTime);
+        laps_.Slot(static_cast<int>(systems_[i].slot));
+    }
 
     // 7. late frame
     n = registry_.size();
@@ -264,9 +279,13 @@ void Engine::RunFrame(float realDeltaTime) {
         Component* c = registry_[i];
         if (c && c->IsAlive() && c->enableCalled_ && c->started_) c->OnLateFrame();
     }
+    laps_.Phase(FramePhase::LateFrame);
 
     // 8. draw
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnDraw();
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i].system->OnDraw();
+        laps_.Slot(static_cast<int>(systems_[i].slot));
+    }
 
     // 9. end of frame
     FlushDestroyed();
@@ -282,9 +301,15 @@ void Engine::RunFrame(float realDeltaTime) {
         registry_ = std::move(compact);
         registryHoles_ = 0;
     }
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->OnEndFrame();
+    laps_.Phase(FramePhase::EndFrame);
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        systems_[i].system->OnEndFrame();
+        laps_.Slot(static_cast<int>(systems_[i].slot));
+    }
     for (size_t i = 0; i < endHooks_.size(); ++i) endHooks_[i]();
+    laps_.Phase(FramePhase::Hooks);
     inFrame_ = false;
+    laps_.End();
 }
 
 }  // namespace engine

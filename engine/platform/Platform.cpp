@@ -203,7 +203,7 @@ long Platform::Run(Engine& engine) {
         ++frames;
         if (limitReached(std::chrono::duration<double>(clock::now() - start).count())) break;
         int target = engine.time.targetFrameRate;
-        if (target > 0) {
+        if (target > 0 && !options_.unpaced) {
             auto due = frameStart + std::chrono::duration_cast<clock::duration>(
                                         std::chrono::duration<double>(1.0 / target));
             // Sleep most of the wait, spin the last millisecond for an even pace.

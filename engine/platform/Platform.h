@@ -20,6 +20,7 @@ struct RunOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    bool unpaced = false;  // the window runs the next frame at once instead of pacing to the target rate
     std::string title = "ShaQi";
     std::vector<float> frameTimes;  // a replay: run exactly these frames with these real frame times
 };

@@ -76,12 +76,11 @@ void Camera::OnDisable() {
 }
 
 Camera* Camera::Main() {
-    if (!Engine::Current()) return nullptr;
+    Engine* e = Engine::Current();
+    if (!e) return nullptr;
     Camera* best = nullptr;
-    for (Camera* c : RenderLists::Current().cameras)
-        if (c->IsActiveAndEnabled() && (!best || c->depth < best->depth ||
-                                        (c->depth == best->depth && c->InstanceId() < best->InstanceId())))
-            best = c;
+    for (Camera* c : e->Enabled<Camera>())
+        if (!best || c->depth < best->depth) best = c;
     return best;
 }
 

@@ -79,6 +79,8 @@ public:
     void DrawOverlayText(Vec2 at, std::string_view text, Color c) { DrawText(at, text, c); }
     float LastDrawMs() const { return drawMs_; }
     int LastDrawnCount() const { return drawnCount_; }  // drawables drawn in the last frame
+    // The number of the frame last drawn (0 before the first).
+    uint64_t LastDrawnFrame() const { return lastDrawnFrame_; }
 
     // Software backend: a new surface of this size (the window backend follows the window).
     void Resize(int w, int h);

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Automation.h"
+#include "app/PerfLog.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "support/TestEngine.h"
@@ -151,9 +155,12 @@ TEST(Automation, BadValuesAndLostOutputsAreErrors) {
         {"--frames 2 --record /dev/full", 1, "/dev/full: cannot be written", ""},
         {"--frames 2 --screenshot /dev/full", 1, "/dev/full: cannot be written", ""},
         {"--frames 2 --screenshot-at 1:/dev/full", 1, "/dev/full: cannot be written", ""},
+        {"--frames 2 --perf /dev/full", 1, "/dev/full: cannot be written", ""},
+        {"--frames 2 --perf " + dir, 1, dir + ": cannot be written (it is a folder)", ""},
         {"--frames 2 --trace " + missing + "/t.jsonl", 1, missing + "/t.jsonl: cannot be written", missing},
         {"--frames 2 --record " + missing + "/r.json", 1, missing + "/r.json: cannot be written", missing},
         {"--frames 2 --screenshot " + missing + "/x.png", 1, missing + "/x.png: cannot be written", missing},
+        {"--frames 2 --perf " + missing + "/p.csv", 1, missing + "/p.csv: cannot be written", missing},
         {"--replay " + dir + "/rec.json --seconds 0.5", 0, "summary: frames=50 ", ""},
         {"--replay " + dir + "/rec.json", 0, "1 event(s) come after the last of its 100 recorded frames", ""},
         {"--frames 2 --assets " + root + " --scene BrokenScene", 2, "'BrokenScene' failed to load", ""},
@@ -184,4 +191,58 @@ TEST(Automation, TheColliderDumpReportsTheFirstSceneAndExits) {
     EXPECT_NE(end, std::string::npos);
     EXPECT_EQ(r.out.find("summary:"), std::string::npos);  // no game was played
     EXPECT_EQ(Shaqi("--collider-dump --scene NoSuchScene").code, 2);
+}
+
+// A row per frame; the parts of a frame add up to the whole, and only frames drawn have drawing.
+TEST(Automation, ThePerfFileTimesEveryFramePartByPart) {
+    std::string perf = TempPath("perf.csv"), shot = TempPath("perf.png");
+    ProcessRun r =
+        Shaqi("--frames 12 --scene EndlessModeScene --screenshot-at 5:" + shot + " --perf " + perf);
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::istringstream in(Slurp(perf));
+    auto fields = [](const std::string& line) {
+        std::vector<std::string> out;
+        std::stringstream ss(line);
+        for (std::string f; std::getline(ss, f, ',');) out.push_back(f);
+        return out;
+    };
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    const std::vector<std::string> header = fields(line);
+    EXPECT_EQ(header, app::PerfLog::Columns());
+    const std::vector<std::string> first = {"frame", "clockMs", "dtMs",     "workMs",
+                                            "simMs", "drawMs",  "presentMs"};
+    ASSERT_GE(header.size(), first.size() + 2);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), header.begin()));
+    for (const char* part : {"physicsMs", "uiMs", "animationMs", "onFrameMs", "routinesMs", "onLateFrameMs"})
+        EXPECT_NE(std::find(header.begin(), header.end(), part), header.end()) << part;
+    int rows = 0;
+    double lastClock = 0;
+    while (std::getline(in, line)) {
+        ++rows;
+        std::vector<std::string> f = fields(line);
+        ASSERT_EQ(f.size(), header.size()) << line;
+        EXPECT_EQ(f[0], std::to_string(rows));
+        std::vector<double> v;
+        for (size_t i = 1; i < f.size(); ++i) {
+            v.push_back(std::stod(f[i]));
+            EXPECT_TRUE(std::isfinite(v.back()) && v.back() >= 0) << header[i] << " " << line;
+        }
+        double clock = v[0], dt = v[1], work = v[2], sim = v[3], draw = v[4], present = v[5];
+        EXPECT_GE(clock, lastClock);
+        lastClock = clock;
+        EXPECT_NEAR(dt, 1000.0 / 120.0, 1e-3);
+        EXPECT_NEAR(sim + draw + present, work, 1e-3);
+        double parts = draw + present;
+        for (size_t i = first.size() - 1; i < v.size(); ++i) parts += v[i];
+        EXPECT_NEAR(parts, work, 0.01) << "every part of the frame is timed once: " << line;
+        if (rows == 5) {
+            EXPECT_GT(draw, 0) << line;
+        } else {
+            EXPECT_EQ(draw, 0) << line;
+        }
+    }
+    EXPECT_EQ(rows, 12);
+    std::remove(perf.c_str());
+    std::remove(shot.c_str());
 }

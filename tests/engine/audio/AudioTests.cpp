@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,7 @@ TEST(Audio, OutputIsTheMixerOrSilentWithAWarning) {
     {
         TestEngine engine;
         auto* sys = engine.Install(engine::SystemSlot::Audio, AudioSystem::Create(false));
+        sys->WaitForOutput();
         ASSERT_EQ(sys->Backend().Name(), "SDL2_mixer");
         std::vector<AudioSource*> sources;
         // More sources than the mixer's first channels: it grows rather than drop sounds.
@@ -364,6 +366,7 @@ TEST(Audio, OutputIsTheMixerOrSilentWithAWarning) {
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
         TestEngine engine;
         auto* sys = engine.Install(engine::SystemSlot::Audio, AudioSystem::Create(false));
+        sys->WaitForOutput();
         EXPECT_EQ(sys->Backend().Name(), "silent");
         ASSERT_FALSE(Log::Captured().empty());
         EXPECT_EQ(Log::Captured().back().level, LogLevel::Warning);
@@ -376,4 +379,47 @@ TEST(Audio, OutputIsTheMixerOrSilentWithAWarning) {
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
+}
+
+// The output opens on a thread of its own after the first frame, and the frames go on silent
+// meanwhile; what still plays when it arrives is started on it (paused ones paused), what ended
+// is not.
+TEST(Audio, TheOutputOpensWithoutHoldingUpTheFrames) {
+    Journal journal;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool opened = false;
+    TestEngine engine;
+    auto* sys = engine.Install(
+        engine::SystemSlot::Audio, AudioSystem::Opening([&journal, released, &opened](std::string&) {
+            released.wait();
+            opened = true;
+            return std::unique_ptr<AudioBackend>(std::make_unique<RecordingBackend>(journal));
+        }));
+    auto source = [&](double seconds, bool loop) {
+        auto* s = engine.CreateNode("s")->AddComponent<AudioSource>();
+        s->SetClip(MakeClip(seconds));
+        s->SetLoop(loop);
+        s->Play();
+        return s;
+    };
+    AudioSource* music = source(2, true);
+    AudioSource* blip = source(0.05, false);
+    AudioSource* held = source(1, true);
+    for (int f = 0; f < 20; ++f) {
+        if (f == 3) held->Pause();
+        engine.RunFrame(1.0f / 120.0f);
+    }
+    EXPECT_EQ(sys->Backend().Name(), "silent");
+    EXPECT_FALSE(blip->IsPlaying());
+    release.set_value();
+    sys->WaitForOutput();
+    EXPECT_TRUE(opened);
+    engine.RunFrame(1.0f / 120.0f);
+    EXPECT_EQ(sys->Backend().Name(), "recording");
+    EXPECT_EQ(journal.Count("start-loop"), 2);
+    EXPECT_EQ(journal.Count("start"), 0);
+    EXPECT_EQ(journal.Count("pause"), 1);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_TRUE(held->IsPaused());
 }

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Prints the game's figures beside their floors: the medians of Google Benchmark's JSON output.
+
+    bench/report.py GAME.json FLOORS.json
+"""
+import json
+import sys
+
+TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
+
+
+def load(paths):
+    runs = {}
+    for path in paths:
+        with open(path) as f:
+            doc = json.load(f)
+        for b in doc.get("benchmarks", []):
+            name = b.get("run_name", b["name"])
+            if b.get("error_occurred"):
+                runs[name] = {"error": b.get("error_message", "failed")}
+                continue
+            # With repetitions only the median counts; a single run stands for itself.
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+                continue
+            if b.get("run_type") == "iteration" and name in runs and "ms" in runs[name]:
+                continue
+            entry = {"ms": b["real_time"] * TO_MS[b.get("time_unit", "ns")]}
+            for key, value in b.items():
+                if isinstance(value, (int, float)) and key not in ("real_time", "cpu_time", "iterations"):
+                    entry[key] = value
+            runs[name] = entry
+    return runs
+
+
+def find(runs, prefix):
+    for name, entry in runs.items():
+        if name == prefix or name.startswith(prefix + "/"):
+            return entry
+    return None
+
+
+def figure(entry, key="ms"):
+    if entry is None:
+        return None, "not run"
+    if "error" in entry:
+        return None, "skipped: " + entry["error"]
+    return entry.get(key), None
+
+
+def fmt(value, unit):
+    if value is None:
+        return "—"
+    if unit == "ms" and value < 1:
+        return f"{value * 1000:.1f} µs"
+    return f"{value:.2f} {unit}" if unit != "MiB" else f"{value:.0f} MiB"
+
+
+def main():
+    runs = load(sys.argv[1:])
+    rows = []
+    notes = []
+
+    def row(what, measured_name, floors, goal_ratio=None, goal_text="", key="ms", unit="ms", limit=None):
+        value, why = figure(find(runs, measured_name), key)
+        if why:
+            notes.append(f"{what}: {why}")
+        floor_texts, ratios = [], []
+        for label, floor_name in floors:
+            fv, fwhy = figure(find(runs, floor_name), key)
+            if fwhy:
+                notes.append(f"{what}, floor {label}: {fwhy}")
+            floor_texts.append(f"{label} {fmt(fv, unit)}")
+            ratios.append(f"{value / fv:.2f}×" if value is not None and fv else "—")
+        verdict = "—"
+        if value is not None:
+            if goal_ratio is not None and floors:
+                fv, _ = figure(find(runs, floors[-1][1]), key)
+                if fv:
+                    verdict = "met" if value <= goal_ratio * fv else "not met"
+            elif limit is not None:
+                verdict = "met" if value <= limit else "not met"
+        rows.append((what, fmt(value, unit), "; ".join(floor_texts) or "—", " / ".join(ratios) or "—",
+                     goal_text, verdict))
+
+    row("endless frame in the window, 1280×720 (walking, jumping)", "BM_WindowEndlessFrame/1280/720",
+        [("SDL GL clear+present", "BM_FloorGlClearPresent/1280/720"),
+         ("500 quads + a full-screen light map", "BM_FloorGlQuadsLight/1280/720")],
+        1.2, "≤ 1.2× the quads+light floor")
+    row("same at 1920×1080", "BM_WindowEndlessFrame/1920/1080",
+        [("SDL GL clear+present", "BM_FloorGlClearPresent/1920/1080"),
+         ("light floor", "BM_FloorGlQuadsLight/1920/1080")],
+        1.2, "≤ 1.2×")
+    row("simulation of an endless frame (headless, no drawing)", "BM_SceneSimulation/Endless", [],
+        goal_text="≤ 0.05 ms with one minion", limit=0.05)
+    row("simulation of a tutorial frame", "BM_SceneSimulation/Tutorial", [], goal_text="—")
+    row("simulation of a main-menu frame", "BM_SceneSimulation/MainMenu", [], goal_text="—")
+    row("64 fighters' simulation (real minions with their bars)", "BM_Fighters/64", [],
+        goal_text="≤ 1 ms, linear in the count", limit=1.0)
+    row("physics step, 64 fighters + 256 sensors", "BM_PhysicsStep",
+        [("raw Box2D, same layout, no sensors", "BM_FloorBox2D")], 1.4, "≤ 1.4×")
+    row("software renderer frame (headless screenshots), 720p endless", "BM_SoftwareEndlessFrame",
+        [("SDL software quads+light", "BM_FloorSoftwareQuadsLight/1280/720")], 1.2, "≤ 1.2×")
+    row("start to the first main-menu frame in the window", "BM_StartUp",
+        [("SDL window + GL renderer + one present", "BM_FloorStartUp")], 1.3, "≤ 1.3×")
+    row("peak memory in the window, 1080p", "BM_PeakMemory", [("bare GL window", "BM_FloorPeakMemory")],
+        1.3, "≤ 1.3×", key="peakMiB", unit="MiB")
+
+    print("| what | measured | floor (same session) | ratio | goal | |")
+    print("|---|---|---|---|---|---|")
+    for r in rows:
+        print("| " + " | ".join(r) + " |")
+
+    # Linear in the count: what each further minion costs, between successive counts.
+    counts = []
+    for n in (1, 2, 4, 8, 16, 32, 64):
+        v, _ = figure(find(runs, f"BM_Fighters/{n}"))
+        if v is not None:
+            counts.append((n, v))
+    if counts:
+        print()
+        print("fighters: " + ", ".join(f"{n}: {fmt(v, 'ms')}" for n, v in counts))
+        steps = [f"{a}→{b}: {fmt((vb - va) / (b - a), 'ms')}" for (a, va), (b, vb) in zip(counts, counts[1:])]
+        if steps:
+            print("each further minion costs: " + ", ".join(steps))
+    if notes:
+        print()
+        for n in notes:
+            print("note: " + n)
+
+
+if __name__ == "__main__":
+    main()
