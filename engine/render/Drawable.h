@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Canvas.h"
+#include "engine/render/Gradient.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ struct DrawList {
     float pixelsPerUnit = 100;  // of the camera being drawn, for choosing curve detail
     // Finds a texture by resource path (set by the renderer; null when it cannot be loaded).
     std::function<const Texture*(const std::string&)> loadTexture;
+    // A dithered gradient texture of that many pixels (set by the renderer; null without one).
+    std::function<const Texture*(const Gradient&, GradientMode, int, int)> gradientTexture;
     void Clear() {
         vertices.clear();
         indices.clear();
@@ -36,8 +39,11 @@ struct DrawList {
                   const std::function<Color(float)>& colorAt);
 };
 
+struct RenderLists;
+
 class Drawable : public Component {
 public:
+    ~Drawable() override;
     std::string sortingLayer = "Default";
     int orderInLayer = 0;
     std::string material = "Sprites/Default";
@@ -60,7 +66,12 @@ public:
     // Fills `out` with this frame's triangles; nothing to draw leaves it empty.
     virtual void Submit(DrawList& out) = 0;
 
+    // The renderer lists enabled drawables; a subclass that overrides these calls them.
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
+    RenderLists* lists_ = nullptr;
     std::shared_ptr<Material> materialOverride_;
     std::map<std::string, float> floats_;
     mutable std::string warnedLayer_, warnedMaterial_;
