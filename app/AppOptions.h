@@ -38,6 +38,9 @@ struct AppOptions {
     bool overlay = false;         // the training overlay from the first frame
     bool bot = false;             // an autoplay fighter plays the player
     float botSkill = 1;           // 0..1
+
+    std::optional<uint64_t> randomInput;  // seed of random presses on every device
+    bool traceMemory = false;             // the trace gains the resident memory
 };
 
 struct ParseResult {
