@@ -8,7 +8,8 @@ very frame.)
 
 Checks:
 - sanitizer reports (AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer) in STDERR;
-- error lines of the game's log (the trace's "logs" with level "error");
+- error lines of the game's log (the trace's "logs" with level "error"), but for events raised in
+  a scene's first frames, before its HUD listens;
 - memory: after the warm-up (the first FRACTION of the frames traced), the resident memory may
   not rise more than MIB above the highest it reached during the warm-up;
 - time scale: outside a pause it may differ from 1 for at most S seconds of real time at a stretch
@@ -50,13 +51,25 @@ def sanitizer_findings(stderr_text):
     return found
 
 
+# A fight raises its HUD's events (the weapon icon, the gauges) before the HUD is up and listening:
+# in its first frames those raises are the game's way, not a fault.
+UNHEARD = re.compile(r"^Can not trigger event: .*because it does not exist\.$")
+START_FRAMES = 60
+
+
 def log_findings(trace):
     found = []
     seen = set()
+    scene, scene_start = None, 0
     for line in trace:
+        if line.get("scene") != scene:
+            scene, scene_start = line.get("scene"), line.get("frame", 0)
+        starting = line.get("frame", 0) - scene_start <= START_FRAMES
         for log in line.get("logs") or []:
             if log.get("level") == "error":
                 text = log.get("text", "")
+                if starting and UNHEARD.match(text):
+                    continue
                 if text in seen:
                     continue
                 seen.add(text)
