@@ -10,14 +10,16 @@ Checks:
 - sanitizer reports (AddressSanitizer, LeakSanitizer, UndefinedBehaviorSanitizer) in STDERR;
 - error lines of the game's log (the trace's "logs" with level "error"), but for events raised in
   a scene's first frames, before its HUD listens;
-- memory: after the warm-up (the first FRACTION of the frames traced), the resident memory may
-  not rise more than MIB above the highest it reached during the warm-up;
+- memory: after the warm-up (the first FRACTION of the frames traced), the resident memory at the
+  end (the median of the last quarter of the samples) may not be more than MIB above the memory
+  settled after the warm-up (the median of the first quarter after it);
 - time scale: outside a pause it may differ from 1 for at most S seconds of real time at a stretch
   (longer than any hit-stop or slow motion holds it).
 """
 import argparse
 import json
 import re
+import statistics
 import sys
 
 SANITIZER = re.compile(
@@ -26,7 +28,7 @@ SANITIZER = re.compile(
 
 def read_trace(path):
     lines = []
-    with open(path, encoding="utf-8") as f:
+    with open(path, encoding="utf-8", errors="replace") as f:
         for number, text in enumerate(f, 1):
             text = text.strip()
             if not text:
@@ -78,19 +80,22 @@ def log_findings(trace):
 
 
 def memory_findings(trace, warmup, growth_mib):
+    """The settled memory (the median of the quarter after the warm-up) against the memory at the end
+    (the median of the last quarter): medians, so that the peaks of loading a scene do not count."""
     samples = [(l["frame"], l["rssKiB"]) for l in trace if isinstance(l.get("rssKiB"), int)]
-    if len(samples) < 4:
-        return [], None, None
+    if len(samples) < 8:
+        return [], max((k for _, k in samples), default=None), None
     peak = max(kib for _, kib in samples)
-    cut = max(1, int(len(samples) * warmup))
-    warm_peak = max(kib for _, kib in samples[:cut])
-    limit = warm_peak + growth_mib * 1024
-    for frame, kib in samples[cut:]:
-        if kib > limit:
-            return [f"by frame {frame}: memory grew to {kib / 1024:.1f} MiB, more than {growth_mib} MiB "
-                    f"above the {warm_peak / 1024:.1f} MiB reached in the warm-up (frames up to "
-                    f"{samples[cut - 1][0]})"], peak, warm_peak
-    return [], peak, warm_peak
+    rest = samples[max(1, int(len(samples) * warmup)):]
+    quarter = max(1, len(rest) // 4)
+    settled = statistics.median(k for _, k in rest[:quarter])
+    end = statistics.median(k for _, k in rest[-quarter:])
+    if end > settled + growth_mib * 1024:
+        first = next(f for f, k in rest[-quarter:] if k > settled + growth_mib * 1024)
+        return [f"by frame {first}: memory keeps growing: {end / 1024:.1f} MiB at the end (median of the "
+                f"last {quarter} samples) against {settled / 1024:.1f} MiB after the warm-up, more than "
+                f"{growth_mib:g} MiB more"], peak, settled
+    return [], peak, settled
 
 
 def time_scale_findings(trace, stuck_seconds):
@@ -118,7 +123,7 @@ def main():
     ap.add_argument("trace")
     ap.add_argument("stderr")
     ap.add_argument("--warmup", type=float, default=0.25)
-    ap.add_argument("--rss-growth-mib", type=float, default=48)
+    ap.add_argument("--rss-growth-mib", type=float, default=32)
     ap.add_argument("--stuck-seconds", type=float, default=5)
     args = ap.parse_args()
 
@@ -138,7 +143,7 @@ def main():
         print(f"soak: FINDING {f}")
     last = trace[-1] if trace else {}
     scenes = sorted({l.get("scene") for l in trace if l.get("scene")})
-    print(f"soak-figures: traced={last.get('frame', 0)} peakRssKiB={peak or 0} warmupRssKiB={warm or 0} "
+    print(f"soak-figures: traced={last.get('frame', 0)} peakRssKiB={peak or 0} settledRssKiB={int(warm or 0)} "
           f"scenes={','.join(scenes)}")
     return 1 if findings else 0
 
