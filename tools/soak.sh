@@ -61,7 +61,10 @@ run_one() {
   code=$?
   t1=$(date +%s)
   got="$(sed -n 's/^summary: frames=\([0-9]*\).*/\1/p' "$out/run$i.out" | tail -1)"
-  check="$(python3 -B "$root/tools/automation/soak_check.py" "$out/run$i.jsonl" "$out/run$i.err")"
+  # A run that died leaves its trace under the temporary name it was being written to.
+  local trace="$out/run$i.jsonl"
+  [ -f "$trace" ] || trace="$(ls "$out/run$i.jsonl.partial-"* 2>/dev/null | head -1)"
+  check="$(python3 -B "$root/tools/automation/soak_check.py" "${trace:-$out/run$i.jsonl}" "$out/run$i.err")"
   check_code=$?
   figures="$(grep '^soak-figures:' <<<"$check")"
   traced="$(sed -n 's/.*traced=\([0-9]*\).*/\1/p' <<<"$figures")"
@@ -78,7 +81,7 @@ run_one() {
     # A run the presses ended early (the menu's quit) hands its frames on to the next.
     [ -n "$got" ] && [ "$got" -lt "$want" ] && echo "  soak: note: the run quit at frame $got"
   } >"$out/run$i.report"
-  echo "failed=$failed got=${got:-0} code=$code peak=$(sed -n 's/.*peakRssKiB=\([0-9]*\).*/\1/p' <<<"$figures")" \
+  echo "failed=$failed got=${got:-${traced:-0}} code=$code peak=$(sed -n 's/.*peakRssKiB=\([0-9]*\).*/\1/p' <<<"$figures")" \
     >"$out/run$i.result"
 }
 
@@ -106,7 +109,7 @@ while [ "$done_frames" -lt "$frames" ] && [ "$i" -lt $(( runs * 3 )) ] && [ "$fa
     done_frames=$(( done_frames + got ))
     [ "${peak:-0}" -gt "$peak_all" ] && peak_all="$peak"
     [ "$failed" -ne 0 ] && soak_failed=1
-    [ "$code" -ne 0 ] && [ "$got" -eq 0 ] && soak_failed=1
+    [ "$code" -ne 0 ] && soak_failed=1
   done
   failed="${soak_failed:-0}"
 done
