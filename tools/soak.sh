@@ -10,6 +10,8 @@
 # SHAQI_SOAK_OUT: where traces and error outputs are kept (default: a temporary folder, removed
 # when nothing was found).
 set -uo pipefail
+# All in one function, read whole before it runs: the script may be edited while a long soak runs.
+main() {
 root="$(cd "$(dirname "$0")/.." && pwd)"
 frames="${1:-}"
 if ! [[ "$frames" =~ ^[0-9]+$ ]] || [ "$frames" -lt 1 ]; then
@@ -120,3 +122,5 @@ if [ "$failed" -ne 0 ]; then
 fi
 [ -z "$keep" ] && rm -rf "$out"
 echo "soak: passed"
+}
+main "$@"
