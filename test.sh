@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the formatting, then builds with g++ (dev preset) and clang (clang preset), sanitizers on
 # in both, and runs every test with each; failures print their output. Arguments go to ctest.
+# After the dev preset's tests, a short soak (SHAQI_SOAK_FRAMES, default 20000; 0 leaves it out).
 # Then builds the browser build and plays it in headless Chromium (SHAQI_WEB_TEST=0 leaves that out).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,6 +21,10 @@ for preset in dev clang; do
   cmake --preset "$preset" >/dev/null  # also brings an older build tree up to the preset's settings
   cmake --build --preset "$preset"
   ctest --preset "$preset" -j"$(nproc)" "$@"
+  # A short soak of the bot and random presses over every scene (tools/soak.sh prints its seed).
+  if [ "$preset" = dev ] && [ "${SHAQI_SOAK_FRAMES:-20000}" != "0" ]; then
+    tools/soak.sh "${SHAQI_SOAK_FRAMES:-20000}" "${SHAQI_SOAK_SEED:-1}"
+  fi
 done
 
 if [ "${SHAQI_WEB_TEST:-1}" != "0" ]; then

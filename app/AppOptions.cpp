@@ -96,6 +96,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
                  "Run the window's frames back to back instead of pacing them to the target frame rate");
     cli.add_option("--perf", o.perf,
                    "Write each frame's timings (simulation by system, drawing, present) to FILE as CSV");
+    auto* randomOpt = cli.add_option("--random-input", "Seeded random presses on every device (SEED)");
+    cli.add_flag("--trace-memory", o.traceMemory, "The trace gains rssKiB, the resident memory");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to FILE");
     std::vector<std::string> shotsAt;
     cli.add_option("--screenshot-at", shotsAt,
@@ -143,6 +145,20 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
                     "--seed", "expects a whole number from 0 to 18446744073709551615, got '" + s + "'");
             o.seed = seed;
         }
+        if (*randomOpt) {
+            std::string s = randomOpt->as<std::string>();
+            uint64_t seed = 0;
+            auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), seed);
+            if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+                throw CLI::ValidationError(
+                    "--random-input",
+                    "expects a whole number from 0 to 18446744073709551615, got '" + s + "'");
+            if (!o.input.empty() || !o.replay.empty())
+                throw CLI::ValidationError("--random-input", "cannot go with --input or --replay");
+            o.randomInput = seed;
+        }
+        if (o.traceMemory && o.trace.empty())
+            throw CLI::ValidationError("--trace-memory", "needs --trace FILE");
     } catch (const CLI::CallForHelp&) {
         r.kind = ParseResult::Kind::Exit;
         r.out = cli.help();

@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <array>
+#include <fstream>
+
+#include "app/RandomInput.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
@@ -25,6 +28,15 @@ const char* PhaseName(engine::TouchPhase p) {
 
 void Note(engine::ScriptEvent e) {
     if (auto* r = engine::Recorder::Active()) r->Note(std::move(e));
+}
+
+// The resident memory of this process, null where /proc cannot tell it.
+nlohmann::json ResidentKiB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6));
+    return nullptr;
 }
 
 }  // namespace
@@ -177,6 +189,10 @@ bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint
     if (script_)
         engine.Install(engine::SystemSlot::ScriptDriver,
                        std::make_unique<Driver>(std::make_unique<engine::ScriptPlayer>(*script_, *sink_)));
+    if (options_->randomInput)
+        engine.Install(
+            engine::SystemSlot::ScriptDriver,
+            std::make_unique<RandomInput>(*options_->randomInput, *sink_, options_->width, options_->height));
     if (!options_->record.empty()) {
         recorder_ = engine.Install(
             engine::SystemSlot::Recorder,
@@ -274,6 +290,7 @@ bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint
             error = trace_->Error();
             return false;
         }
+        if (options_->traceMemory) engine::Trace::AddSection("rssKiB", ResidentKiB, false);
         engine::TraceWriter* writer = trace_;
         engine.AddEndOfFrameHook([writer] { writer->WriteFrame(); });
     }

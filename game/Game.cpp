@@ -8,6 +8,7 @@
 #include "game/Scripts/Manager/EnemySpawnManager.h"
 #include "game/Scripts/Manager/GameManager.h"
 #include "game/Scripts/Manager/SettingManager.h"
+#include "game/Scripts/Manager/TimeScaleMixer.h"
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Minion/Minion.h"
 #include "game/Scripts/Player/MobileInputBtn.h"
@@ -114,6 +115,18 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
                               {"bgmValue", SettingManager::bgmValue},
                               {"haveBeenTaught", SettingManager::haveBeenTaught}};
     });
+    // What holds the time scale (so that a long run can tell a pause from a slow motion left running).
+    // Unhashed: it only explains timeScale, and the summary hashes of existing runs stay as they were.
+    engine::Trace::AddSection(
+        "timeSources",
+        []() -> nlohmann::json {
+            if (!TimeScaleMixer::Exists()) return {{"paused", false}, {"running", nlohmann::json::array()}};
+            auto& mixer = TimeScaleMixer::Instance();
+            nlohmann::json running = nlohmann::json::array();
+            for (auto& [name, value] : mixer.Running()) running.push_back({{"name", name}, {"value", value}});
+            return {{"paused", mixer.Paused()}, {"running", std::move(running)}};
+        },
+        false);
     return true;
 }
 

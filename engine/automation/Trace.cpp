@@ -9,6 +9,7 @@ struct Section {
     int id;
     std::string name;
     std::function<nlohmann::json()> producer;
+    bool hashed = true;
 };
 struct TraceState {
     std::vector<Section> sections;
@@ -33,9 +34,9 @@ uint64_t Fnv(uint64_t h, const void* data, size_t n) {
 }
 }  // namespace
 
-int Trace::AddSection(const std::string& name, std::function<Json()> producer) {
+int Trace::AddSection(const std::string& name, std::function<Json()> producer, bool hashed) {
     auto& s = S();
-    s.sections.push_back({s.nextId, name, std::move(producer)});
+    s.sections.push_back({s.nextId, name, std::move(producer), hashed});
     return s.nextId++;
 }
 
@@ -114,6 +115,7 @@ uint64_t Trace::StateHash(Engine& e) {
         h = Fnv(h, bytes.data(), bytes.size());
     }
     for (auto& sec : S().sections) {
+        if (!sec.hashed) continue;
         std::string text = sec.producer().dump();
         h = Fnv(h, sec.name.data(), sec.name.size());
         h = Fnv(h, text.data(), text.size());

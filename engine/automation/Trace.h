@@ -19,8 +19,9 @@ class Trace {
 public:
     using Json = nlohmann::json;
     // Sections belong to the current engine and keep their registration order in every line.
-    // Returns an id for RemoveSection.
-    static int AddSection(const std::string& name, std::function<Json()> producer);
+    // Returns an id for RemoveSection. An unhashed section (readings of the machine, such as memory)
+    // is written in the lines but left out of StateHash, which must stay the same from run to run.
+    static int AddSection(const std::string& name, std::function<Json()> producer, bool hashed = true);
     static void RemoveSection(int id);
     // Raised game events, collected for the frame being traced (payload may be null).
     static void NoteEvent(const std::string& name, Json payload);

@@ -172,6 +172,11 @@ void Player::OnStart() {
     // gets its touch controls; after a scene change the loader's show finds them up.
     if (GameManager::Exists() && GameManager::Instance().isMobile)
         UIManager::Instance().ShowPanel<BasePanel>("OperatePanel", UILayer::Middle);
+    // So does the arena's level plate, which would otherwise miss every level the spawner raises;
+    // a scene change shows it itself when its fade clears.
+    if (engine::Engine::Get().Scenes().ActiveName() == "EndlessModeScene" &&
+        !UIManager::Instance().GetPanel<BasePanel>("FadePanel"))
+        UIManager::Instance().ShowPanel<BasePanel>("EndlessPanel", UILayer::Middle);
     SwitchPlayerStateMachine(PlayerState::IdleState);
     speed = moveSpeed;
     if (auto* cam = CameraController::Instance()) cam->AddLookTarget(&GetNode());
