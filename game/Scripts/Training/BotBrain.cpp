@@ -274,11 +274,15 @@ BotControls BotBrain::Think(const BotSituation& s) {
         fullGuard_ = false;
         c.parry = false;
     }
-    // A held button raises no guard once the state has left it (after a dodge or a broken
-    // guard): let go for a frame, so the next frame presses again.
-    bool guardable =
-        s.self.state != "ParryState" && s.self.state != "HurtState" && s.self.state != "DodgeState";
-    if (c.parry && parryHeld_ && guardable) c.parry = false;
+    // A held button raises no guard once the player stands again after a dodge or a broken
+    // guard: let go for a frame, so the next frame presses again. A counter is left to play.
+    bool standing = s.self.state == "IdleState" || s.self.state == "MoveState";
+    if (c.parry && parryHeld_ && standing) c.parry = false;
+    // Nor is a guard raised over its own counter: the slide plays out.
+    const AnimationSO* own = s.self.record.get();
+    bool countering =
+        own && own->animationType == AnimationType::Attack && own->atkType == AttackType::Shadow;
+    if (c.parry && !parryHeld_ && countering) c.parry = false;
     parryHeld_ = c.parry;
     return c;
 }
