@@ -132,8 +132,6 @@ BotControls BotBrain::Defend(const BotSituation& s, bool& busy) {
             threatTime_ = -1;
         }
     }
-    if (plan_.holdGuard && s.foe && s.foe->Alive() && s.foe->Attacking())
-        guardUntil_ = std::max(guardUntil_, s.time + 0.3f);
     if (s.time < guardUntil_) {
         c.parry = true;
         busy = true;
@@ -141,6 +139,44 @@ BotControls BotBrain::Defend(const BotSituation& s, bool& busy) {
         if (plan_.guardedStep && s.foe) c.moveX = Sign(s.foe->position.x - s.self.position.x) * 0.6f;
     }
     return c;
+}
+
+bool BotBrain::FullGuard(const BotSituation& s, BotControls& c) {
+    bool foeAttacking = s.foe && s.foe->Alive() && s.foe->Attacking();
+    if (!foeAttacking) comboOpener_ = nullptr;
+    if (foeAttacking && !foeWasAttacking_) comboOpener_ = s.foe->record.get();
+    foeWasAttacking_ = foeAttacking;
+    bool answering = s.self.record && s.self.record->overrideAnimTag == OverrideAnimTag::ParrySuccess;
+    if (fullGuard_) {
+        if (answering && !wasAnswering_) ++parries_;
+        wasAnswering_ = answering;
+        // Four blows parried, or the guard broke (a new one must be raised): let go.
+        if (s.self.state != "ParryState" || parries_ >= 4) {
+            fullGuard_ = false;
+            return true;
+        }
+        c.parry = true;
+        return true;
+    }
+    // Every blow of the guard costs ShaQi and holding it drains more: start only with the gauge
+    // nearly full, taking the other weapon when its gauge is the fuller one.
+    float share = s.self.maxShaQi > 0 ? s.self.shaQi / s.self.maxShaQi : 0;
+    bool calm = s.self.state == "IdleState" || s.self.state == "MoveState";
+    if (share < 0.9f && s.otherWeaponShaQi >= 0.9f && s.weaponInHand && calm && !foeAttacking) {
+        c.switchWeapon = true;
+        return true;
+    }
+    if (share < 0.9f || !foeAttacking || s.foe->record.get() != comboOpener_) return false;
+    const FighterView& f = *s.foe;
+    const MoveWindow* pre = NextWindow(f.windows, MoveWindow::PreAttack, f.recordTime);
+    if (!pre || pre->start < f.recordTime) return false;  // too late for this combo
+    if (f.recordTime >= ReactionTime() && pre->start - f.recordTime <= kParryLead) {
+        fullGuard_ = true;
+        parries_ = 0;
+        wasAnswering_ = false;
+        c.parry = true;
+    }
+    return true;  // waiting for the combo's first blow, standing
 }
 
 BotControls BotBrain::Attack(const BotSituation& s) {
@@ -230,10 +266,37 @@ BotControls BotBrain::Attack(const BotSituation& s) {
 }
 
 BotControls BotBrain::Think(const BotSituation& s) {
+    BotControls c = Decide(s);
+    // A guard taken over from before the lesson began lost its first sign; raise it anew.
+    if (s.lesson != lesson_) {
+        lesson_ = s.lesson;
+        guardUntil_ = -1;
+        fullGuard_ = false;
+        c.parry = false;
+    }
+    // A held button raises no guard once the player stands again after a dodge or a broken
+    // guard: let go for a frame, so the next frame presses again. A counter is left to play.
+    bool standing = s.self.state == "IdleState" || s.self.state == "MoveState";
+    if (c.parry && parryHeld_ && standing) c.parry = false;
+    // Nor is a guard raised over its own counter: the slide plays out.
+    const AnimationSO* own = s.self.record.get();
+    bool countering =
+        own && own->animationType == AnimationType::Attack && own->atkType == AttackType::Shadow;
+    if (c.parry && !parryHeld_ && countering) c.parry = false;
+    parryHeld_ = c.parry;
+    return c;
+}
+
+BotControls BotBrain::Decide(const BotSituation& s) {
     if (!s.self.Alive() || s.self.state == "DieState") return {};
     plan_ = PlanFor(s.lesson);
     bool busy = false;
-    BotControls c = Defend(s, busy);
+    BotControls c;
+    if (plan_.holdGuard) {
+        if (FullGuard(s, c)) return c;
+        plan_.dodgeAll = true;  // not the moment for the long guard: keep the gauge
+    }
+    c = Defend(s, busy);
     if (busy) return c;
     answer_ = Answer::None;
     bool foeAttacking = s.foe && s.foe->Alive() && s.foe->Attacking() &&

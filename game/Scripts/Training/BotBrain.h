@@ -76,7 +76,11 @@ public:
     static Plan PlanFor(const std::string& lesson);
 
 private:
+    BotControls Decide(const BotSituation& s);
     BotControls Defend(const BotSituation& s, bool& busy);
+    // One guard held through a whole combo and into the next: raised as a combo begins, with a
+    // gauge full enough for every blow, let go once four blows have been parried or it broke.
+    bool FullGuard(const BotSituation& s, BotControls& c);
     BotControls Attack(const BotSituation& s);
     Plan plan_;
     float Uniform() { return std::uniform_real_distribution<float>(0, 1)(rng_); }
@@ -97,6 +101,13 @@ private:
     int chainLength_ = 0;
     int attacksSinceSwitch_ = 0;
     float lastX_ = 0, stuck_ = 0;  // how long a walk has made no headway
+    std::string lesson_;           // the lesson card last read
+    bool parryHeld_ = false;       // the guard button was held last frame
+    bool foeWasAttacking_ = false;
+    const AnimationSO* comboOpener_ = nullptr;  // the foe's first attack of the combo it plays
+    bool fullGuard_ = false;                    // a guard is held through the combo
+    bool wasAnswering_ = false;
+    int parries_ = 0;  // blows answered under the guard held now
 };
 
 }  // namespace game

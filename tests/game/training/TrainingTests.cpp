@@ -69,16 +69,18 @@ std::shared_ptr<AnimationSO> FoeAttack(AttackType type) {
     return so;
 }
 
+// The headless game over the test assets, with a silent audio device.
+void InstallGame(GameTestEngine& engine, game::GameOptions go) {
+    go.assetsDir = SHAQI_TEST_ASSETS;
+    go.headless = true;
+    ASSERT_TRUE(game::Install(engine, go));
+    engine::Audio::SetResourceRoot(SHAQI_TEST_ASSETS);
+    engine.Install(engine::SystemSlot::Audio, engine::AudioSystem::Create(true));
+}
+
 class Training : public testing::Test {
 protected:
-    void SetUp() override {
-        game::GameOptions go;
-        go.assetsDir = SHAQI_TEST_ASSETS;
-        go.headless = true;
-        ASSERT_TRUE(game::Install(engine, go));
-        engine::Audio::SetResourceRoot(SHAQI_TEST_ASSETS);
-        engine.Install(engine::SystemSlot::Audio, engine::AudioSystem::Create(true));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(InstallGame(engine, {})); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
@@ -266,94 +268,89 @@ TEST_F(Training, AttractModeStartsOnAnIdleMenuAndEndsOnInput) {
 
 namespace {
 
-// The bot plays the endless mode as `shaqi --headless --bot --scene EndlessModeScene --seconds 600`
-// does: at two seeds and at both frame rates it beats at least five minions within ten minutes.
-struct EndlessCase {
+// A bot run as `shaqi --headless --bot --seed N --dt D` makes it.
+struct BotCase {
     uint64_t seed;
     float dt;
 };
 
 // What the test lists print for a case (the default dumps its bytes, padding included).
-void PrintTo(const EndlessCase& c, std::ostream* os) {
+void PrintTo(const BotCase& c, std::ostream* os) {
     *os << "seed " << c.seed << ", dt " << c.dt;
 }
 
-class EndlessBot : public testing::TestWithParam<EndlessCase> {};
-
 // Names that stay the same from run to run (the default prints the case's bytes, padding included).
-std::string CaseName(const testing::TestParamInfo<EndlessCase>& info) {
+std::string CaseName(const testing::TestParamInfo<BotCase>& info) {
     return "Seed" + std::to_string(info.param.seed) + "At" + std::to_string(int(1 / info.param.dt + 0.5f)) +
            "Hz";
 }
 
-TEST_P(EndlessBot, ReachesLevelFiveWithinTenMinutes) {
-    const EndlessCase c = GetParam();
+// The game with the bot at the controls, its first scene `scene` loaded.
+class BotRun : public testing::TestWithParam<BotCase> {
+protected:
+    void Start(const char* scene) {
+        game::GameOptions go;
+        go.bot = true;
+        go.seed = GetParam().seed;
+        engine::Random::Seed(go.seed);
+        ASSERT_NO_FATAL_FAILURE(InstallGame(engine, go));
+        ASSERT_TRUE(engine.Scenes().Load(scene));
+    }
+    // Frames at the case's frame time while `go` holds and less than `limit` seconds have passed.
+    template <class F>
+    void RunWhile(F go, float limit) {
+        while (go() && engine.time.unscaledTime < limit) engine.RunFrame(GetParam().dt);
+    }
+
     GameTestEngine engine;
-    game::GameOptions go;
-    go.assetsDir = SHAQI_TEST_ASSETS;
-    go.headless = true;
-    go.bot = true;
-    go.seed = c.seed;
-    engine::Random::Seed(c.seed);
-    ASSERT_TRUE(game::Install(engine, go));
-    engine::Audio::SetResourceRoot(SHAQI_TEST_ASSETS);
-    engine.Install(engine::SystemSlot::Audio, engine::AudioSystem::Create(true));
-    ASSERT_TRUE(engine.Scenes().Load("EndlessModeScene"));
+};
+
+// The bot plays the endless mode as `shaqi --headless --bot --scene EndlessModeScene --seconds 600`
+// does: at two seeds and at both frame rates it beats at least five minions within ten minutes.
+class EndlessBot : public BotRun {};
+
+TEST_P(EndlessBot, ReachesLevelFiveWithinTenMinutes) {
+    ASSERT_NO_FATAL_FAILURE(Start("EndlessModeScene"));
     auto level = [] {
         EnemySpawnManager* spawner = EnemySpawnManager::Instance();
         return spawner ? spawner->level : 0;
     };
-    while (level() < 5 && engine.time.unscaledTime < 600 &&
-           engine.Scenes().ActiveName() == "EndlessModeScene")
-        engine.RunFrame(c.dt);
+    RunWhile([&] { return level() < 5 && engine.Scenes().ActiveName() == "EndlessModeScene"; }, 600);
     EXPECT_GE(level(), 5) << "after " << engine.time.unscaledTime << " s in " << engine.Scenes().ActiveName();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, EndlessBot,
-                         testing::Values(EndlessCase{1, 1.0f / 120}, EndlessCase{2, 1.0f / 120}), CaseName);
+INSTANTIATE_TEST_SUITE_P(Seeds, EndlessBot, testing::Values(BotCase{1, 1.0f / 120}, BotCase{2, 1.0f / 120}),
+                         CaseName);
 // 60 frames per second: clips whose length is a whole number of frame steps must still end.
 INSTANTIATE_TEST_SUITE_P(SixtyFps, EndlessBot,
-                         testing::Values(EndlessCase{1, 0.0166667f}, EndlessCase{2, 0.0166667f}), CaseName);
-
-}  // namespace
-
-namespace {
+                         testing::Values(BotCase{1, 0.0166667f}, BotCase{2, 0.0166667f}), CaseName);
 
 // The bot walks the tutorial as `shaqi --headless --bot --scene TeachModeScene` does: every lesson's
-// missions in order, the final fight, and back to the main menu, at two seeds and both frame rates.
-class TeachBot : public testing::TestWithParam<EndlessCase> {};
+// missions in order, the final fight, and back to the main menu.
+class TeachBot : public BotRun {};
 
 TEST_P(TeachBot, FinishesEveryLessonAndReturnsToTheMenu) {
-    const EndlessCase c = GetParam();
     SettingManager::haveBeenTaught = false;
-    GameTestEngine engine;
-    game::GameOptions go;
-    go.assetsDir = SHAQI_TEST_ASSETS;
-    go.headless = true;
-    go.bot = true;
-    go.seed = c.seed;
-    engine::Random::Seed(c.seed);
-    ASSERT_TRUE(game::Install(engine, go));
-    engine::Audio::SetResourceRoot(SHAQI_TEST_ASSETS);
-    engine.Install(engine::SystemSlot::Audio, engine::AudioSystem::Create(true));
-    ASSERT_TRUE(engine.Scenes().Load("TeachModeScene"));
+    ASSERT_NO_FATAL_FAILURE(Start("TeachModeScene"));
     std::string lesson;
-    while (engine.Scenes().ActiveName() == "TeachModeScene" && engine.time.unscaledTime < 900) {
-        engine.RunFrame(c.dt);
-        if (TeachStageManager* teach = TeachStageManager::Instance())
-            lesson = TeachStageManager::StageName(teach->currentTeachStage);
-    }
-    while (engine.Scenes().ActiveName() != "MainMenuScene" && engine.time.unscaledTime < 905)
-        engine.RunFrame(c.dt);
+    RunWhile(
+        [&] {
+            if (TeachStageManager* teach = TeachStageManager::Instance())
+                lesson = TeachStageManager::StageName(teach->currentTeachStage);
+            return engine.Scenes().ActiveName() == "TeachModeScene";
+        },
+        900);
+    RunWhile([&] { return engine.Scenes().ActiveName() != "MainMenuScene"; }, 905);
     EXPECT_TRUE(SettingManager::haveBeenTaught) << "stuck in " << lesson;
     EXPECT_EQ(engine.Scenes().ActiveName(), "MainMenuScene") << "last lesson " << lesson;
 }
 
-// The bot finishes the first four lessons; the full guard through a combo is not yet held (the
-// guard breaks), so this waits for the rest of the lesson plans.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Seeds, TeachBot,
-                         testing::Values(EndlessCase{1, 1.0f / 120}, EndlessCase{2, 1.0f / 120},
-                                         EndlessCase{1, 0.0166667f}, EndlessCase{2, 0.0166667f}),
+// Two seeds at 120 and 60 frames per second, and the same game at 30 and 240: window edges and
+// marks that a frame must land near, clip ends and the counters of the lessons all hold at each.
+INSTANTIATE_TEST_SUITE_P(Seeds, TeachBot,
+                         testing::Values(BotCase{1, 1.0f / 120}, BotCase{2, 1.0f / 120},
+                                         BotCase{1, 0.0166667f}, BotCase{2, 0.0166667f},
+                                         BotCase{1, 0.0333333f}, BotCase{1, 0.0041667f}),
                          CaseName);
 
 }  // namespace
