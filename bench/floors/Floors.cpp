@@ -265,7 +265,7 @@ void BM_FloorPeakMemory(benchmark::State& state) {
     double peak = 0;
     for (auto _ : state) {
         bench::SpawnResult r =
-            bench::Spawn({bench::Beside("shaqi_floor_window"), "--size", "1920x1080", "--frames", "300"});
+            bench::Spawn({bench::Beside("shaqi_floor_window"), "--size", "1920x1080", "--frames", "120"});
         if (r.exitCode != 0) {
             state.SkipWithError(("shaqi_floor_window failed: " + r.output).c_str());
             return;
