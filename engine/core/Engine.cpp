@@ -79,6 +79,7 @@ void Engine::Register(Component* c) {
 }
 
 void Engine::Unregister(Component* c) {
+    if (c->enableCalled_) enabled_.Removed(c);
     if (c->registryIndex_ < registry_.size() && registry_[c->registryIndex_] == c) {
         registry_[c->registryIndex_] = nullptr;
         ++registryHoles_;
@@ -109,6 +110,7 @@ void Engine::ActivateComponent(Component* c) {
 void Engine::EnableComponent(Component* c) {
     if (c->enableCalled_ || !c->IsAlive()) return;
     c->enableCalled_ = true;
+    enabled_.Added(c);
     c->OnEnable();
     if (!c->started_ && !c->startQueued_) {
         c->startQueued_ = true;
@@ -119,6 +121,7 @@ void Engine::EnableComponent(Component* c) {
 void Engine::DisableComponent(Component* c) {
     if (!c->enableCalled_) return;
     c->enableCalled_ = false;
+    enabled_.Removed(c);
     c->OnDisable();
 }
 

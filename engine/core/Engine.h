@@ -9,6 +9,7 @@
 
 #include "engine/core/Callback.h"
 #include "engine/core/Component.h"
+#include "engine/core/EnabledComponents.h"
 #include "engine/core/FrameProfile.h"
 #include "engine/core/Node.h"
 #include "engine/core/RoutineScheduler.h"
@@ -147,6 +148,19 @@ public:
         return out;
     }
 
+    // The enabled components of type T (or derived from it) in creation order, kept as components
+    // are enabled and disabled; for per-frame lookups. Do not enable or disable components while
+    // iterating (copy the view first).
+    template <class T>
+    EnabledComponents::View<T> Enabled() {
+        return enabled_.Of<T>(registry_);
+    }
+
+    // Rises whenever a node changes parent or layer, so that what is cached per node (the body a
+    // shape belongs to, the shapes of a layer) knows when to look again.
+    uint64_t HierarchyVersion() const { return hierarchyVersion_; }
+    void TouchHierarchy() { ++hierarchyVersion_; }
+
     // Frees what was marked for destruction (step 9); also usable between frames.
     void FlushDestroyed();
     size_t ComponentCount() const;
@@ -186,6 +200,7 @@ private:
     };
     std::vector<SystemEntry> systems_;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> state_;
+    EnabledComponents enabled_;  // before scenes_: their components leave it as they go
     SceneManager scenes_;
     RoutineScheduler routines_;
     std::vector<Component*> registry_;
@@ -196,6 +211,7 @@ private:
     std::vector<Callback<void()>> quitListeners_;
     std::vector<std::function<void()>> endHooks_;
     double accumulator_ = 0;
+    uint64_t hierarchyVersion_ = 0;
     FrameProfile* profile_ = nullptr;
     FrameLaps laps_;
     int constructionDepth_ = 0;

@@ -25,7 +25,9 @@ void Node::SetLayer(int layer) {
         Log::Warning("Node '{}': layer {} is outside 0..31", name_, layer);
         return;
     }
+    if (layer_ == layer) return;
     layer_ = layer;
+    if (Engine* e = Engine::Current()) e->TouchHierarchy();
 }
 
 void Node::Touch() {
@@ -148,6 +150,7 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     Scene* targetScene = parent ? parent->scene_ : scene_;
     auto owned = DetachFromOwner();
     if (!owned) return;
+    if (Engine* e = Engine::Current()) e->TouchHierarchy();
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(std::move(owned));

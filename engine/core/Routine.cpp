@@ -1,5 +1,7 @@
 #include "engine/core/Routine.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
@@ -73,37 +75,50 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     entry->handle = routine.Release();
     Entry* e = entry.get();
     entries_.push_back(std::move(entry));
+    ++live_;
+    ++liveByOwner_[owner];
     e->running = true;
     e->handle.resume();
     e->running = false;
-    if (e->handle.done()) e->stopped = true;
+    if (e->handle.done()) MarkStopped(*e);
     return {e->id};
 }
 
+void RoutineScheduler::MarkStopped(Entry& e) {
+    if (e.stopped) return;
+    e.stopped = true;
+    --live_;
+    auto it = liveByOwner_.find(e.owner);
+    if (it != liveByOwner_.end() && --it->second == 0) liveByOwner_.erase(it);
+}
+
+RoutineScheduler::Entry* RoutineScheduler::FindEntry(uint64_t id) const {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                               [](const std::unique_ptr<Entry>& e, uint64_t v) { return e->id < v; });
+    return it != entries_.end() && (*it)->id == id ? it->get() : nullptr;
+}
+
 void RoutineScheduler::Stop(RoutineHandle handle) {
-    for (auto& e : entries_)
-        if (e->id == handle.id) e->stopped = true;
+    if (Entry* e = FindEntry(handle.id)) MarkStopped(*e);
 }
 
 void RoutineScheduler::StopAllOf(const Component* owner) {
+    if (liveByOwner_.find(owner) == liveByOwner_.end()) return;
     for (auto& e : entries_)
-        if (e->owner == owner) e->stopped = true;
+        if (e->owner == owner) MarkStopped(*e);
 }
 
 void RoutineScheduler::StopAll() {
-    for (auto& e : entries_) e->stopped = true;
+    for (auto& e : entries_) MarkStopped(*e);
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    for (auto& e : entries_)
-        if (e->id == handle.id) return !e->stopped;
-    return false;
+    const Entry* e = FindEntry(handle.id);
+    return e && !e->stopped;
 }
 
 size_t RoutineScheduler::Count() const {
-    size_t n = 0;
-    for (auto& e : entries_) n += e->stopped ? 0 : 1;
-    return n;
+    return live_;
 }
 
 bool RoutineScheduler::Ready(Routine::promise_type& p) const {
@@ -139,7 +154,7 @@ void RoutineScheduler::Drive(Entry& e) {
     // Unwind: a finished child hands control back to its parent in the same frame.
     while (h.done() && !e.stopped) {
         if (h == e.handle) {
-            e.stopped = true;
+            MarkStopped(e);
             break;
         }
         Routine::Handle parent = e.handle;
@@ -164,16 +179,22 @@ void RoutineScheduler::Resume() {
 }
 
 void RoutineScheduler::Collect() {
-    for (size_t i = 0; i < entries_.size();) {
+    if (live_ == entries_.size()) return;
+    // One pass that keeps the order; the frames are freed after, as their locals' destructors may
+    // reach back into the scheduler.
+    std::vector<Routine::Handle> finished;
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = *entries_[i];
         if (e.stopped && !e.running) {
-            Routine::Handle h = e.handle;
-            entries_.erase(entries_.begin() + static_cast<long>(i));
-            if (h) h.destroy();
-        } else {
-            ++i;
+            if (e.handle) finished.push_back(e.handle);
+            continue;
         }
+        if (kept != i) entries_[kept] = std::move(entries_[i]);
+        ++kept;
     }
+    entries_.resize(kept);
+    for (Routine::Handle h : finished) h.destroy();
 }
 
 }  // namespace engine

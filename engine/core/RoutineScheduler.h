@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -32,9 +33,15 @@ private:
     };
     bool Ready(Routine::promise_type& p) const;
     void Drive(Entry& e);  // resume the innermost routine, unwinding finished children
+    void MarkStopped(Entry& e);
+    Entry* FindEntry(uint64_t id) const;
     void Collect();
 
-    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> entries_;  // in id order: started order, kept when collected
+    // Routines not yet stopped, by owner, so that stopping those of a component without any (every
+    // component of a node that is deactivated or destroyed) costs nothing.
+    std::unordered_map<const Component*, size_t> liveByOwner_;
+    size_t live_ = 0;
     uint64_t nextId_ = 1;
 };
 

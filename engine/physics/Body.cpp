@@ -25,7 +25,12 @@ float Body::EffectiveMass() const {
 }
 
 Body::~Body() {
-    if (world_) world_->RemoveBody(this);
+    if (world_) {
+        world_->RemoveBody(this);
+    } else if (Engine* e = Engine::Current()) {
+        // Shapes below may still name it as their body, though it was off.
+        if (auto* w = e->GetSystem<PhysicsWorld>()) ++w->bodiesVersion_;
+    }
 }
 
 void Body::OnEnable() {

@@ -105,7 +105,7 @@ struct PhysicsWorld::Impl {
     Filter filter;
     b2Body* ground = nullptr;
     std::vector<Tracked> tracked;
-    std::vector<size_t> order;
+    std::vector<uint32_t> activeSensors, activeSolids;  // the sweep's open shapes, by tracked index
     std::vector<Pair> found;
     std::vector<Notice> notices;
 };
@@ -135,6 +135,8 @@ void PhysicsWorld::OnShutdown() {
         b->body_ = nullptr;
     }
     shapes_.clear();
+    sweep_.clear();
+    for (auto& l : layerShapes_) l.clear();
     bodies_.clear();
     pairs_.clear();
 }
@@ -193,6 +195,7 @@ void PhysicsWorld::AddBody(Body* body) {
     if (body->world_) body->world_->RemoveBody(body);
     body->world_ = this;
     bodies_.push_back(body);
+    ++bodiesVersion_;
 
     Node& n = body->GetNode();
     Vec3 p = n.WorldPosition();
@@ -231,6 +234,7 @@ void PhysicsWorld::RemoveBody(Body* body) {
     body->world_ = nullptr;
     body->pendingAccel_ = {};
     bodies_.erase(std::find(bodies_.begin(), bodies_.end(), body));
+    ++bodiesVersion_;
 }
 
 void PhysicsWorld::ApplyMass(Body& body) {
@@ -287,13 +291,43 @@ void PhysicsWorld::AddShape(Shape* shape) {
     if (shape->world_) shape->world_->RemoveShape(shape);
     shape->world_ = this;
     shape->trackIndex_ = -1;
-    shapes_.push_back(shape);  // its fixtures are made at the next step, when its owner is known
+    shape->owner_ = OwnerOf(*shape);
+    shapes_.push_back(shape);  // its fixtures are made at the next step
+    sweep_.push_back(shape);
+    int layer = shape->GetNode().Layer();
+    shape->indexedLayer_ = layer;
+    layerShapes_[layer].push_back(shape);
+}
+
+void PhysicsWorld::Unindex(Shape& shape) {
+    auto drop = [&shape](std::vector<Shape*>& v) {
+        auto it = std::find(v.begin(), v.end(), &shape);
+        if (it != v.end()) v.erase(it);
+    };
+    drop(shapes_);
+    drop(sweep_);
+    if (shape.indexedLayer_ >= 0) drop(layerShapes_[shape.indexedLayer_]);
+    shape.indexedLayer_ = -1;
+}
+
+void PhysicsWorld::RefreshIndex() {
+    Engine* e = Engine::Current();
+    uint64_t hierarchy = e ? e->HierarchyVersion() : 0;
+    if (hierarchy == indexedHierarchy_ && bodiesVersion_ == indexedBodies_) return;
+    indexedHierarchy_ = hierarchy;
+    indexedBodies_ = bodiesVersion_;
+    for (auto& l : layerShapes_) l.clear();
+    for (Shape* s : shapes_) {
+        s->owner_ = OwnerOf(*s);
+        s->indexedLayer_ = s->GetNode().Layer();
+        layerShapes_[s->indexedLayer_].push_back(s);
+    }
 }
 
 void PhysicsWorld::RemoveShape(Shape* shape) {
     if (shape->world_ != this) return;
     DestroyFixtures(*shape);
-    shapes_.erase(std::find(shapes_.begin(), shapes_.end(), shape));
+    Unindex(*shape);
     // Its overlaps end without a notice.
     pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
                                 [shape](const Pair& p) { return p.sa == shape || p.sb == shape; }),
@@ -317,10 +351,6 @@ void PhysicsWorld::DestroyFixtures(Shape& shape) {
 
 bool PhysicsWorld::Live(const Shape& shape, const Body* owner) {
     return shape.IsActiveAndEnabled() && (!owner || (owner->body_ && owner->IsActiveAndEnabled()));
-}
-
-bool PhysicsWorld::Live(const Shape& shape) const {
-    return Live(shape, OwnerOf(shape));
 }
 
 void PhysicsWorld::SyncShape(Shape& shape) {
@@ -386,8 +416,8 @@ void PhysicsWorld::SyncShape(Shape& shape) {
 
 void PhysicsWorld::OnPhysicsWorldStep(float dt) {
     if (dt <= 0) return;
+    RefreshIndex();
     // Index loops: syncing never adds or removes, but keep to one style with the delivery below.
-    for (Shape* s : shapes_) s->owner_ = OwnerOf(*s);
     for (size_t i = 0; i < shapes_.size(); ++i) SyncShape(*shapes_[i]);
     for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i], dt);
 
@@ -423,6 +453,7 @@ void PhysicsWorld::TrackOverlaps() {
         anySensor = anySensor || s->sensor;
         ShapePiece pieces[Shape::kMaxPieces];
         t.parts.Build(pieces, s->WorldPieces(pieces));
+        s->sweepLo_ = t.parts.lo.x;
     }
 
     auto qualifies = [this](const Impl::Tracked& a, const Impl::Tracked& b) {
@@ -430,28 +461,47 @@ void PhysicsWorld::TrackOverlaps() {
                LayersCollide(a.layer, b.layer);
     };
 
-    // Sweep along x: only shapes whose x ranges meet are compared.
+    // Sweep along x: a shape is compared only with the open shapes whose x ranges reach it, and
+    // only where one of the two is a sensor.
     auto& found = impl_->found;
     found.clear();
     if (anySensor) {
-        auto& order = impl_->order;
-        order.resize(tracked.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
-            const auto &a = tracked[x], &b = tracked[y];
-            return a.parts.lo.x != b.parts.lo.x ? a.parts.lo.x < b.parts.lo.x : a.id < b.id;
-        });
-        for (size_t i = 0; i < order.size(); ++i) {
-            const auto& a = tracked[order[i]];
-            for (size_t j = i + 1; j < order.size(); ++j) {
-                const auto& b = tracked[order[j]];
-                if (b.parts.lo.x > a.parts.hi.x) break;
-                if (!qualifies(a, b) || !a.parts.Overlaps(b.parts)) continue;
-                if (a.id < b.id)
-                    found.push_back({a.id, b.id, a.shape, b.shape});
-                else
-                    found.push_back({b.id, a.id, b.shape, a.shape});
-            }
+        // Shapes move little in a step, so the last step's order is nearly right: sort it in place.
+        auto before = [](const Shape* x, const Shape* y) {
+            return x->sweepLo_ != y->sweepLo_ ? x->sweepLo_ < y->sweepLo_ : x->InstanceId() < y->InstanceId();
+        };
+        for (size_t i = 1; i < sweep_.size(); ++i) {
+            Shape* s = sweep_[i];
+            size_t j = i;
+            for (; j > 0 && before(s, sweep_[j - 1]); --j) sweep_[j] = sweep_[j - 1];
+            sweep_[j] = s;
+        }
+        auto& sensors = impl_->activeSensors;
+        auto& solids = impl_->activeSolids;
+        sensors.clear();
+        solids.clear();
+        for (Shape* s : sweep_) {
+            if (s->trackIndex_ < 0) continue;
+            const auto& a = tracked[s->trackIndex_];
+            auto meet = [&](std::vector<uint32_t>& open) {
+                for (size_t k = 0; k < open.size();) {
+                    const auto& b = tracked[open[k]];
+                    if (b.parts.hi.x < a.parts.lo.x) {  // closed for every shape further right
+                        open[k] = open.back();
+                        open.pop_back();
+                        continue;
+                    }
+                    ++k;
+                    if (!qualifies(a, b) || !a.parts.Overlaps(b.parts)) continue;
+                    if (a.id < b.id)
+                        found.push_back({a.id, b.id, a.shape, b.shape});
+                    else
+                        found.push_back({b.id, a.id, b.shape, a.shape});
+                }
+            };
+            meet(sensors);
+            if (a.sensor) meet(solids);
+            (a.sensor ? sensors : solids).push_back(static_cast<uint32_t>(s->trackIndex_));
         }
         std::sort(found.begin(), found.end());
     }
@@ -515,36 +565,56 @@ void PhysicsWorld::Deliver() {
 
 // ---- queries ----
 
-std::vector<Shape*> PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask,
-                                                bool includeSensors) {
-    std::vector<Shape*> out;
-    if (!Finite(center) || !(radius >= 0) || !std::isfinite(radius)) {
-        Log::Warning(
-            "Physics.OverlapCircle: centre ({}, {}) and radius {} must be numbers, the radius not negative",
-            center.x, center.y, radius);
-        return out;
-    }
+namespace {
+bool QueryValid(const char* what, Vec2 center, float radius) {
+    if (Finite(center) && radius >= 0 && std::isfinite(radius)) return true;
+    Log::Warning("Physics.{}: centre ({}, {}) and radius {} must be numbers, the radius not negative", what,
+                 center.x, center.y, radius);
+    return false;
+}
+}  // namespace
+
+// Only the shapes of the asked layers are looked at, each through its box first.
+template <class Visit>
+void PhysicsWorld::ForEachCandidate(Vec2 center, float radius, uint32_t layerMask, bool includeSensors,
+                                    Visit&& visit) {
+    RefreshIndex();
     Parts query;
     ShapePiece circle;
     circle.kind = ShapePiece::Circle;
     circle.center = center;
     circle.radius = radius;
     query.Build(&circle, 1);
-    for (Shape* s : shapes_) {
-        if (!((layerMask >> s->GetNode().Layer()) & 1u)) continue;
-        if (s->sensor && !includeSensors) continue;
-        if (!Live(*s)) continue;
-        ShapePiece pieces[Shape::kMaxPieces];
-        Parts parts;
-        parts.Build(pieces, s->WorldPieces(pieces));
-        if (parts.Overlaps(query)) out.push_back(s);
+    for (int layer = 0; layer < 32; ++layer) {
+        if (!((layerMask >> layer) & 1u)) continue;
+        for (Shape* s : layerShapes_[layer]) {
+            if (s->sensor && !includeSensors) continue;
+            if (!Live(*s, s->owner_)) continue;
+            ShapePiece pieces[Shape::kMaxPieces];
+            Parts parts;
+            parts.Build(pieces, s->WorldPieces(pieces));
+            if (parts.Overlaps(query) && visit(s)) return;
+        }
     }
+}
+
+std::vector<Shape*> PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask,
+                                                bool includeSensors) {
+    std::vector<Shape*> out;
+    if (!QueryValid("OverlapCircle", center, radius)) return out;
+    ForEachCandidate(center, radius, layerMask, includeSensors, [&out](Shape* s) {
+        out.push_back(s);
+        return false;
+    });
     std::sort(out.begin(), out.end(), [](Shape* a, Shape* b) { return a->InstanceId() < b->InstanceId(); });
     return out;
 }
 
 bool PhysicsWorld::CheckCircle(Vec2 center, float radius, uint32_t layerMask, bool includeSensors) {
-    return !OverlapCircle(center, radius, layerMask, includeSensors).empty();
+    if (!QueryValid("OverlapCircle", center, radius)) return false;
+    bool any = false;
+    ForEachCandidate(center, radius, layerMask, includeSensors, [&any](Shape*) { return any = true; });
+    return any;
 }
 
 // ---- debug drawing ----
@@ -552,7 +622,7 @@ bool PhysicsWorld::CheckCircle(Vec2 center, float radius, uint32_t layerMask, bo
 void PhysicsWorld::ForEachDebugShape(const std::function<void(const DebugShape&)>& fn) const {
     DebugShape d;
     for (Shape* s : shapes_) {
-        if (!Live(*s)) continue;
+        if (!Live(*s, OwnerOf(*s))) continue;
         ShapePiece p[Shape::kMaxPieces];
         int n = s->WorldPieces(p);
         d.shape = s;

@@ -85,14 +85,23 @@ private:
     void SyncBody(Body& body, float dt);
     void TrackOverlaps();
     void Deliver();
-    bool Live(const Shape& shape) const;
+    // Owners and layer lists follow what changed since they were last found.
+    void RefreshIndex();
+    void Unindex(Shape& shape);
+    template <class Visit>
+    void ForEachCandidate(Vec2 center, float radius, uint32_t layerMask, bool includeSensors, Visit&& visit);
     static bool Live(const Shape& shape, const Body* owner);
 
     std::unique_ptr<Impl> impl_;
     std::vector<Body*> bodies_;   // in the order they were enabled
     std::vector<Shape*> shapes_;  // likewise
-    std::vector<Pair> pairs_;     // overlaps after the last step, sorted
-    uint32_t ignore_[32] = {};    // bit b of ignore_[a]: layers a and b do not collide
+    std::vector<Shape*> sweep_;   // the same shapes by left edge at the last step, sorted anew in place
+    std::vector<Shape*> layerShapes_[32];  // by layer, in the order enabled: what queries look at
+    uint64_t bodiesVersion_ = 0;           // rises as bodies join and leave
+    uint64_t indexedBodies_ = ~uint64_t{0};
+    uint64_t indexedHierarchy_ = ~uint64_t{0};
+    std::vector<Pair> pairs_;   // overlaps after the last step, sorted
+    uint32_t ignore_[32] = {};  // bit b of ignore_[a]: layers a and b do not collide
     Vec3 gravity_{0, -9.81f, 0};
 };
 

@@ -69,7 +69,9 @@ private:
     int fixtureLayer_ = 0;
     float fixtureFriction_ = 0;
     int trackIndex_ = -1;                 // place in the world's overlap pass, -1 when not taking part
-    Body* owner_ = nullptr;               // found once per step
+    Body* owner_ = nullptr;               // found when added, again when bodies or parents change
+    float sweepLo_ = 0;                   // left edge at the last overlap pass (metres)
+    int indexedLayer_ = -1;               // the world's layer list holding it
     mutable uint64_t matrixVersion_ = 0;  // the node's world matrix, kept while the node stays put
     mutable Affine2 matrix_;
 };

@@ -65,8 +65,8 @@ Camera* Camera::Main() {
     Engine* e = Engine::Current();
     if (!e) return nullptr;
     Camera* best = nullptr;
-    for (Camera* c : e->FindAll<Camera>())
-        if (c->IsActiveAndEnabled() && (!best || c->depth < best->depth)) best = c;
+    for (Camera* c : e->Enabled<Camera>())
+        if (!best || c->depth < best->depth) best = c;
     return best;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/core/Reflect.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UISystem.h"
 #include "support/TestEngine.h"
@@ -583,4 +586,97 @@ TEST(Core, TheEngineFrameOrderPutsInputBeforeUIAndTheWorldBeforeItsPicture) {
     EXPECT_NE(e.GetSystem<PhysicsWorld>(), nullptr);
     EXPECT_NE(e.GetSystem<AnimationSystem>(), nullptr);
     EXPECT_NE(e.GetSystem<Resources>(), nullptr);
+}
+
+namespace {
+struct Base : Component {};
+struct Derived : Base {};
+struct Other : Component {};
+
+// What the registry must agree with: a whole-tree scan, in creation order.
+template <class T>
+std::vector<T*> Scanned(Engine& e) {
+    std::vector<T*> out;
+    for (T* t : e.FindAll<T>(true))
+        if (t->IsActiveAndEnabled()) out.push_back(t);
+    std::sort(out.begin(), out.end(), [](T* a, T* b) { return a->InstanceId() < b->InstanceId(); });
+    return out;
+}
+template <class T>
+std::vector<T*> Listed(Engine& e) {
+    std::vector<T*> out;
+    for (T* t : e.Enabled<T>()) out.push_back(t);
+    return out;
+}
+}  // namespace
+
+TEST(Core, EnabledRegistryFollowsEveryWayAComponentComesAndGoes) {
+    TestEngine e;
+    EXPECT_TRUE(Listed<Base>(e).empty());  // made before any component exists
+    Node* a = e.CreateNode("a");
+    Base* a0 = a->AddComponent<Base>();
+    Node* b = a->CreateChild("b");
+    Derived* b0 = b->AddComponent<Derived>();
+    Other* b1 = b->AddComponent<Other>();
+    Node* c = e.CreateNode("c");
+    Derived* c0 = c->AddComponent<Derived>();
+    c->SetParent(b);  // tree order now differs from creation order
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    std::vector<Step> steps = {
+        {"built", [] {}},
+        {"component disabled", [&] { a0->SetEnabled(false); }},
+        {"re-enabled keeps creation order", [&] { a0->SetEnabled(true); }},
+        {"node deactivated", [&] { b->SetActive(false); }},
+        {"node reactivated", [&] { b->SetActive(true); }},
+        {"component destroyed leaves at once", [&] { Object::Destroy(b0); }},
+        {"after the frame", [&] { e.RunFrame(kDt); }},
+        {"constructed later",
+         [&] {
+             e.BeginConstruction();
+             Node* d = e.CreateNode("d");
+             d->AddComponent<Derived>();
+             d->AddComponent<Other>();
+             EXPECT_EQ(Listed<Derived>(e).size(), 1u);  // not enabled before the outermost End
+             e.EndConstruction();
+         }},
+        {"disabled while inactive stays out",
+         [&] {
+             c->SetActive(false);
+             c0->SetEnabled(false);
+             c->SetActive(true);
+         }},
+        {"other component toggled", [&] { b1->SetEnabled(false); }},
+        {"node destroyed", [&] { Object::Destroy(a); }},
+        {"after the frame again", [&] { e.RunFrame(kDt); }},
+    };
+    for (auto& s : steps) {
+        s.act();
+        EXPECT_EQ(Listed<Base>(e), Scanned<Base>(e)) << s.what;
+        EXPECT_EQ(Listed<Derived>(e), Scanned<Derived>(e)) << s.what;
+        // A list first asked for late is filled from what is enabled then.
+        EXPECT_EQ(Listed<Other>(e), Scanned<Other>(e)) << s.what;
+    }
+    e.Scenes().UnloadAll();
+    EXPECT_TRUE(Listed<Component>(e).empty());
+}
+
+TEST(Core, MainCameraIsTheEnabledOneOfLowestDepthThenFirstMade) {
+    TestEngine e;
+    EXPECT_EQ(Camera::Main(), nullptr);
+    auto* first = e.CreateNode("first")->AddComponent<Camera>();
+    auto* second = e.CreateNode("second")->AddComponent<Camera>();
+    auto* low = e.CreateNode("low")->AddComponent<Camera>();
+    low->depth = -1;
+    second->GetNode().SetParent(&low->GetNode());
+    EXPECT_EQ(Camera::Main(), low);
+    low->SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), first);  // ties go to the first made, wherever it sits in the tree
+    first->GetNode().SetActive(false);
+    EXPECT_EQ(Camera::Main(), second);
+    Object::Destroy(second);
+    EXPECT_EQ(Camera::Main(), nullptr);
 }

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
+#include "engine/physics/OverlapGeometry.h"
 #include "engine/physics/Physics.h"
 #include "support/TestEngine.h"
 
@@ -554,6 +558,144 @@ TEST_F(Physics, RunsAreReproducibleToTheLastBit) {
     EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0);
     EXPECT_FALSE(na.empty());
     EXPECT_EQ(na, nb);
+}
+
+namespace {
+// Every shape's overlap geometry as its node stands now, for checking the world against brute force.
+engine::overlap::Parts PartsOf(Shape* s) {
+    engine::ShapePiece pieces[Shape::kMaxPieces];
+    engine::overlap::Parts parts;
+    parts.Build(pieces, s->WorldPieces(pieces));
+    return parts;
+}
+}  // namespace
+
+TEST_F(Physics, OverlapPassFindsExactlyThePairsThatTestingEveryPairFinds) {
+    // A crowd going back and forth through each other, over static ground, walls and a static sensor,
+    // with one pair of layers ignored: after every step the overlaps the notices describe must be
+    // the qualifying pairs that overlap, no more and no fewer.
+    engine::Physics::IgnoreLayerCollision(kPlayer, kEnemy, true);
+    std::vector<Shape*> shapes;
+    std::vector<Body*> bodies;
+    std::set<std::pair<std::string, std::string>> heard;
+    struct Listener : Component {
+        explicit Listener(std::set<std::pair<std::string, std::string>>* h) : heard(h) {}
+        void OnOverlapBegin(Shape& o) override { heard->insert(Key(o)); }
+        void OnOverlapEnd(Shape& o) override { heard->erase(Key(o)); }
+        std::pair<std::string, std::string> Key(Shape& o) const { return std::minmax(Name(), o.Name()); }
+        std::set<std::pair<std::string, std::string>>* heard;
+    };
+    auto place = [&](Node* n, Shape* s) {
+        n->AddComponent<Listener>(&heard);
+        shapes.push_back(s);
+    };
+    Node* ground = e.CreateNode("ground");
+    ground->SetLayer(kGround);
+    place(ground, AddBox(ground, {400, 10}));
+    Node* wall = e.CreateNode("wall");
+    wall->SetLocalPosition({90, 30, 0});
+    place(wall, AddBox(wall, {10, 60}));
+    Node* trap = e.CreateNode("trap");
+    trap->SetLocalPosition({-40, 12, 0});
+    place(trap, AddBox(trap, {20, 8}, true));
+    for (int i = 0; i < 24; ++i) {
+        Body* b = MakeBody("b" + std::to_string(i),
+                           {static_cast<float>(i * 37 % 180) - 90, 8.0f + i % 5 * 4, 0}, false,
+                           i % 3 == 0   ? kPlayer
+                           : i % 3 == 1 ? kEnemy
+                                        : kPlayerHit);
+        b->kinematic = true;
+        b->SetVelocity({static_cast<float>(60 + i * 13 % 90) * (i % 2 ? 1 : -1), 0, 0});
+        bodies.push_back(b);
+        Node* solid = b->GetNode().CreateChild("solid" + std::to_string(i));
+        solid->SetLayer(b->GetNode().Layer());
+        place(solid, AddBox(solid, {6, 10}));
+        Node* hit = b->GetNode().CreateChild("hit" + std::to_string(i));
+        hit->SetLayer(i % 2 ? kPlayer : kEnemy);
+        hit->SetLocalPosition({5, 2, 0});
+        auto* c = hit->AddComponent<CapsuleShape>();
+        c->radius = 2;
+        c->height = 9;
+        c->sensor = true;
+        place(hit, c);
+    }
+    auto qualify = [](Shape* a, Shape* b) {
+        Body* ba = a->AttachedBody();
+        Body* bb = b->AttachedBody();
+        return (a->sensor || b->sensor) && (ba || bb) && ba != bb &&
+               !engine::Physics::GetIgnoreLayerCollision(a->GetNode().Layer(), b->GetNode().Layer());
+    };
+    size_t seen = 0;
+    for (int f = 0; f < 180; ++f) {
+        e.RunFrame(kDt);
+        for (Body* b : bodies) {  // turn round at the edges
+            float x = b->GetNode().LocalPosition().x, v = b->Velocity().x;
+            if ((x > 110 && v > 0) || (x < -110 && v < 0)) b->SetVelocity({-v, 0, 0});
+        }
+        std::set<std::pair<std::string, std::string>> expected;
+        for (size_t i = 0; i < shapes.size(); ++i)
+            for (size_t j = i + 1; j < shapes.size(); ++j)
+                if (qualify(shapes[i], shapes[j]) && PartsOf(shapes[i]).Overlaps(PartsOf(shapes[j])))
+                    expected.insert(std::minmax(shapes[i]->Name(), shapes[j]->Name()));
+        ASSERT_EQ(heard, expected) << "frame " << f;
+        EXPECT_EQ(engine::PhysicsWorld::Current().OverlapCount(), expected.size());
+        seen += expected.size();
+    }
+    EXPECT_GT(seen, 180u);  // the crowd did meet
+}
+
+TEST_F(Physics, QueriesSeeEveryChangeOfLayerParentBodyAndState) {
+    // The world keeps its shapes by layer and knows each one's body; after each change a query must
+    // answer as testing every shape would.
+    Node* ground = e.CreateNode("ground");
+    ground->SetLayer(kGround);
+    BoxShape* floor = AddBox(ground, {100, 10});
+    Body* mover = MakeBody("mover", {0, 0, 0}, false, kPlayer);
+    mover->kinematic = true;
+    Node* loose = e.CreateNode("loose");
+    loose->SetLayer(kEnemy);
+    BoxShape* piece = AddBox(loose, {4, 4});
+    BoxShape* probe = AddBox(&mover->GetNode(), {4, 4}, true);
+    const uint32_t groundMask = 1u << kGround, enemy = 1u << kEnemy, player = 1u << kPlayer;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        uint32_t mask;
+        bool sensors;
+        std::vector<Shape*> expected;
+    };
+    std::vector<Case> cases = {
+        {"as built", [] {}, groundMask | enemy, true, {floor, piece}},
+        {"a layer changed", [&] { loose->SetLayer(kGround); }, groundMask, true, {floor, piece}},
+        {"and left the old one", [] {}, enemy, true, {}},
+        {"sensors left out", [] {}, player, false, {}},
+        {"sensors in", [] {}, player, true, {probe}},
+        {"its body turned off", [&] { mover->SetEnabled(false); }, player, true, {}},
+        {"its body back on", [&] { mover->SetEnabled(true); }, player, true, {probe}},
+        {"moved under a body that is off",
+         [&] {
+             mover->SetEnabled(false);
+             loose->SetParent(&mover->GetNode());
+         },
+         groundMask,
+         true,
+         {floor}},
+        {"that body destroyed",
+         [&] {
+             Object::Destroy(mover);
+             e.RunFrame(kDt);
+         },
+         groundMask,
+         true,
+         {floor, piece}},
+        {"a shape turned off", [&] { floor->SetEnabled(false); }, groundMask, true, {piece}},
+    };
+    for (auto& c : cases) {
+        c.change();
+        EXPECT_EQ(engine::Physics::OverlapCircle({0, 0, 0}, 3, c.mask, c.sensors), c.expected) << c.what;
+        EXPECT_EQ(engine::Physics::CheckCircle({0, 0, 0}, 3, c.mask, c.sensors), !c.expected.empty())
+            << c.what;
+    }
 }
 
 // ---- layers, data, debug drawing ----

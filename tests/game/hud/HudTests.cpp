@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UIImage.h"
@@ -67,6 +69,27 @@ TEST_F(Hud, OverlappingChangesEndOnTheLaterTarget) {
     EventCenter::Instance().EventTrigger(Events::PlayerHealthUpdate, 0.2f);
     Frames(30, 1.0f / 60.0f);
     EXPECT_FLOAT_EQ(health->fillAmount, 0.2f);
+}
+
+TEST_F(Hud, ABarToldEveryFrameMovesAsOneRoutinePerChangeWould) {
+    // The reference: a fill driven by a routine of its own for every change, side by side with the bar.
+    auto* helper = engine.CreateNode("Reference")->AddComponent<engine::Component>();
+    engine::Ref<engine::UIImage> reference = helper->GetNode().AddComponent<engine::UIImage>();
+    reference->fillAmount = health->fillAmount;
+    const float duration = panel->GetNode().FindInChildren<PlayerHealthFillBar>()->changeHealthDuration;
+    for (int f = 0; f < 90; ++f) {
+        if (f % 7 != 3) {  // most frames, as a refilling gauge sends
+            float target = 0.5f + 0.45f * std::sin(static_cast<float>(f) * 0.3f);
+            EventCenter::Instance().EventTrigger(Events::PlayerHealthUpdate, target);
+            helper->StartRoutine(MoveFill(reference, target, duration));
+            ASSERT_EQ(health->fillAmount, reference->fillAmount) << "sent in frame " << f;
+        }
+        engine.SetTimeScale(f >= 40 && f < 46 ? 0 : 1);
+        Frames(1, 1.0f / 60.0f);
+        ASSERT_EQ(health->fillAmount, reference->fillAmount) << "frame " << f;
+    }
+    Frames(30, 1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(health->fillAmount, reference->fillAmount);
 }
 
 TEST_F(Hud, PausedGameHoldsBarsAndTheMedicineCoolDown) {

@@ -52,30 +52,24 @@ void Minion_1_ShaqiFillBar::OnCreate() {
 }
 
 void Minion_1_ShaqiFillBar::UpdateShaqiBar(float shaqiPercent) {
-    StartRoutine(ShaqiChange(shaqiPercent));
+    easing_.Add(*this, Ease{this, shaqiPercent});
 }
 
-engine::Routine Minion_1_ShaqiFillBar::ShaqiChange(float shaqiPercent) {
-    float elapsed = 0;
-    for (;;) {
-        if (elapsed >= changeShaqiDuration) {
-            SetFillAmount(shaqiPercent);
-            co_return;
-        }
-        const float dt = engine::Time::DeltaTime();
-        elapsed += dt;
-        // A frame of standing time moves nothing: the bar holds while the game stands still.
-        if (dt <= 0) {
-            co_await engine::NextFrame{};
-            continue;
-        }
-        // The allowed movement grows with the time spent, so the bar eases in and settles in time.
-        float step = changeShaqiDuration > 0 ? elapsed / changeShaqiDuration : 1;
-        float fill = FillAmount();
-        SetFillAmount(std::fabs(shaqiPercent - fill) <= step ? shaqiPercent
-                                                             : fill + (shaqiPercent > fill ? step : -step));
-        co_await engine::NextFrame{};
+bool Minion_1_ShaqiFillBar::Ease::Step() {
+    const float duration = bar->changeShaqiDuration;
+    if (elapsed >= duration) {
+        bar->SetFillAmount(target);
+        return true;
     }
+    const float dt = engine::Time::DeltaTime();
+    elapsed += dt;
+    // A frame of standing time moves nothing: the bar holds while the game stands still.
+    if (dt <= 0) return false;
+    // The allowed movement grows with the time spent, so the bar eases in and settles in time.
+    float step = duration > 0 ? elapsed / duration : 1;
+    float fill = bar->FillAmount();
+    bar->SetFillAmount(std::fabs(target - fill) <= step ? target : fill + (target > fill ? step : -step));
+    return false;
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/Scripts/UI/HealthBar/FillEasing.h"
 
 namespace engine {
 class UIImage;
@@ -46,7 +47,13 @@ public:
     void UpdateShaqiBar(float shaqiPercent);
 
 private:
-    engine::Routine ShaqiChange(float shaqiPercent);
+    struct Ease {
+        Minion_1_ShaqiFillBar* bar;
+        float target;
+        float elapsed = 0;
+        bool Step();
+    };
+    FillEasing<Ease> easing_;
 };
 
 }  // namespace game

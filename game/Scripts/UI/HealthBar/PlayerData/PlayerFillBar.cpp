@@ -36,6 +36,21 @@ engine::Routine MoveFill(engine::Ref<engine::UIImage> image, float target, float
     if (image) image->fillAmount = target;
 }
 
+bool FillMove::Step() {
+    if (!(elapsed < duration)) {
+        if (image) image->fillAmount = target;
+        return true;
+    }
+    float dt = engine::Time::DeltaTime();
+    elapsed += dt;
+    float t = duration > 0 ? elapsed / duration : 1;
+    if (image && dt > 0) {
+        float fill = image->fillAmount;
+        image->fillAmount = std::fabs(target - fill) <= t ? target : fill + (target > fill ? t : -t);
+    }
+    return false;
+}
+
 namespace {
 template <class C>
 engine::Callback<void(float)> Listener(C* self, void (C::*method)(float)) {
@@ -56,7 +71,7 @@ void PlayerHealthFillBar::OnDisable() {
                                                     Listener(this, &PlayerHealthFillBar::UpdateHealthBar));
 }
 void PlayerHealthFillBar::UpdateHealthBar(float healthPercent) {
-    StartRoutine(HealthCange(healthPercent));
+    easing_.Add(*this, FillMove{healthBar, healthPercent, changeHealthDuration});
 }
 
 void PlayerShaqiFillBar::OnCreate() {
@@ -72,7 +87,7 @@ void PlayerShaqiFillBar::OnDisable() {
                                                     Listener(this, &PlayerShaqiFillBar::UpdateShaqiBar));
 }
 void PlayerShaqiFillBar::UpdateShaqiBar(float shaqiPercent) {
-    StartRoutine(ShaqiCange(shaqiPercent));
+    easing_.Add(*this, FillMove{shaqiBar, shaqiPercent, changeShaqiDuration});
 }
 
 }  // namespace game
