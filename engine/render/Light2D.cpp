@@ -1,6 +1,7 @@
 #include "engine/render/Light2D.h"
 
 #include "engine/core/Reflect.h"
+#include "engine/render/RenderLists.h"
 
 namespace engine {
 
@@ -22,6 +23,19 @@ void RegisterLight2D(TypeRegistry& types) {
         r.Field("innerRadius", &Light2D::innerRadius);
         r.Field("falloff", &Light2D::falloff);
     });
+}
+
+Light2D::~Light2D() {
+    if (lists_) RenderLists::Remove(lists_->lights, this);
+}
+
+void Light2D::OnEnable() {
+    lists_ = &RenderLists::Current();
+    RenderLists::Add(lists_->lights, this);
+}
+
+void Light2D::OnDisable() {
+    if (lists_) RenderLists::Remove(lists_->lights, this);
 }
 
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Light2D.h"
+#include "engine/render/RenderLists.h"
 
 namespace engine {
 
@@ -56,6 +57,7 @@ struct ScreenBatch {
     std::vector<Vertex> vertices;
     std::vector<int> indices;
     const Texture* texture = nullptr;
+    bool black = false;  // drawn as its coverage only (its colour comes from elsewhere)
 };
 
 // The motion blur of a shape: its outline (the convex hull of its points, scaled about `centre`)
@@ -105,9 +107,8 @@ void SweptHull(const std::vector<Vertex>& shape, Vec2 centre, float scale, Vec2 
 struct RenderSystem::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr;  // the software backend's picture
-    // Full-screen targets of the lit-run composite, and the reduced light map.
+    // The full-screen target the lit drawables are gathered in, and the reduced light map.
     SDL_Texture* litColor = nullptr;
-    SDL_Texture* litLight = nullptr;
     SDL_Texture* lightMap = nullptr;
     int targetW = 0, targetH = 0, lightW = 0, lightH = 0;
     bool ttfInited = false;
@@ -151,9 +152,22 @@ struct RenderSystem::Impl {
     std::vector<ScreenBatch> litRun;
     SDL_Rect litBounds{0, 0, 0, 0};
     bool lighting = false;
+    std::vector<Vertex> blackScratch;
+
+    // Draws a batch, or only its coverage (rgb 0, alpha kept) when `black`.
+    void DrawBatch(Canvas& canvas, const ScreenBatch& b, bool black) {
+        if (b.indices.empty()) return;
+        const Vertex* v = b.vertices.data();
+        if (black) {
+            blackScratch.assign(b.vertices.begin(), b.vertices.end());
+            for (Vertex& x : blackScratch) x.color = {0, 0, 0, x.color.a};
+            v = blackScratch.data();
+        }
+        canvas.DrawTriangles(v, int(b.vertices.size()), b.indices.data(), int(b.indices.size()), b.texture);
+    }
 
     void DropTargets() {
-        for (SDL_Texture** t : {&litColor, &litLight, &lightMap})
+        for (SDL_Texture** t : {&litColor, &lightMap})
             if (*t) {
                 SDL_DestroyTexture(*t);
                 *t = nullptr;
@@ -177,11 +191,10 @@ struct RenderSystem::Impl {
             return t;
         };
         litColor = make(w, h);
-        litLight = make(w, h);
         lightW = std::max(1, static_cast<int>(std::ceil(w * lightScale)));
         lightH = std::max(1, static_cast<int>(std::ceil(h * lightScale)));
         lightMap = make(lightW, lightH);
-        if (!litColor || !litLight || !lightMap) {
+        if (!litColor || !lightMap) {
             Log::Error("Renderer: cannot make the lighting targets: {}", SDL_GetError());
             DropTargets();
             return false;
@@ -393,30 +406,39 @@ void RenderSystem::DrawWorld() {
     Impl& m = *impl_;
     SDL_Renderer* r = m.renderer;
 
+    RenderLists& lists = RenderLists::Current();
     std::vector<Camera*> cameras;
-    for (Camera* c : engine->FindAll<Camera>())
+    for (Camera* c : lists.cameras)
         if (c->IsActiveAndEnabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) {
+        return a->depth != b->depth ? a->depth < b->depth : a->InstanceId() < b->InstanceId();
+    });
     if (cameras.empty()) return;
     // Counted from 1, so that a drawable never seen has frame 0.
     const uint64_t frame = engine->time.frameCount + 1;
     m.SweepMotion(frame);
 
+    // Drawables of one layer and order draw in creation order.
     struct Item {
         Drawable* d;
         int layer, order;
+        uint64_t id;
     };
     std::vector<Item> items;
-    for (Drawable* d : engine->FindAll<Drawable>())
-        if (d->IsActiveAndEnabled()) items.push_back({d, d->SortingIndex(), d->orderInLayer});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+    items.reserve(lists.drawables.size());
+    for (Drawable* d : lists.drawables)
+        if (d->IsActiveAndEnabled())
+            items.push_back({d, d->SortingIndex(), d->orderInLayer, d->InstanceId()});
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        return a.order != b.order ? a.order < b.order : a.id < b.id;
     });
 
     std::vector<Light2D*> lights;
-    for (Light2D* l : engine->FindAll<Light2D>())
+    for (Light2D* l : lists.lights)
         if (l->IsActiveAndEnabled()) lights.push_back(l);
+    std::sort(lights.begin(), lights.end(),
+              [](Light2D* a, Light2D* b) { return a->InstanceId() < b->InstanceId(); });
 
     m.list.loadTexture = [this](const std::string& path) -> const Texture* {
         return canvas_->LoadTexture(ResolveAsset(path)).get();
@@ -441,6 +463,7 @@ void RenderSystem::DrawWorld() {
 
         m.lighting = !lights.empty() && m.EnsureTargets(width_, height_, options_.lightMapScale);
         if (m.lighting) DrawLightMap(lights, {ox, oy}, ppu);
+        m.litRun.clear();
 
         for (const Item& it : items) {
             Drawable* d = it.d;
@@ -498,23 +521,24 @@ void RenderSystem::DrawWorld() {
             }
             if (maxX < vp.x || maxY < vp.y || minX > vp.x + vp.w || minY > vp.y + vp.h) continue;
             ++drawnCount_;
-            if (m.lighting && d->Lit()) {
+            // Everything draws on the screen in order, lit drawables as their coverage only. From
+            // the first lit one on, drawables also go to the lit target (unlit ones as coverage,
+            // hiding what they cover), which is lit once and added at the end.
+            bool lit = m.lighting && d->Lit();
+            m.DrawBatch(*canvas_, ghosts, lit);
+            m.DrawBatch(*canvas_, sb, lit);
+            if (lit || !m.litRun.empty()) {
                 SDL_Rect bb = ToSdlRect({minX - 1, minY - 1, maxX - minX + 3, maxY - minY + 3});
                 if (m.litRun.empty())
                     m.litBounds = bb;
                 else
                     SDL_UnionRect(&m.litBounds, &bb, &m.litBounds);
+                ghosts.black = sb.black = !lit;
                 if (!ghosts.indices.empty()) m.litRun.push_back(std::move(ghosts));
                 m.litRun.push_back(std::move(sb));
-            } else {
-                FlushLitRun(vp);
-                for (ScreenBatch* b : {&ghosts, &sb})
-                    if (!b->indices.empty())
-                        canvas_->DrawTriangles(b->vertices.data(), int(b->vertices.size()), b->indices.data(),
-                                               int(b->indices.size()), b->texture);
             }
         }
-        FlushLitRun(vp);
+        ComposeLit(vp);
         canvas_->Flush();
 
         if (debugOverlay_) {
@@ -586,38 +610,26 @@ void RenderSystem::DrawLightMap(const std::vector<Light2D*>& lights, Vec2 origin
     canvas_->ApplyClip();
 }
 
-// A run of lit drawables is drawn apart, multiplied by the light map, then laid over what is
-// beneath with its own coverage (premultiplied), so unlit backdrops stay as they are.
-void RenderSystem::FlushLitRun(const SDL_Rect& vp) {
+// The lit drawables (with what covers them) were gathered over black: multiplied by the light map,
+// they are added to the screen, where they have left only their coverage.
+void RenderSystem::ComposeLit(const SDL_Rect& vp) {
     Impl& m = *impl_;
     SDL_Renderer* r = m.renderer;
     if (m.litRun.empty()) return;
-    SDL_Rect b = m.litBounds;
-    SDL_Rect clipped;
-    if (!SDL_IntersectRect(&b, &vp, &clipped)) {
+    SDL_Rect b;
+    if (!SDL_IntersectRect(&m.litBounds, &vp, &b)) {
         m.litRun.clear();
         return;
     }
-    b = clipped;
     canvas_->Flush();
     SDL_SetRenderTarget(r, m.litColor);
     SDL_RenderSetClipRect(r, &b);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    // Opaque black, so that the target adds its colour whole.
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderFillRect(r, &b);
-    for (auto& sb : m.litRun)
-        canvas_->DrawTriangles(sb.vertices.data(), int(sb.vertices.size()), sb.indices.data(),
-                               int(sb.indices.size()), sb.texture);
+    for (const ScreenBatch& sb : m.litRun) m.DrawBatch(*canvas_, sb, sb.black);
     canvas_->Flush();
-    SDL_SetRenderTarget(r, m.litLight);
-    SDL_RenderSetClipRect(r, &b);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
-    SDL_RenderFillRect(r, &b);
-    SDL_SetTextureColorMod(m.litColor, 255, 255, 255);
-    SDL_SetTextureAlphaMod(m.litColor, 255);
-    SDL_SetTextureBlendMode(m.litColor, SDL_BLENDMODE_MOD);
-    SDL_RenderCopy(r, m.litColor, &b, &b);
     float ls = float(m.lightW) / float(width_);
     SDL_FRect lsrc{b.x * ls, b.y * ls, b.w * ls, b.h * ls};
     SDL_Rect lsrcI{int(std::floor(lsrc.x)), int(std::floor(lsrc.y)), std::max(1, int(std::ceil(lsrc.w))),
@@ -628,12 +640,10 @@ void RenderSystem::FlushLitRun(const SDL_Rect& vp) {
     SDL_RenderCopyF(r, m.lightMap, &lsrcI, &ldst);
     SDL_SetRenderTarget(r, nullptr);
     SDL_RenderSetClipRect(r, &b);
-    SDL_SetTextureBlendMode(m.litColor, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(m.litColor, 0, 0, 0);
-    SDL_RenderCopy(r, m.litColor, &b, &b);  // darken beneath by the run's coverage
     SDL_SetTextureColorMod(m.litColor, 255, 255, 255);
-    SDL_SetTextureBlendMode(m.litLight, SDL_BLENDMODE_ADD);
-    SDL_RenderCopy(r, m.litLight, &b, &b);  // add the lit colour
+    SDL_SetTextureAlphaMod(m.litColor, 255);
+    SDL_SetTextureBlendMode(m.litColor, SDL_BLENDMODE_ADD);
+    SDL_RenderCopy(r, m.litColor, &b, &b);
     canvas_->ApplyClip();
     m.litRun.clear();
 }

@@ -4,7 +4,7 @@
 // fixed size (headless screenshots, tests); with none nothing is drawn.
 //
 // Each frame (step 8) every enabled camera draws the world in increasing depth: the drawables sorted
-// by sorting layer, then order in layer, then scene order; lit ones multiplied by the light map.
+// by sorting layer, then order in layer, then creation order; lit ones multiplied by the light map.
 // Then the screen-space drawers run (the UI canvas), then the debug overlay (F3; F4 adds node names).
 #include <functional>
 #include <memory>
@@ -122,10 +122,10 @@ private:
     double lastDrawClock_ = -1;
 
     void DrawWorld();
-    // The passes of one camera: the light map at its reduced size, and a run of lit drawables laid
-    // over the screen through it. `origin`: the screen point of world (0, 0).
+    // The passes of one camera: the light map at its reduced size, and the lit drawables added to
+    // the screen through it. `origin`: the screen point of world (0, 0).
     void DrawLightMap(const std::vector<Light2D*>& lights, Vec2 origin, float ppu);
-    void FlushLitRun(const SDL_Rect& viewport);
+    void ComposeLit(const SDL_Rect& viewport);
     void DrawDebugOverlay();
     void DrawText(Vec2 at, std::string_view text, Color c);
     bool WritePng(const std::string& file, std::string* error);

@@ -22,8 +22,14 @@ public:
     void Clear() { points_.clear(); }
     int PointCount() const { return static_cast<int>(points_.size()); }
 
-    void OnEnable() override { Clear(); }
-    void OnDisable() override { Clear(); }
+    void OnEnable() override {
+        Clear();
+        Drawable::OnEnable();
+    }
+    void OnDisable() override {
+        Clear();
+        Drawable::OnDisable();
+    }
     void OnLateFrame() override;
     void Submit(DrawList& out) override;
 
