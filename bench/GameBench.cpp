@@ -102,7 +102,7 @@ struct GameRun {
     // One frame; in a fight the player walks right, then left, jumping now and then.
     void Frame() {
         if (fight) {
-            if (auto* player = engine.FindFirst<game::Player>()) player->SetInvulnerable(true);
+            for (game::Player* player : engine.Enabled<game::Player>()) player->SetInvulnerable(true);
             auto& keys = engine::InputSystem::Get().Keyboard();
             long f = frame % 480;
             keys.SetKey("d", f < 240);

@@ -106,6 +106,10 @@ struct PhysicsWorld::Impl {
     b2Body* ground = nullptr;
     std::vector<Tracked> tracked;
     std::vector<uint32_t> activeSensors, activeSolids;  // the sweep's open shapes, by tracked index
+    // The sweep's pairs as tracked indices, the one made first leading, put in creation order by
+    // counting (rank: place of a tracked shape in creation order).
+    std::vector<std::pair<uint32_t, uint32_t>> met, metSorted;
+    std::vector<uint32_t> rank, segment;
     std::vector<Pair> found;
     std::vector<Notice> notices;
 };
@@ -136,6 +140,7 @@ void PhysicsWorld::OnShutdown() {
     }
     shapes_.clear();
     sweep_.clear();
+    byId_.clear();
     for (auto& l : layerShapes_) l.clear();
     bodies_.clear();
     pairs_.clear();
@@ -294,6 +299,10 @@ void PhysicsWorld::AddShape(Shape* shape) {
     shape->owner_ = OwnerOf(*shape);
     shapes_.push_back(shape);  // its fixtures are made at the next step
     sweep_.push_back(shape);
+    byId_.insert(
+        std::lower_bound(byId_.begin(), byId_.end(), shape,
+                         [](const Shape* x, const Shape* y) { return x->InstanceId() < y->InstanceId(); }),
+        shape);
     int layer = shape->GetNode().Layer();
     shape->indexedLayer_ = layer;
     layerShapes_[layer].push_back(shape);
@@ -306,6 +315,7 @@ void PhysicsWorld::Unindex(Shape& shape) {
     };
     drop(shapes_);
     drop(sweep_);
+    drop(byId_);
     if (shape.indexedLayer_ >= 0) drop(layerShapes_[shape.indexedLayer_]);
     shape.indexedLayer_ = -1;
 }
@@ -433,6 +443,38 @@ void PhysicsWorld::OnPhysicsWorldStep(float dt) {
     Deliver();
 }
 
+void PhysicsWorld::SortMet() {
+    auto& tracked = impl_->tracked;
+    auto& met = impl_->met;
+    auto& rank = impl_->rank;
+    auto& segment = impl_->segment;
+    auto& sorted = impl_->metSorted;
+    rank.assign(tracked.size(), 0);
+    uint32_t live = 0;
+    for (Shape* s : byId_)
+        if (s->trackIndex_ >= 0) rank[s->trackIndex_] = live++;
+    // Counting sort on the leading shape, then each (short) run by the other shape.
+    segment.assign(live + 1, 0);
+    for (auto& m : met) ++segment[rank[m.first] + 1];
+    for (uint32_t r = 0; r < live; ++r) segment[r + 1] += segment[r];
+    sorted.resize(met.size());
+    for (auto& m : met) sorted[segment[rank[m.first]]++] = m;
+    auto& found = impl_->found;
+    for (size_t begin = 0; begin < sorted.size();) {
+        size_t end = begin + 1;
+        while (end < sorted.size() && sorted[end].first == sorted[begin].first) ++end;
+        for (size_t x = begin + 1; x < end; ++x)
+            for (size_t y = x; y > begin && rank[sorted[y].second] < rank[sorted[y - 1].second]; --y)
+                std::swap(sorted[y], sorted[y - 1]);
+        begin = end;
+    }
+    for (auto& m : sorted) {
+        const auto& a = tracked[m.first];
+        const auto& b = tracked[m.second];
+        found.push_back({a.id, b.id, a.shape, b.shape});
+    }
+}
+
 void PhysicsWorld::TrackOverlaps() {
     auto& tracked = impl_->tracked;
     tracked.clear();
@@ -476,6 +518,8 @@ void PhysicsWorld::TrackOverlaps() {
             for (; j > 0 && before(s, sweep_[j - 1]); --j) sweep_[j] = sweep_[j - 1];
             sweep_[j] = s;
         }
+        auto& met = impl_->met;
+        met.clear();
         auto& sensors = impl_->activeSensors;
         auto& solids = impl_->activeSolids;
         sensors.clear();
@@ -492,18 +536,21 @@ void PhysicsWorld::TrackOverlaps() {
                         continue;
                     }
                     ++k;
-                    if (!qualifies(a, b) || !a.parts.Overlaps(b.parts)) continue;
+                    if (!qualifies(a, b) || a.parts.lo.y >= b.parts.hi.y || b.parts.lo.y >= a.parts.hi.y ||
+                        !a.parts.Overlaps(b.parts))
+                        continue;
+                    uint32_t ia = static_cast<uint32_t>(s->trackIndex_), ib = open[k - 1];
                     if (a.id < b.id)
-                        found.push_back({a.id, b.id, a.shape, b.shape});
+                        met.emplace_back(ia, ib);
                     else
-                        found.push_back({b.id, a.id, b.shape, a.shape});
+                        met.emplace_back(ib, ia);
                 }
             };
             meet(sensors);
             if (a.sensor) meet(solids);
             (a.sensor ? sensors : solids).push_back(static_cast<uint32_t>(s->trackIndex_));
         }
-        std::sort(found.begin(), found.end());
+        SortMet();
     }
 
     // Compare with the last step: new pairs begin; pairs gone by motion end; the rest leave quietly.

@@ -84,6 +84,7 @@ private:
     void DestroyFixtures(Shape& shape);
     void SyncBody(Body& body, float dt);
     void TrackOverlaps();
+    void SortMet();
     void Deliver();
     // Owners and layer lists follow what changed since they were last found.
     void RefreshIndex();
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<Body*> bodies_;   // in the order they were enabled
     std::vector<Shape*> shapes_;  // likewise
+    std::vector<Shape*> byId_;    // likewise, in creation order
     std::vector<Shape*> sweep_;   // the same shapes by left edge at the last step, sorted anew in place
     std::vector<Shape*> layerShapes_[32];  // by layer, in the order enabled: what queries look at
     uint64_t bodiesVersion_ = 0;           // rises as bodies join and leave

@@ -22,8 +22,9 @@ struct Frame {
 Frame FrameOf(const Affine2& m, Vec2 offset) {
     Frame f;
     f.center = m.Apply(offset);
-    f.sx = std::hypot(m.a, m.b);
-    f.sy = std::hypot(m.c, m.d);
+    // Unrotated nodes are the common case, and there the length is exact without hypot.
+    f.sx = m.b == 0 ? std::fabs(m.a) : std::hypot(m.a, m.b);
+    f.sy = m.c == 0 ? std::fabs(m.d) : std::hypot(m.c, m.d);
     f.xAxis = f.sx > 0 ? Vec2{m.a / f.sx, m.b / f.sx} : Vec2{1, 0};
     f.yAxis = f.sy > 0 ? Vec2{m.c / f.sy, m.d / f.sy} : Vec2{0, 1};
     return f;
@@ -32,6 +33,7 @@ Frame FrameOf(const Affine2& m, Vec2 offset) {
 // A box is symmetric under a half turn, so keep its angle in (-90°, 90°]: a mirrored, unrotated box
 // then has angle exactly 0.
 float BoxAngle(Vec2 axis) {
+    if (axis.y == 0) return axis.x > 0 ? axis.y : 0.0f;  // what the lines below give, without atan2
     float a = std::atan2(axis.y, axis.x);
     if (a > kPi / 2) a -= kPi;
     if (a <= -kPi / 2) a += kPi;
