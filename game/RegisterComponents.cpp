@@ -47,6 +47,7 @@ void RegisterMobileInputBridge(engine::TypeRegistry&);
 void RegisterMobileInputBtn(engine::TypeRegistry&);
 void RegisterOperatePanel(engine::TypeRegistry&);
 void RegisterTouchButtonLook(engine::TypeRegistry&);
+void RegisterTouchPlacement(engine::TypeRegistry&);
 void RegisterBone(engine::TypeRegistry&);
 void RegisterStickController(engine::TypeRegistry&);
 void RegisterStickEffect(engine::TypeRegistry&);
@@ -116,6 +117,7 @@ void RegisterComponents(engine::Engine& engine) {
     RegisterMobileInputBtn(types);
     RegisterOperatePanel(types);
     RegisterTouchButtonLook(types);
+    RegisterTouchPlacement(types);
     RegisterBone(types);
     RegisterStickController(types);
     RegisterStickEffect(types);

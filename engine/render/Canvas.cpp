@@ -65,6 +65,7 @@ void Canvas::Reset(SDL_Renderer* renderer) {
     batch_->vertices.clear();
     batch_->indices.clear();
     cache_.clear();
+    gradients_.clear();
     failed_.clear();
     clips_.clear();
     renderer_ = renderer;
@@ -262,6 +263,58 @@ std::shared_ptr<Texture> Canvas::CreateTexture(SDL_Surface* surface) {
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return std::make_shared<Texture>(t, surface->w, surface->h);
+}
+
+std::shared_ptr<Texture> Canvas::GradientTexture(const Gradient& g, GradientMode mode, int w, int h) {
+    if (!renderer_ || mode == GradientMode::None) return nullptr;
+    w = std::clamp(w, 1, 4096);
+    h = std::clamp(h, 1, 4096);
+    std::string key = fmt::format("{} {} {}", int(mode), w, h);
+    for (auto& k : g.ColorKeys())
+        key += fmt::format(" c{} {} {} {}", k.time, k.color.r, k.color.g, k.color.b);
+    for (auto& k : g.AlphaKeys()) key += fmt::format(" a{} {}", k.time, k.alpha);
+    if (auto it = gradients_.find(key); it != gradients_.end()) return it->second;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    // An 8×8 ordered dither: each pixel rounds at its own threshold, so a level's steps spread
+    // into a fine even pattern instead of bands.
+    static const int kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                     {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                                     {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                                     {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+    auto level = [](float v, float threshold) {
+        return static_cast<Uint8>(std::clamp(int(std::floor(Clamp01(v) * 255.0f + threshold)), 0, 255));
+    };
+    // Evaluated per row or column where the gradient runs one way, per pixel for radial ones.
+    std::vector<Color> line(mode == GradientMode::Vertical ? h : w);
+    if (mode != GradientMode::Radial)
+        for (size_t i = 0; i < line.size(); ++i)
+            line[i] = g.Evaluate((float(i) + 0.5f) / float(line.size()));  // at pixel centres
+    for (int y = 0; y < h; ++y) {
+        Uint8* row = static_cast<Uint8*>(s->pixels) + size_t(y) * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            Color c;
+            if (mode == GradientMode::Vertical)
+                c = line[y];
+            else if (mode == GradientMode::Horizontal)
+                c = line[x];
+            else {
+                float dx = (x + 0.5f) / w * 2 - 1, dy = (y + 0.5f) / h * 2 - 1;
+                c = g.Evaluate(std::sqrt(dx * dx + dy * dy));
+            }
+            float t = (kBayer[y & 7][x & 7] + 0.5f) / 64.0f;
+            float ta = (kBayer[x & 7][y & 7] + 0.5f) / 64.0f;
+            row[x * 4 + 0] = level(c.r, t);
+            row[x * 4 + 1] = level(c.g, t);
+            row[x * 4 + 2] = level(c.b, t);
+            row[x * 4 + 3] = level(c.a, ta);
+        }
+    }
+    auto tex = CreateTexture(s);
+    SDL_FreeSurface(s);
+    if (gradients_.size() >= 64) gradients_.clear();  // sizes change with the window
+    if (tex) gradients_[key] = tex;
+    return tex;
 }
 
 void Canvas::PushClip(const Rect& r) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Gradient.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -98,6 +99,9 @@ public:
     // once per path) when the file is missing or unreadable.
     std::shared_ptr<Texture> LoadTexture(const std::string& file);
     std::shared_ptr<Texture> CreateTexture(SDL_Surface* surface);  // the surface stays the caller's
+    // A gradient of `w` × `h` pixels, drawn 1:1 on screen; dithered, so that slow gradients show no
+    // steps. Cached until the gradient or the size changes.
+    std::shared_ptr<Texture> GradientTexture(const Gradient& gradient, GradientMode mode, int w, int h);
 
     // Clip rectangles nest: each push intersects with the one below.
     void PushClip(const Rect& r);
@@ -128,6 +132,7 @@ private:
     std::unique_ptr<Batch> batch_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> cache_;
     std::unordered_set<std::string> failed_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> gradients_;
     std::vector<std::pair<int, std::function<void()>>> resetListeners_;
     int nextResetListener_ = 1;
 };

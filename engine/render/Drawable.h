@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Canvas.h"
+#include "engine/render/Gradient.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ struct DrawList {
     float pixelsPerUnit = 100;  // of the camera being drawn, for choosing curve detail
     // Finds a texture by resource path (set by the renderer; null when it cannot be loaded).
     std::function<const Texture*(const std::string&)> loadTexture;
+    // A dithered gradient texture of that many pixels (set by the renderer; null without one).
+    std::function<const Texture*(const Gradient&, GradientMode, int, int)> gradientTexture;
     void Clear() {
         vertices.clear();
         indices.clear();

@@ -17,6 +17,10 @@ struct AlphaKey {
     float alpha = 1;
 };
 
+// How a gradient fills a shape: from its top edge (0) to its bottom (1), its left edge to its right,
+// or its centre to the rim of the ellipse it holds (held past the rim).
+enum class GradientMode { None, Vertical, Horizontal, Radial };
+
 class Gradient {
 public:
     Gradient() = default;

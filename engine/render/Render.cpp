@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/core/EngineState.h"
@@ -40,11 +41,6 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
 }
 
-SDL_Rect ToSdlRect(const Rect& r) {
-    return {SaturatingInt(std::floor(r.x)), SaturatingInt(std::floor(r.y)), SaturatingInt(std::ceil(r.w)),
-            SaturatingInt(std::ceil(r.h))};
-}
-
 // The pixel rectangle of a camera, snapped to whole pixels so bars and viewports meet exactly.
 SDL_Rect SnapRect(const Rect& r) {
     int x0 = SaturatingInt(std::round(r.x)), y0 = SaturatingInt(std::round(r.y));
@@ -57,7 +53,6 @@ struct ScreenBatch {
     std::vector<Vertex> vertices;
     std::vector<int> indices;
     const Texture* texture = nullptr;
-    bool black = false;  // drawn as its coverage only (its colour comes from elsewhere)
 };
 
 // The motion blur of a shape: its outline (the convex hull of its points, scaled about `centre`)
@@ -102,15 +97,141 @@ void SweptHull(const std::vector<Vertex>& shape, Vec2 centre, float scale, Vec2 
     }
 }
 
+// The light falling on screen points: the global lights everywhere, each point light within its
+// ellipse, its brightness stepping linearly between five rings from the centre to the rim; the sum
+// is capped at full white, as lit colours can only be darkened.
+struct LightField {
+    struct Point {
+        Vec2 centre;
+        float rx, ry;
+        Color ring[5];  // emitted at 0, 1/4, 2/4, 3/4 and 4/4 of the radius
+    };
+    Color ambient;
+    std::vector<Point> points;
+    // Grid lines across every point light (sorted, screen pixels), at most `cell` apart, with each
+    // light's centre on them.
+    std::vector<float> xs, ys;
+    float cell = 24;
+
+    Color At(Vec2 p) const {
+        float r = ambient.r, g = ambient.g, b = ambient.b;
+        for (const Point& l : points) {
+            float dx = (p.x - l.centre.x) / l.rx, dy = (p.y - l.centre.y) / l.ry;
+            float f2 = dx * dx + dy * dy;
+            if (f2 >= 1) continue;
+            float f = std::sqrt(f2) * 4;
+            int i = std::min(3, int(f));
+            float t = f - float(i);
+            const Color& a = l.ring[i];
+            const Color& c = l.ring[i + 1];
+            r += a.r + (c.r - a.r) * t;
+            g += a.g + (c.g - a.g) * t;
+            b += a.b + (c.b - a.b) * t;
+        }
+        return {std::min(r, 1.0f), std::min(g, 1.0f), std::min(b, 1.0f), 1};
+    }
+};
+
+// A convex polygon of one colour without a texture, as shape sprites hand it over: a fan about its
+// first point.
+bool SolidFan(const ScreenBatch& b) {
+    size_t n = b.vertices.size();
+    if (b.texture || n < 3 || b.indices.size() != (n - 2) * 3) return false;
+    for (size_t i = 0; i + 2 < n; ++i)
+        if (b.indices[i * 3] != 0 || b.indices[i * 3 + 1] != int(i + 1) || b.indices[i * 3 + 2] != int(i + 2))
+            return false;
+    for (const Vertex& v : b.vertices)
+        if (!(v.color == b.vertices[0].color)) return false;
+    return true;
+}
+
+// Keeps the part of a convex polygon on one side of an axis-aligned line.
+void ClipConvex(std::vector<Vec2>& poly, std::vector<Vec2>& scratch, bool vertical, float at,
+                bool keepBelow) {
+    scratch.clear();
+    auto side = [&](Vec2 p) {
+        float d = (vertical ? p.x : p.y) - at;
+        return keepBelow ? -d : d;
+    };
+    for (size_t i = 0; i < poly.size(); ++i) {
+        Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+        float da = side(a), db = side(b);
+        if (da >= 0) scratch.push_back(a);
+        if ((da >= 0) != (db >= 0)) scratch.push_back(a + (b - a) * (da / (da - db)));
+    }
+    poly.swap(scratch);
+}
+
+// Cuts a large solid convex polygon along the light field's grid lines (within `clip`), so that
+// the light can change across it; where no point light reaches, the light is even and cells stay
+// whole. Neighbouring cells share their corners exactly.
+void CutIntoCells(ScreenBatch& b, const LightField& light, const SDL_Rect& clip) {
+    if (light.xs.empty()) return;
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (const Vertex& v : b.vertices) {
+        minX = std::min(minX, v.pos.x), maxX = std::max(maxX, v.pos.x);
+        minY = std::min(minY, v.pos.y), maxY = std::max(maxY, v.pos.y);
+    }
+    minX = std::max(minX, float(clip.x)), minY = std::max(minY, float(clip.y));
+    maxX = std::min(maxX, float(clip.x + clip.w)), maxY = std::min(maxY, float(clip.y + clip.h));
+    if (maxX <= minX || maxY <= minY) return;
+    auto between = [](const std::vector<float>& lines, float lo, float hi) {
+        std::vector<float> out{lo};
+        for (auto it = std::upper_bound(lines.begin(), lines.end(), lo); it != lines.end() && *it < hi; ++it)
+            out.push_back(*it);
+        out.push_back(hi);
+        return out;
+    };
+    std::vector<float> xs = between(light.xs, minX, maxX), ys = between(light.ys, minY, maxY);
+    if (xs.size() <= 2 && ys.size() <= 2) return;
+    // Cutting moves slanted edges by rounding, a pixel here and there: narrow slanted shapes (spears,
+    // blades) keep theirs, as the light barely changes across them; upright rectangles cut exactly.
+    float area = 0;
+    bool upright = true;
+    for (size_t i = 0, n = b.vertices.size(); i < n; ++i) {
+        Vec2 p = b.vertices[i].pos, q = b.vertices[(i + 1) % n].pos;
+        area += p.x * q.y - q.x * p.y;
+        upright = upright && (std::fabs(p.x - q.x) < 1e-3f || std::fabs(p.y - q.y) < 1e-3f);
+    }
+    if (!upright && std::fabs(area) * 0.5f <= 4 * light.cell * light.cell) return;
+    Color c = b.vertices[0].color;
+    std::vector<Vec2> shape;
+    for (const Vertex& v : b.vertices) shape.push_back(v.pos);
+    std::vector<Vertex> out;
+    std::vector<int> idx;
+    std::vector<Vec2> row, poly, scratch;
+    for (size_t gy = 0; gy + 1 < ys.size(); ++gy) {
+        row = shape;
+        ClipConvex(row, scratch, false, ys[gy], false);
+        ClipConvex(row, scratch, false, ys[gy + 1], true);
+        if (row.size() < 3) continue;
+        for (size_t gx = 0; gx + 1 < xs.size(); ++gx) {
+            poly = row;
+            ClipConvex(poly, scratch, true, xs[gx], false);
+            ClipConvex(poly, scratch, true, xs[gx + 1], true);
+            if (poly.size() < 3) continue;
+            int base = int(out.size());
+            for (Vec2 p : poly) out.push_back({p, c, {}});
+            for (int i = 1; i + 1 < int(poly.size()); ++i)
+                idx.insert(idx.end(), {base, base + i, base + i + 1});
+        }
+    }
+    b.vertices.swap(out);
+    b.indices.swap(idx);
+}
+
+void LightBatch(ScreenBatch& b, const LightField& light) {
+    for (Vertex& v : b.vertices) {
+        Color l = light.At(v.pos);
+        v.color = {v.color.r * l.r, v.color.g * l.g, v.color.b * l.b, v.color.a};
+    }
+}
+
 }  // namespace
 
 struct RenderSystem::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr;  // the software backend's picture
-    // The full-screen target the lit drawables are gathered in, and the reduced light map.
-    SDL_Texture* litColor = nullptr;
-    SDL_Texture* lightMap = nullptr;
-    int targetW = 0, targetH = 0, lightW = 0, lightH = 0;
     bool ttfInited = false;
     TTF_Font* font = nullptr;
     bool fontTried = false;
@@ -149,60 +270,14 @@ struct RenderSystem::Impl {
 
     // Per-frame scratch.
     DrawList list;
-    std::vector<ScreenBatch> litRun;
-    SDL_Rect litBounds{0, 0, 0, 0};
-    bool lighting = false;
-    std::vector<Vertex> blackScratch;
+    LightField light;
 
-    // Draws a batch, or only its coverage (rgb 0, alpha kept) when `black`.
-    void DrawBatch(Canvas& canvas, const ScreenBatch& b, bool black) {
-        if (b.indices.empty()) return;
-        const Vertex* v = b.vertices.data();
-        if (black) {
-            blackScratch.assign(b.vertices.begin(), b.vertices.end());
-            for (Vertex& x : blackScratch) x.color = {0, 0, 0, x.color.a};
-            v = blackScratch.data();
-        }
-        canvas.DrawTriangles(v, int(b.vertices.size()), b.indices.data(), int(b.indices.size()), b.texture);
-    }
-
-    void DropTargets() {
-        for (SDL_Texture** t : {&litColor, &lightMap})
-            if (*t) {
-                SDL_DestroyTexture(*t);
-                *t = nullptr;
-            }
-        targetW = targetH = lightW = lightH = 0;
-    }
     void Destroy() {
         textCache.clear();
-        DropTargets();
         if (renderer) SDL_DestroyRenderer(renderer);
         renderer = nullptr;
         if (surface) SDL_FreeSurface(surface);
         surface = nullptr;
-    }
-    bool EnsureTargets(int w, int h, float lightScale) {
-        if (litColor && targetW == w && targetH == h) return true;
-        DropTargets();
-        auto make = [&](int tw, int th) {
-            SDL_Texture* t =
-                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, tw, th);
-            return t;
-        };
-        litColor = make(w, h);
-        lightW = std::max(1, static_cast<int>(std::ceil(w * lightScale)));
-        lightH = std::max(1, static_cast<int>(std::ceil(h * lightScale)));
-        lightMap = make(lightW, lightH);
-        if (!litColor || !lightMap) {
-            Log::Error("Renderer: cannot make the lighting targets: {}", SDL_GetError());
-            DropTargets();
-            return false;
-        }
-        SDL_SetTextureScaleMode(lightMap, SDL_ScaleModeLinear);
-        targetW = w;
-        targetH = h;
-        return true;
     }
 };
 
@@ -212,7 +287,7 @@ RenderSystem::RenderSystem(RenderOptions options, Platform* platform)
       platform_(platform),
       backend_(RenderBackend::None),
       canvas_(std::make_unique<Canvas>()) {
-    options_.lightMapScale = Clamp(options_.lightMapScale, 0.05f, 1.0f);
+    options_.lightCell = Clamp(options_.lightCell, 4.0f, 4096.0f);
 }
 
 RenderSystem::~RenderSystem() {
@@ -443,6 +518,9 @@ void RenderSystem::DrawWorld() {
     m.list.loadTexture = [this](const std::string& path) -> const Texture* {
         return canvas_->LoadTexture(ResolveAsset(path)).get();
     };
+    m.list.gradientTexture = [this](const Gradient& g, GradientMode mode, int w, int h) -> const Texture* {
+        return canvas_->GradientTexture(g, mode, w, h).get();
+    };
 
     for (Camera* cam : cameras) {
         Rect pr = cam->PixelRect(width_, height_);
@@ -461,9 +539,8 @@ void RenderSystem::DrawWorld() {
         auto toScreen = [&](Vec2 w) { return Vec2{ox + w.x * ppu, oy - w.y * ppu}; };
         m.list.pixelsPerUnit = ppu;
 
-        m.lighting = !lights.empty() && m.EnsureTargets(width_, height_, options_.lightMapScale);
-        if (m.lighting) DrawLightMap(lights, {ox, oy}, ppu);
-        m.litRun.clear();
+        bool lighting = !lights.empty();
+        if (lighting) GatherLights(lights, {ox, oy}, ppu);
 
         for (const Item& it : items) {
             Drawable* d = it.d;
@@ -521,24 +598,18 @@ void RenderSystem::DrawWorld() {
             }
             if (maxX < vp.x || maxY < vp.y || minX > vp.x + vp.w || minY > vp.y + vp.h) continue;
             ++drawnCount_;
-            // Everything draws on the screen in order, lit drawables as their coverage only. From
-            // the first lit one on, drawables also go to the lit target (unlit ones as coverage,
-            // hiding what they cover), which is lit once and added at the end.
-            bool lit = m.lighting && d->Lit();
-            m.DrawBatch(*canvas_, ghosts, lit);
-            m.DrawBatch(*canvas_, sb, lit);
-            if (lit || !m.litRun.empty()) {
-                SDL_Rect bb = ToSdlRect({minX - 1, minY - 1, maxX - minX + 3, maxY - minY + 3});
-                if (m.litRun.empty())
-                    m.litBounds = bb;
-                else
-                    SDL_UnionRect(&m.litBounds, &bb, &m.litBounds);
-                ghosts.black = sb.black = !lit;
-                if (!ghosts.indices.empty()) m.litRun.push_back(std::move(ghosts));
-                m.litRun.push_back(std::move(sb));
+            // Lit drawables take the light at their corners; large shapes are cut into cells first,
+            // so that everything draws in one pass in its order.
+            if (lighting && d->Lit()) {
+                if (SolidFan(sb)) CutIntoCells(sb, m.light, vp);
+                LightBatch(sb, m.light);
+                LightBatch(ghosts, m.light);
             }
+            for (ScreenBatch* b : {&ghosts, &sb})
+                if (!b->indices.empty())
+                    canvas_->DrawTriangles(b->vertices.data(), int(b->vertices.size()), b->indices.data(),
+                                           int(b->indices.size()), b->texture);
         }
-        ComposeLit(vp);
         canvas_->Flush();
 
         if (debugOverlay_) {
@@ -551,101 +622,49 @@ void RenderSystem::DrawWorld() {
     }
 }
 
-// Light map: ambient from the global lights, point lights added on top.
-void RenderSystem::DrawLightMap(const std::vector<Light2D*>& lights, Vec2 origin, float ppu) {
-    Impl& m = *impl_;
-    SDL_Renderer* r = m.renderer;
+// The lights of one camera in screen terms: ambient from the global lights, the point lights'
+// ellipses and ring brightnesses.
+void RenderSystem::GatherLights(const std::vector<Light2D*>& lights, Vec2 origin, float ppu) {
+    LightField& f = impl_->light;
     auto toScreen = [&](Vec2 w) { return Vec2{origin.x + w.x * ppu, origin.y - w.y * ppu}; };
-    Color ambient{0, 0, 0, 1};
+    f.ambient = {0, 0, 0, 1};
+    f.points.clear();
+    f.xs.clear();
+    f.ys.clear();
+    f.cell = options_.lightCell;
     for (Light2D* l : lights)
         if (l->type == LightType::Global) {
             Color e = l->Emitted();
-            ambient = {ambient.r + e.r, ambient.g + e.g, ambient.b + e.b, 1};
+            f.ambient = {f.ambient.r + e.r, f.ambient.g + e.g, f.ambient.b + e.b, 1};
         }
-    SDL_SetRenderTarget(r, m.lightMap);
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawColor(r, Channel(ambient.r), Channel(ambient.g), Channel(ambient.b), 255);
-    SDL_RenderClear(r);
-    float ls = float(m.lightW) / float(width_);
-    std::vector<Vertex> v;
-    std::vector<int> idx;
+    f.ambient = {Clamp01(f.ambient.r), Clamp01(f.ambient.g), Clamp01(f.ambient.b), 1};
     for (Light2D* l : lights) {
         if (l->type != LightType::Point || l->radius <= 0) continue;
         Color e = l->Emitted();
         if (e.r <= 0 && e.g <= 0 && e.b <= 0) continue;
         Vec2 sc = l->GetNode().WorldScale();
-        Vec2 c = toScreen(l->GetNode().WorldPosition().xy()) * ls;
-        float rx = l->radius * std::fabs(sc.x) * ppu * ls, ry = l->radius * std::fabs(sc.y) * ppu * ls;
-        if (rx < 0.5f || ry < 0.5f) continue;
-        float inner = Clamp01(l->radius > 0 ? l->innerRadius / l->radius : 0);
-        const int seg = 32, rings = 4;
-        v.clear();
-        idx.clear();
-        auto bright = [&](float f) {  // f: 0 centre .. 1 rim
-            float k = f <= inner ? 1.0f : 1.0f - (f - inner) / std::max(1e-4f, 1.0f - inner);
+        float rx = l->radius * std::fabs(sc.x) * ppu, ry = l->radius * std::fabs(sc.y) * ppu;
+        if (rx < 1 || ry < 1) continue;  // smaller than a pixel
+        float inner = Clamp01(l->innerRadius / l->radius);
+        LightField::Point p{toScreen(l->GetNode().WorldPosition().xy()), rx, ry, {}};
+        for (int ring = 0; ring <= 4; ++ring) {
+            float at = ring / 4.0f;
+            float k = at <= inner ? 1.0f : 1.0f - (at - inner) / std::max(1e-4f, 1.0f - inner);
             k = std::pow(Clamp01(k), std::max(0.01f, l->falloff));
-            return Color{e.r * k, e.g * k, e.b * k, 1};
-        };
-        v.push_back({c, bright(0), {}});
-        for (int ring = 1; ring <= rings; ++ring) {
-            float f = float(ring) / rings;
-            Color col = bright(f);
-            for (int s = 0; s < seg; ++s) {
-                float a = 2 * kPi * s / seg;
-                v.push_back({c + Vec2{std::cos(a) * rx * f, std::sin(a) * ry * f}, col, {}});
-            }
+            p.ring[ring] = {e.r * k, e.g * k, e.b * k, 1};
         }
-        for (int s = 0; s < seg; ++s) idx.insert(idx.end(), {0, 1 + s, 1 + (s + 1) % seg});
-        for (int ring = 1; ring < rings; ++ring) {
-            int a0 = 1 + (ring - 1) * seg, b0 = 1 + ring * seg;
-            for (int s = 0; s < seg; ++s) {
-                int s1 = (s + 1) % seg;
-                idx.insert(idx.end(), {a0 + s, b0 + s, b0 + s1, a0 + s, b0 + s1, a0 + s1});
-            }
+        f.points.push_back(p);
+        // An eighth of the radius apart, so that the rings' steps are followed closely.
+        for (auto [lines, centre, radius] :
+             {std::tuple{&f.xs, p.centre.x, rx}, std::tuple{&f.ys, p.centre.y, ry}}) {
+            int n = std::clamp(SaturatingInt(std::ceil(radius / std::min(f.cell, radius / 8))), 8, 512);
+            for (int i = -n; i <= n; ++i) lines->push_back(centre + radius * float(i) / float(n));
         }
-        canvas_->DrawTriangles(v.data(), int(v.size()), idx.data(), int(idx.size()), nullptr, BlendMode::Add);
     }
-    canvas_->Flush();
-    SDL_SetRenderTarget(r, nullptr);
-    canvas_->ApplyClip();
-}
-
-// The lit drawables (with what covers them) were gathered over black: multiplied by the light map,
-// they are added to the screen, where they have left only their coverage.
-void RenderSystem::ComposeLit(const SDL_Rect& vp) {
-    Impl& m = *impl_;
-    SDL_Renderer* r = m.renderer;
-    if (m.litRun.empty()) return;
-    SDL_Rect b;
-    if (!SDL_IntersectRect(&m.litBounds, &vp, &b)) {
-        m.litRun.clear();
-        return;
+    for (auto* lines : {&f.xs, &f.ys}) {
+        std::sort(lines->begin(), lines->end());
+        lines->erase(std::unique(lines->begin(), lines->end()), lines->end());
     }
-    canvas_->Flush();
-    SDL_SetRenderTarget(r, m.litColor);
-    SDL_RenderSetClipRect(r, &b);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    // Opaque black, so that the target adds its colour whole.
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderFillRect(r, &b);
-    for (const ScreenBatch& sb : m.litRun) m.DrawBatch(*canvas_, sb, sb.black);
-    canvas_->Flush();
-    float ls = float(m.lightW) / float(width_);
-    SDL_FRect lsrc{b.x * ls, b.y * ls, b.w * ls, b.h * ls};
-    SDL_Rect lsrcI{int(std::floor(lsrc.x)), int(std::floor(lsrc.y)), std::max(1, int(std::ceil(lsrc.w))),
-                   std::max(1, int(std::ceil(lsrc.h)))};
-    SDL_SetTextureBlendMode(m.lightMap, SDL_BLENDMODE_MOD);
-    // The light map is copied whole-pixel aligned: stretch the covering region to match.
-    SDL_FRect ldst{lsrcI.x / ls, lsrcI.y / ls, lsrcI.w / ls, lsrcI.h / ls};
-    SDL_RenderCopyF(r, m.lightMap, &lsrcI, &ldst);
-    SDL_SetRenderTarget(r, nullptr);
-    SDL_RenderSetClipRect(r, &b);
-    SDL_SetTextureColorMod(m.litColor, 255, 255, 255);
-    SDL_SetTextureAlphaMod(m.litColor, 255);
-    SDL_SetTextureBlendMode(m.litColor, SDL_BLENDMODE_ADD);
-    SDL_RenderCopy(r, m.litColor, &b, &b);
-    canvas_->ApplyClip();
-    m.litRun.clear();
 }
 
 void RenderSystem::DrawText(Vec2 at, std::string_view text, Color c) {

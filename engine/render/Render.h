@@ -4,7 +4,8 @@
 // fixed size (headless screenshots, tests); with none nothing is drawn.
 //
 // Each frame (step 8) every enabled camera draws the world in increasing depth: the drawables sorted
-// by sorting layer, then order in layer, then creation order; lit ones multiplied by the light map.
+// by sorting layer, then order in layer, then creation order; lit ones take the light at their
+// corners (large shapes cut into cells), so the whole world draws in one pass.
 // Then the screen-space drawers run (the UI canvas), then the debug overlay (F3; F4 adds node names).
 #include <functional>
 #include <memory>
@@ -28,8 +29,8 @@ struct RenderOptions {
     RenderBackend backend = RenderBackend::Software;
     int width = 1280;  // software surface size; the window backend follows the window
     int height = 720;
-    std::string assetRoot;       // textures and the overlay font are found below it
-    float lightMapScale = 0.5f;  // light map resolution relative to the screen (lights are soft)
+    std::string assetRoot;  // textures and the overlay font are found below it
+    float lightCell = 24;  // pixels: lit shapes larger than this are cut into cells the light can vary across
     bool drawEveryFrame = true;  // false: draw only the frames that are captured
 };
 
@@ -122,10 +123,8 @@ private:
     double lastDrawClock_ = -1;
 
     void DrawWorld();
-    // The passes of one camera: the light map at its reduced size, and the lit drawables added to
-    // the screen through it. `origin`: the screen point of world (0, 0).
-    void DrawLightMap(const std::vector<Light2D*>& lights, Vec2 origin, float ppu);
-    void ComposeLit(const SDL_Rect& viewport);
+    // The lights of one camera on screen; `origin`: the screen point of world (0, 0).
+    void GatherLights(const std::vector<Light2D*>& lights, Vec2 origin, float ppu);
     void DrawDebugOverlay();
     void DrawText(Vec2 at, std::string_view text, Color c);
     bool WritePng(const std::string& file, std::string* error);

@@ -53,6 +53,18 @@ struct FieldCodec<Gradient> {
     }
 };
 
+template <>
+struct EnumNames<GradientMode> {
+    static const std::vector<std::pair<const char*, GradientMode>>& Table() {
+        static const std::vector<std::pair<const char*, GradientMode>> t = {
+            {"None", GradientMode::None},
+            {"Vertical", GradientMode::Vertical},
+            {"Horizontal", GradientMode::Horizontal},
+            {"Radial", GradientMode::Radial}};
+        return t;
+    }
+};
+
 // The fields every drawable has.
 template <class C>
 void DrawableFields(ComponentRegistrar<C>& r) {

@@ -34,6 +34,8 @@ void RegisterSprite(TypeRegistry& types) {
         r.Field("textureRect", &Sprite::textureRect);
         r.Field("flipX", &Sprite::flipX);
         r.Field("flipY", &Sprite::flipY);
+        r.Field("gradientMode", &Sprite::gradientMode);
+        r.Field("gradient", &Sprite::gradient);
         DrawableFields(r);
     });
 }
@@ -60,11 +62,20 @@ void Sprite::Submit(DrawList& out) {
     float pixelScale = out.pixelsPerUnit * std::max(std::fabs(ws.x), std::fabs(ws.y));
     float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y, x1 = x0 + size.x, y1 = y0 + size.y;
 
-    if (!texture.empty() && out.loadTexture) {
-        if (const Texture* tex = out.loadTexture(texture)) {
-            Rect reg = textureRect.w > 0 && textureRect.h > 0
-                           ? textureRect
-                           : Rect{0, 0, float(tex->Width()), float(tex->Height())};
+    const Texture* tex = nullptr;
+    if (!texture.empty() && out.loadTexture)
+        tex = out.loadTexture(texture);
+    else if (gradientMode != GradientMode::None && out.gradientTexture) {
+        // As many texels as the rectangle covers pixels, so the dither lands 1:1 on the screen.
+        float pw = std::fabs(size.x * ws.x) * out.pixelsPerUnit,
+              ph = std::fabs(size.y * ws.y) * out.pixelsPerUnit;
+        tex = out.gradientTexture(gradient, gradientMode, SaturatingInt(std::ceil(std::min(pw, 4096.0f))),
+                                  SaturatingInt(std::ceil(std::min(ph, 4096.0f))));
+    }
+    {
+        if (tex) {
+            bool whole = !(textureRect.w > 0 && textureRect.h > 0) || texture.empty();
+            Rect reg = !whole ? textureRect : Rect{0, 0, float(tex->Width()), float(tex->Height())};
             float u0 = reg.x / tex->Width(), v0 = reg.y / tex->Height();
             float u1 = (reg.x + reg.w) / tex->Width(), v1 = (reg.y + reg.h) / tex->Height();
             if (flipX) std::swap(u0, u1);

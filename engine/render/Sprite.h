@@ -6,6 +6,7 @@
 
 #include "engine/animation/AnimatedColor.h"
 #include "engine/render/Drawable.h"
+#include "engine/render/Gradient.h"
 
 namespace engine {
 
@@ -24,6 +25,10 @@ public:
     std::string texture;  // resource path of a PNG ("Art/Scarf"); empty draws the shape
     Rect textureRect;     // region in texture pixels; empty: the whole texture
     bool flipX = false, flipY = false;
+    // Without a texture: a gradient over the shape's rectangle (tinted by `color`) in place of the
+    // flat colour; radial ones fade within the ellipse the rectangle holds.
+    GradientMode gradientMode = GradientMode::None;
+    Gradient gradient;
 
     Color GetColor() const { return color; }
     void SetColor(Color c) { color = c; }

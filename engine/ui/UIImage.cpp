@@ -54,6 +54,8 @@ void RegisterUIImage(TypeRegistry& types) {
         r.Field("fillMethod", &UIImage::fillMethod);
         r.Field("fillOrigin", &UIImage::fillOrigin);
         r.Field("fillClockwise", &UIImage::fillClockwise);
+        r.Field("gradientMode", &UIImage::gradientMode);
+        r.Field("gradient", &UIImage::gradient);
         r.Custom("fillAmount", [](UIImage& img, const Json& j, LoadContext& ctx, std::string& err) {
             float v = 0;
             if (!FieldCodec<float>::Read(j, v, ctx, err)) return false;
@@ -187,6 +189,13 @@ void UIImage::Draw(Canvas& canvas, const uilayout::Frame& frame, float alpha, UI
                       textureRect.w / tex->Width(), textureRect.h / tex->Height()};
     }
     float px = uilayout::PixelScale(frame.toScreen);
+    std::shared_ptr<Texture> shade;
+    if (!tex && gradientMode != GradientMode::None) {
+        float pw = std::min(std::fabs(r.w) * px, 4096.0f), ph = std::min(std::fabs(r.h) * px, 4096.0f);
+        shade = canvas.GradientTexture(gradient, gradientMode, SaturatingInt(std::ceil(pw)),
+                                       SaturatingInt(std::ceil(ph)));
+        tex = shade.get();
+    }
     std::vector<Vertex> verts;
     std::vector<int> idx;
     for (auto& poly : FilledPolygons(r, px)) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Gradient.h"
 #include "engine/render/Material.h"
 #include "engine/ui/UIGraphic.h"
 
@@ -27,6 +28,10 @@ public:
     UIFillOrigin fillOrigin = UIFillOrigin::Left;
     bool fillClockwise = true;
     float fillAmount = 1;
+    // Without a texture: a gradient over the rectangle (tinted by `color`) in place of the flat
+    // colour.
+    GradientMode gradientMode = GradientMode::None;
+    Gradient gradient;
 
     // Set by the owning widget for its pressed/hovered/disabled looks; empty keeps `texture`.
     std::string stateTexture;

@@ -93,8 +93,9 @@ def sky_layer(rng):
     return parallax("Sky", (1, 1), kids)
 
 
-def ridge(rng, name, x0, x1, base, height, step, color, order, jag=0.35):
-    """A mountain range as overlapping convex peaks standing on `base`."""
+def ridge(rng, name, x0, x1, base, height, step, color, order, jag=0.35, depth=120):
+    """A mountain range as overlapping convex peaks standing on `base`, reaching `depth` below it
+    (no further than the nearer layers leave in view: what they hide is only drawn over)."""
     kids = []
     x = x0
     i = 0
@@ -103,7 +104,7 @@ def ridge(rng, name, x0, x1, base, height, step, color, order, jag=0.35):
         h = height * rng.uniform(0.55, 1.0)
         cx = x + w / 2
         lean = rng.uniform(-jag, jag) * w * 0.3
-        pts = [(x - w * 0.15, base - 120), (x + w * 1.15, base - 120), (x + w * 1.15, base), (cx + lean + w * 0.12, base + h * 0.92),
+        pts = [(x - w * 0.15, base - depth), (x + w * 1.15, base - depth), (x + w * 1.15, base), (cx + lean + w * 0.12, base + h * 0.92),
                (cx + lean, base + h), (cx + lean - w * 0.1, base + h * 0.95), (x - w * 0.15, base)]
         kids.append(node("%s%d" % (name, i), comps=[poly(pts, color, order=order)]))
         x += w * rng.uniform(0.55, 0.85)
@@ -162,9 +163,9 @@ def backdrop(name, seed, span, vspan):
 
     layers = [sky_layer(rng)]
     a, b = cover(0.93)
-    layers.append(parallax("FarMountains", (0.93, 0.97), ridge(rng, "Peak", a, b, -6, 26, 34, FAR, 10)))
+    layers.append(parallax("FarMountains", (0.93, 0.97), ridge(rng, "Peak", a, b, -6, 26, 34, FAR, 10, depth=12)))
     a, b = cover(0.82)
-    mid = ridge(rng, "Peak", a, b, -10, 20, 26, MID, 20, jag=0.6)
+    mid = ridge(rng, "Peak", a, b, -10, 20, 26, MID, 20, jag=0.6, depth=10)
     mist = {"colorKeys": [[0, "#d08a86"], [1, "#d08a86"]], "alphaKeys": [[0, 0], [0.5, 0.28], [1, 0]]}
     mid.append(node("Mist", comps=[{"type": "LineStrip", "fields": {
         "positions": [[(a + b) / 2, -2], [(a + b) / 2, -9], [(a + b) / 2, -16]], "useWorldSpace": False,
@@ -172,7 +173,7 @@ def backdrop(name, seed, span, vspan):
         "orderInLayer": 21, "unlit": True}}]))
     layers.append(parallax("MidMountains", (0.82, 0.94), mid))
     a, b = cover(0.6)
-    near = [node("Hill", comps=[poly([(a - 40, -130), (b + 40, -130), (b + 40, -14), (a - 40, -14)], NEAR, order=30)])]
+    near = [node("Hill", comps=[poly([(a - 40, -30), (b + 40, -30), (b + 40, -14), (a - 40, -14)], NEAR, order=30)])]
     x = a
     i = 0
     while x < b:

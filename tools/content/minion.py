@@ -19,7 +19,8 @@ import output
 import player
 from player import (ANKLE_Y, B, BODY_Y, FORE_ARM, FORE_L, FORE_R, HAND_L, HAND_R, HEAD, HIP_L, HIP_R, LIFT,
                     SHOULDER_L, SHOULDER_R, SHIN, SHIN_L, SHIN_R, T, TAIL1, TAIL2, THIGH, TORSO_Y, UPPER_ARM, W1, W2,
-                    ARM_L, ARM_R, LEG_L, LEG_R, P, add, cycle, limb_dir, node, poly, rot_vec, sprite)
+                    ARM_L, ARM_R, LEG_L, LEG_R, P, add, blow_fields, cycle, fighter_components, limb_dir, node, poly,
+                    record, rot_vec, shift, sprite, volume)
 
 CLIPS = "Character/Clips/Minion"
 POSES = "Character/Poses/Minion"
@@ -145,9 +146,7 @@ RECS = {}  # record name: fields
 
 
 def rec(name, clip, tag, kind="Motion", **fields):
-    f = {"animationClip": clip.write(), "overrideAnimTag": tag, "animationType": kind}
-    f.update(fields)
-    RECS[name] = f
+    RECS[name] = record(clip.write(), tag, kind, **fields)
 
 
 def locomotion():
@@ -188,22 +187,17 @@ def parry_answers():
         knock = pose(a["hand"], a["ang"], a.get("left", 4.0), body=(-1.3, BODY_Y - 2.3), brot=6, torso=8, head=-8,
                      foot_l=(-3.8, ANKLE_Y), scarf=(10, 40))
         c = Clip(name, 0.55)
-        c.key(0, guard).key(0.05, knock).key(0.25, knock.copy(body=(-0.9, BODY_Y - 2.0), brot=2, torso=2), "easeInOut") \
-            .key(0.55, READY, "easeInOut")
-        rec(name, c, "ParrySuccess", shiftTriggerList=[{"shiftStartTime": 0.03, "shiftForce": -30, "shiftDrag": 7}])
+        c.parry_knock(guard, knock, 0.25, knock.copy(body=(-0.9, BODY_Y - 2.0), brot=2, torso=2), READY)
+        rec(name, c, "ParrySuccess", shiftTriggerList=shift(0.03, -30, 7))
         names.append(name)
     return names
 
 
 def hurts():
     def hurt(name, tag, length, snap, push):
-        h = Clip(name, length)
-        h.key(0, READY).key(0.05, snap).key(length * 0.5, snap.copy(body=(snap.body[0] * 0.5, BODY_Y - 1.6),
-                                                                   brot=snap.brot * 0.4, torso=snap.torso * 0.5),
-                                             "easeInOut").key(length, READY, "easeInOut")
-        h.flash(0.02, 0.16)
+        h = Clip(name, length).recoil(READY, snap, length * 0.5, BODY_Y - 1.6)
         # Rewritten by every hit; this is the authored default.
-        rec(name, h, tag, shiftTriggerList=[{"shiftStartTime": 0.05, "shiftForce": push, "shiftDrag": 5}])
+        rec(name, h, tag, shiftTriggerList=shift(0.05, push, 5))
 
     hurt("HurtBackDown", "HurtBackDown", 0.5,
          pose((0.0, BODY_Y + 0.6), 130, None, body=(-1.4, BODY_Y - 2.0), brot=10, torso=14, head=-18,
@@ -220,10 +214,8 @@ def hurts():
                   leg_r=(60, 20), leg_l=(20, -20), arm_l=(-90, -60), scarf=(60, 100))
     knee = pose((1.0, 5.0), 150, None, body=(-1.4, 4.4), brot=10, torso=8, head=-5, foot_r=(3.0, ANKLE_Y),
                 foot_l=(-4.4, ANKLE_Y + 0.4), sole_l=-60, arm_l=(-20, 10), scarf=(-20, 0))
-    hh.key(0, READY).key(0.06, thrown).key(0.32, knee, "easeInOut").key(0.6, knee.copy(body=(-1.2, 4.6))) \
-        .key(1.0, READY, "easeInOut")
-    hh.flash(0.02, 0.22)
-    rec("HurtHeavy", hh, "HurtHeavy", shiftTriggerList=[{"shiftStartTime": 0.05, "shiftForce": -70, "shiftDrag": 4}])
+    hh.knock_down(READY, thrown, 0.32, knee, 0.6, (-1.2, 4.6))
+    rec("HurtHeavy", hh, "HurtHeavy", shiftTriggerList=shift(0.05, -70, 4))
 
     # Death: the blow lands, the knees give, the spear drops and the body folds forward; the fade
     # runs over the whole clip.
@@ -237,7 +229,7 @@ def hurts():
     d.key(0, READY).key(0.08, reel).key(0.5, kneel, "easeInOut").key(0.95, slump, "easeInOut").key(1.6, slump)
     d.flash(0.02, 0.3)
     d.on(EYES, (0, True), (0.5, False))
-    rec("Die", d, "Die", shiftTriggerList=[{"shiftStartTime": 0.04, "shiftForce": -35, "shiftDrag": 5}])
+    rec("Die", d, "Die", shiftTriggerList=shift(0.04, -35, 5))
 
 
 # --- attacks ---------------------------------------------------------------------------------------
@@ -270,14 +262,8 @@ def attack(name, length, keys, hit, pre_dir, *, atk="Light", end=False, next_com
     c.on(PRE[pre_dir], (0, False), (on - 0.04, True), (off, False))
     if light:
         telegraph(c, light, light_at, on + 0.02)
-    f = {"atkType": atk, "isEndAtk": end, "nextComboTime": next_combo if next_combo is not None else length,
-         "addedDamage": added[0], "addedImpulse": added[1], "addedRepel": added[2]}
-    if shake is not None:
-        f["addedShakeMagnitude"] = shake
-    if shake_dir != (1, 0):
-        f["shakeDirection"] = list(shake_dir)
-    if push:
-        f["shiftTriggerList"] = [{"shiftStartTime": push[0], "shiftForce": push[1], "shiftDrag": push[2]}]
+    f = blow_fields({"atkType": atk, "isEndAtk": end, "nextComboTime": next_combo if next_combo is not None else length},
+                    added, shake=shake, shake_dir=shake_dir, push=push)
     sounds = []
     if light:
         sounds.append({"audioClip": "Audio/Clips/" + ("MinionWarnRed" if light == RED else "MinionWarnBlue"),
@@ -513,16 +499,6 @@ def body_tree():
                 children=[torso, leg("LegR", False), leg("LegL", True)])
 
 
-def volume(name, layer, size, center, enabled=True, active=True, tag=None, comps=()):
-    fields = {"size": list(size), "sensor": True}
-    if not enabled:
-        fields["enabled"] = False
-    n = node(name, center, layer=layer, active=active, comps=[{"type": "BoxShape", "fields": fields}] + list(comps))
-    if tag:
-        n["tag"] = tag
-    return n
-
-
 def bars():
     # A world canvas of 200 × 34 units drawn at a twentieth: 10 × 1.7 world units over the helmet.
     def bar(name, y, h, color, fill_comp):
@@ -536,8 +512,9 @@ def bars():
                 {"type": "UIImage", "fields": {"color": color, "shape": "Rectangle", "raycastTarget": False,
                                                "fillMethod": "Horizontal", "fillOrigin": "Left", "fillAmount": 1}}]
                  + fill_comp)])
+    # Below the screen's canvas (sort order 0): a minion behind a panel or a lesson card stays behind it.
     return node("Bars", (0, 9.5), scale=[0.05, 0.05], comps=[
-        {"type": "UICanvas", "fields": {"renderMode": "World", "referenceResolution": [200, 34]}}]
+        {"type": "UICanvas", "fields": {"renderMode": "World", "referenceResolution": [200, 34], "sortOrder": -1}}]
         + code("Minion_1_Canvas"), children=[
         bar("HealthBar", 6, 20, "#c8342c", code("Minion_1_HealthFillBar")),
         bar("ShaqiBar", -11, 12, "#e8b44a", code("Minion_1_ShaqiFillBar"))])
@@ -563,18 +540,8 @@ def template(clip_paths):
     minion = {
         "name": "Minion", "tag": "Enemy", "layer": "Enemy", "active": True, "position": [0, 0], "rotation": 0,
         "scale": [-1, 1],
-        "components": [
-            {"type": "Body", "fields": {"mass": 1, "drag": 0, "useGravity": True}},
-            {"type": "CapsuleShape", "fields": {"offset": [0, 8.2 - LIFT], "radius": 2.8, "height": 16.4, "friction": 0}},
-            # The box is what the player's target sensor and blades look for.
-            {"type": "BoxShape", "fields": {"offset": [0, 8.4 - LIFT], "size": [5.6, 16.4], "sensor": True}},
-            {"type": "AnimationPlayer", "fields": {"clips": clip_paths, "defaultState": "Idle", "speed": 1}},
-            {"type": "MinionAnimation", "fields": {}},
-            {"type": "PhysicsCheck", "fields": {"offset": [0, -LIFT + 0.2, 0], "radius": 1.2,
-                                                "targetLayers": ["Ground"]}},
-            {"type": "AlphaController", "fields": {}},
-            {"type": "MinionWeapon", "fields": {"minionWeaponSO": WEAPON}},
-        ] + code("Minion"),
+        "components": fighter_components(clip_paths, "MinionAnimation", 2.8, 8.4, (5.6, 16.4))
+        + [{"type": "MinionWeapon", "fields": {"minionWeaponSO": WEAPON}}] + code("Minion"),
         "children": [
             body_tree(),
             node("WallSensor", (0, 8 - LIFT), comps=[{"type": "WallDetect", "fields": {
@@ -615,11 +582,8 @@ def documents():
     for name, fields in RECS.items():
         DOCS[ref(name)] = {"record": "AnimationSO", "fields": fields}
     DOCS[WEAPON] = {"record": "WeaponSO", "fields": w}
-    for name, doc in CLIP_FILES.items():
-        DOCS[CLIPS + "/" + name] = doc
-    for fam, poses in POSE_LIB.items():
-        DOCS[POSES + "/" + fam] = {"poses": poses}
-    DOCS["Character/Minion"] = template(["%s/%s" % (CLIPS, n) for n in CLIP_FILES])
+    DOCS.update(player.clip_documents(Clip))
+    DOCS["Character/Minion"] = template(player.clip_paths(Clip))
     return DOCS
 
 

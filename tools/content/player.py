@@ -115,6 +115,32 @@ def heavy_blade_parts(order):
     ]
 
 
+def volume(name, layer, size, center, enabled=True, active=True, tag=None, comps=()):
+    """A sensor box with the components that read it."""
+    fields = {"size": list(size), "sensor": True}
+    if not enabled:
+        fields["enabled"] = False
+    n = node(name, center, layer=layer, active=active, comps=[{"type": "BoxShape", "fields": fields}] + list(comps))
+    if tag:
+        n["tag"] = tag
+    return n
+
+
+def fighter_components(clip_paths, animation, radius, box_y, box_size):
+    """What every fighter's root starts with: its body, the capsule it stands on, the sensor box that
+    blades and target sensors look for, the animation player with the fighter's own driver, the
+    ground check and the fader."""
+    return [
+        {"type": "Body", "fields": {"mass": 1, "drag": 0, "useGravity": True}},
+        {"type": "CapsuleShape", "fields": {"offset": [0, 8.2 - LIFT], "radius": radius, "height": 16.4, "friction": 0}},
+        {"type": "BoxShape", "fields": {"offset": [0, box_y - LIFT], "size": list(box_size), "sensor": True}},
+        {"type": "AnimationPlayer", "fields": {"clips": clip_paths, "defaultState": "Idle", "speed": 1}},
+        {"type": animation, "fields": {}},
+        {"type": "PhysicsCheck", "fields": {"offset": [0, -LIFT + 0.2, 0], "radius": 1.2, "targetLayers": ["Ground"]}},
+        {"type": "AlphaController", "fields": {}},
+    ]
+
+
 def hit_volume(size, center, weapon):
     return node("Hit", center, tag="Player", layer="Attack", active=False,
                 comps=[{"type": "BoxShape", "fields": {"size": list(size), "sensor": True}},
@@ -217,35 +243,13 @@ def template(clip_paths):
                                                    cornerRadius=0.8)],
                 children=[torso, leg("LegR", False), leg("LegL", True)])
 
-    def with_component(n, comp):
-        n.setdefault("components", []).append(comp)
-        return n
-
-    def volume(name, layer, size, center, enabled=True, active=True, tag=None):
-        fields = {"size": list(size), "sensor": True}
-        if not enabled:
-            fields["enabled"] = False
-        n = node(name, center, layer=layer, active=active, comps=[{"type": "BoxShape", "fields": fields}])
-        if tag:
-            n["tag"] = tag
-        return n
-
     return {
         "name": "Player", "tag": "Player", "layer": "Player", "active": True, "position": [0, 0], "rotation": 0,
         "scale": [1, 1],
-        "components": [
-            {"type": "Body", "fields": {"mass": 1, "drag": 0, "useGravity": True}},
-            # The solid body is a capsule so that it slides over the seams of the ground; the box is
-            # the sensor the tutorial areas and enemy target sensors look for.
-            {"type": "CapsuleShape", "fields": {"offset": [0, 8.2 - LIFT], "radius": 2.6, "height": 16.4, "friction": 0}},
-            {"type": "BoxShape", "fields": {"offset": [0, 8.2 - LIFT], "size": [5.2, 16.0], "sensor": True}},
-            {"type": "AnimationPlayer", "fields": {"clips": clip_paths, "defaultState": "Idle", "speed": 1}},
-            {"type": "PlayerAnimation", "fields": {}},
-            # The player's logic comes after its animation player, so the clip snapshot is fresh
-            # in the player's frame step.
-            {"type": "PhysicsCheck", "fields": {"offset": [0, -LIFT + 0.2, 0], "radius": 1.2,
-                                                "targetLayers": ["Ground"]}},
-            {"type": "AlphaController", "fields": {}},
+        # The solid body is a capsule so that it slides over the seams of the ground; the box is also
+        # what the tutorial areas look for. The player's logic comes after its animation player, so
+        # the clip snapshot is fresh in the player's frame step.
+        "components": fighter_components(clip_paths, "PlayerAnimation", 2.6, 8.2, (5.2, 16.0)) + [
             {"type": "PlayerWeapon", "fields": {"stand_SO": "Character/Player/Stand",
                                                 "weapon_1_SO": "Character/Player/Weapon1",
                                                 "weapon_2_SO": "Character/Player/Weapon2"}},
@@ -263,14 +267,14 @@ def template(clip_paths):
             node("WallSensor", (0, 8 - LIFT), comps=[{"type": "WallDetect", "fields": {
                 "father": "", "targetLayers": ["Wall"], "leftWallOffset": [-3.5, 0, 0],
                 "rightWallOffset": [3.5, 0, 0], "radius": 1}}]),
-            with_component(volume("TargetSensor", "Sensor", (90, 30), (0, 10 - LIFT)),
-                           {"type": "TargetDetect", "fields": {"player": ""}}),
-            with_component(volume("ParryBox", "Parry", (7, 15), (3.5, 8.5 - LIFT), enabled=False, tag="Player"),
-                           {"type": "Parry", "fields": {}}),
-            with_component(volume("ParryReturnBox", "Parry", (14, 16), (6.5, 8.5 - LIFT), enabled=False),
-                           {"type": "ParryReturn", "fields": {"weaponSO": RECORDS + "/Weapon1"}}),
-            with_component(volume(DODGE_BOX, "PerfectDodge", (7, 15), (0, 8 - LIFT), active=False),
-                           {"type": "PerfectDodge", "fields": {}}),
+            volume("TargetSensor", "Sensor", (90, 30), (0, 10 - LIFT),
+                   comps=[{"type": "TargetDetect", "fields": {"player": ""}}]),
+            volume("ParryBox", "Parry", (7, 15), (3.5, 8.5 - LIFT), enabled=False, tag="Player",
+                   comps=[{"type": "Parry", "fields": {}}]),
+            volume("ParryReturnBox", "Parry", (14, 16), (6.5, 8.5 - LIFT), enabled=False,
+                   comps=[{"type": "ParryReturn", "fields": {"weaponSO": RECORDS + "/Weapon1"}}]),
+            volume(DODGE_BOX, "PerfectDodge", (7, 15), (0, 8 - LIFT), active=False,
+                   comps=[{"type": "PerfectDodge", "fields": {}}]),
             tell_volumes("W1", 14.0),
             tell_volumes("W2", 17.0),
         ],
@@ -436,6 +440,24 @@ class Clip:
                                                         [min(t1, self.length), rest]]})
         return self
 
+    def recoil(self, rest, snap, settle_at, settle_y):
+        """A flinch from `rest`: snap to `snap`, ease halfway back by `settle_at`, `rest` again at the end."""
+        settle = snap.copy(body=(snap.body[0] * 0.5, settle_y), brot=snap.brot * 0.4, torso=snap.torso * 0.5)
+        self.key(0, rest).key(0.05, snap).key(settle_at, settle, "easeInOut").key(self.length, rest, "easeInOut")
+        return self.flash(0.02, 0.16)
+
+    def knock_down(self, rest, thrown, down_at, down, hold_at, held_body):
+        """Thrown back from `rest`, down at `down_at`, still down with the body at `held_body` at
+        `hold_at`, and up to `rest` at the end."""
+        self.key(0, rest).key(0.06, thrown).key(down_at, down, "easeInOut").key(hold_at, down.copy(body=held_body)) \
+            .key(self.length, rest, "easeInOut")
+        return self.flash(0.02, 0.22)
+
+    def parry_knock(self, guard, knock, settle_at, settle, back):
+        """A parry's answer: knocked from `guard` to `knock`, eased to `settle` by `settle_at`, and
+        `back` at the end."""
+        return self.key(0, guard).key(0.05, knock).key(settle_at, settle, "easeInOut").key(self.length, back, "easeInOut")
+
     def write(self):
         tracks = [{"bone": b, "active": k} for b, k in self.active.items()] + self.colors
         doc = {"name": self.name, "length": self.length, "loop": self.loop,
@@ -444,6 +466,47 @@ class Clip:
             doc["tracks"] = tracks
         self.clip_files[self.name] = doc
         return "%s/%s" % (self.clips_dir, self.name)
+
+
+def clip_documents(clip_cls):
+    """The clip and pose files written by `clip_cls` and its character, by resource path."""
+    docs = {clip_cls.clips_dir + "/" + name: doc for name, doc in clip_cls.clip_files.items()}
+    docs.update({clip_cls.poses_dir + "/" + fam: {"poses": poses} for fam, poses in clip_cls.pose_lib.items()})
+    return docs
+
+
+def clip_paths(clip_cls):
+    return ["%s/%s" % (clip_cls.clips_dir, n) for n in clip_cls.clip_files]
+
+
+# --- record fields -------------------------------------------------------------------------------
+
+
+def record(clip_path, tag, kind="Motion", **fields):
+    """An AnimationSO's fields: the clip, its override tag and type, then the rest."""
+    f = {"animationClip": clip_path, "overrideAnimTag": tag, "animationType": kind}
+    f.update(fields)
+    return f
+
+
+def shift(t, force, drag):
+    """A push of the fighter while a record plays."""
+    return [{"shiftStartTime": t, "shiftForce": force, "shiftDrag": drag}]
+
+
+def blow_fields(f, added, cost=0, shake=None, shake_dir=(1, 0), push=None):
+    """Adds what an attack record tells of its blow to `f`: the damage, impulse and repel above the
+    weapon's, the ShaQi it costs, the camera shake and the fighter's push."""
+    f.update(addedDamage=added[0], addedImpulse=added[1], addedRepel=added[2])
+    if cost:
+        f["shaqiConsumption"] = cost
+    if shake is not None:
+        f["addedShakeMagnitude"] = shake
+    if shake_dir != (1, 0):
+        f["shakeDirection"] = list(shake_dir)
+    if push:
+        f["shiftTriggerList"] = shift(*push)
+    return f
 
 
 def unwind(clip, t, pose):
@@ -555,9 +618,7 @@ def locomotion(style, prefix, recs):
         return Clip(prefix + name, length, loop)
 
     def rec(key, clip_path, tag, **fields):
-        f = {"animationClip": clip_path, "overrideAnimTag": tag, "animationType": "Motion"}
-        f.update(fields)
-        recs[key] = f
+        recs[key] = record(clip_path, tag, **fields)
         L[key] = clip_path
 
     idle = cycle(weapon_tracks(clip("Idle", 2.0, True), style), [idle_pose(style, 0.25), idle_pose(style, 0.75)])
@@ -611,7 +672,7 @@ def locomotion(style, prefix, recs):
     unwind(d, 0.24, roll3)
     d.key(0.36, rise, "easeInOut").key(0.5, idle_pose(style, 0.25), "easeInOut")
     d.on(DODGE_BOX, (0, True), (0.22, False))
-    rec("DodgeFront", d.write(), "FrontDodge", shiftTriggerList=[{"shiftStartTime": 0.02, "shiftForce": 115, "shiftDrag": 6}])
+    rec("DodgeFront", d.write(), "FrontDodge", shiftTriggerList=shift(0.02, 115, 6))
 
     db = clip("DodgeBack", 0.45)
     weapon_tracks(db, style)
@@ -623,7 +684,7 @@ def locomotion(style, prefix, recs):
              scarf=(10, 40), **arms(style, "guard"))
     db.key(0, lean).key(0.08, hop, "easeInOut").key(0.22, land, "easeInOut").key(0.45, idle_pose(style, 0.25), "easeInOut")
     db.on(DODGE_BOX, (0, True), (0.2, False))
-    rec("DodgeBack", db.write(), "BackDodge", shiftTriggerList=[{"shiftStartTime": 0.02, "shiftForce": -100, "shiftDrag": 7}])
+    rec("DodgeBack", db.write(), "BackDodge", shiftTriggerList=shift(0.02, -100, 7))
 
     # Jump: push off, tuck, then hold an open airborne pose that reads while falling.
     j = clip("Jump", 0.5)
@@ -660,11 +721,8 @@ def locomotion(style, prefix, recs):
     def hurt(name, tag, length, snap, push):
         h = clip(name, length)
         weapon_tracks(h, style)
-        h.key(0, idle_pose(style, 0.25)).key(0.05, snap).key(length * 0.45, snap.copy(
-            body=(snap.body[0] * 0.5, BODY_Y - 1.4), brot=snap.brot * 0.4, torso=snap.torso * 0.5), "easeInOut") \
-            .key(length, idle_pose(style, 0.25), "easeInOut")
-        h.flash(0.02, 0.16)
-        rec(name, h.write(), tag, shiftTriggerList=[{"shiftStartTime": 0.05, "shiftForce": push, "shiftDrag": 5}])
+        h.recoil(idle_pose(style, 0.25), snap, length * 0.45, BODY_Y - 1.4)
+        rec(name, h.write(), tag, shiftTriggerList=shift(0.05, push, 5))
 
     g = arms(style, "guard")
     hurt("HurtBackDown", "HurtBackDown", 0.45,
@@ -682,10 +740,8 @@ def locomotion(style, prefix, recs):
                scarf=(60, 100), arm_r=(-60, -30), arm_l=(-90, -60), blade=g.get("blade"))
     down = P(body=(-1.5, 4.2), brot=12, torso=10, head=-5, foot_r=(3.5, ANKLE_Y), foot_l=(-3.8, ANKLE_Y),
              scarf=(-30, -10), arm_r=(40, 10), arm_l=(-30, 5), blade=g.get("blade"))
-    hh.key(0, idle_pose(style, 0.25)).key(0.06, thrown).key(0.3, down, "easeInOut").key(0.55, down.copy(body=(-1.2, 4.5))) \
-        .key(0.9, idle_pose(style, 0.25), "easeInOut")
-    hh.flash(0.02, 0.22)
-    rec("HurtHeavy", hh.write(), "HurtHeavy", shiftTriggerList=[{"shiftStartTime": 0.05, "shiftForce": -70, "shiftDrag": 4}])
+    hh.knock_down(idle_pose(style, 0.25), thrown, 0.3, down, 0.55, (-1.2, 4.5))
+    rec("HurtHeavy", hh.write(), "HurtHeavy", shiftTriggerList=shift(0.05, -70, 4))
 
     # Medicine: reach the gourd at the belt, drink with the head back, put it away. The drink can be
     # cancelled from 70 %, and it ends at 98 %.
@@ -712,15 +768,15 @@ def equip_clips(style, prefix, recs):
     reach = rest_stand.copy(arm_r=(150, 200), hand_r=210, blade=200, torso=-2, head=-6)
     sweep = ready.copy(arm_r=(80, 120), blade=60, torso=-10)
     e.key(0, rest_stand).key(0.15, reach, "easeInOut").key(0.3, sweep, "easeInOut").key(0.45, ready, "easeInOut")
-    recs["Equip"] = {"animationClip": e.write(), "overrideAnimTag": "Equip", "animationType": "Motion",
-                     "audioInfoList": [{"audioClip": "Audio/Clips/SwitchWeapon1", "audioTriggerTime": 0.15}]}
+    recs["Equip"] = record(e.write(), "Equip",
+                           audioInfoList=[{"audioClip": "Audio/Clips/SwitchWeapon1", "audioTriggerTime": 0.15}])
     u = Clip(prefix + "Unequip", 0.6)
     weapon_tracks(u, style, sheath_at=0.3)
     u.key(0, ready).key(0.14, ready.copy(arm_r=(120, 170), blade=150), "easeInOut") \
         .key(0.29, reach.copy(arm_r=hand_back, blade=200), "easeInOut") \
         .key(0.6, rest_stand, "easeInOut")
-    recs["Unequip"] = {"animationClip": u.write(), "overrideAnimTag": "Unequip", "animationType": "Motion",
-                       "audioInfoList": [{"audioClip": "Audio/Clips/SwitchWeapon2", "audioTriggerTime": 0.28}]}
+    recs["Unequip"] = record(u.write(), "Unequip",
+                             audioInfoList=[{"audioClip": "Audio/Clips/SwitchWeapon2", "audioTriggerTime": 0.28}])
 
 
 # --- attacks ---------------------------------------------------------------------------------------
@@ -748,17 +804,8 @@ def attack(style, prefix, recs, name, length, keys, hit, next_combo, *, heavy=Fa
     # The telegraph opens a little ahead of the first hit window and closes with the last one.
     first, last_off = hit[0][0], hit[-1][1]
     c.on(TELLS[style] + "/" + tell, (0, False), (max(0.001, first - min(0.08, first * 0.5)), True), (last_off, False))
-    f = {"animationClip": c.write(), "overrideAnimTag": "Idle", "animationType": "Attack",
-         "atkType": atk_type or ("Heavy" if heavy else "Light"), "nextComboTime": next_combo, "isEndAtk": end,
-         "addedDamage": added[0], "addedImpulse": added[1], "addedRepel": added[2]}
-    if cost:
-        f["shaqiConsumption"] = cost
-    if shake is not None:
-        f["addedShakeMagnitude"] = shake
-    if shake_dir != (1, 0):
-        f["shakeDirection"] = list(shake_dir)
-    if push:
-        f["shiftTriggerList"] = [{"shiftStartTime": push[0], "shiftForce": push[1], "shiftDrag": push[2]}]
+    f = blow_fields(record(c.write(), "Idle", "Attack", atkType=atk_type or ("Heavy" if heavy else "Light"),
+                           nextComboTime=next_combo, isEndAtk=end), added, cost, shake, shake_dir, push)
     if sound:
         f["audioInfoList"] = [{"audioClip": "Audio/Clips/" + sound, "audioTriggerTime": sound_at}]
     recs[name] = f
@@ -1007,7 +1054,7 @@ def parry_clips(style, prefix, recs):
     hold = Clip(prefix + "ParryHold", 0.8, True)
     weapon_tracks(hold, style)
     cycle(hold, [guard, guard.copy(body=(0.3, BODY_Y - 2.0), scarf=(-48, -40))])
-    recs["ParryHold"] = {"animationClip": hold.write(), "overrideAnimTag": "ParryDuration", "animationType": "Motion"}
+    recs["ParryHold"] = record(hold.write(), "ParryDuration")
     for name, tag, fw in (("ParryStepFront", "ParryFrontMove", True), ("ParryStepBack", "ParryBackMove", False)):
         c = Clip(prefix + name, 0.7, True)
         weapon_tracks(c, style)
@@ -1017,7 +1064,7 @@ def parry_clips(style, prefix, recs):
         if not fw:
             keys.reverse()
         cycle(c, keys, "linear")
-        recs[name] = {"animationClip": c.write(), "overrideAnimTag": tag, "animationType": "Motion"}
+        recs[name] = record(c.write(), tag)
     # One answer per blow direction, in ParryDir order: EndAtk, LeftAtk, RightAtk, BottomAtk, TopAtk.
     g = arms(style, "guard")
     # Seen from the side, the five sides differ by where the blade meets the blow: upright before the
@@ -1035,10 +1082,8 @@ def parry_clips(style, prefix, recs):
         c = Clip(prefix + name, 0.5)
         weapon_tracks(c, style)
         knock = guard.copy(body=body, brot=6, torso=6, head=-6, arm_l=g["arm_l"], scarf=(20, 50), **a)
-        c.key(0, guard).key(0.05, knock).key(0.22, knock.copy(body=(-0.8, BODY_Y - 2.0), brot=2, torso=0), "easeInOut") \
-            .key(0.5, guard, "easeInOut")
-        recs[name] = {"animationClip": c.write(), "overrideAnimTag": "ParrySuccess", "animationType": "Motion",
-                      "shiftTriggerList": [{"shiftStartTime": 0.03, "shiftForce": -35, "shiftDrag": 7}]}
+        c.parry_knock(guard, knock, 0.22, knock.copy(body=(-0.8, BODY_Y - 2.0), brot=2, torso=0), guard)
+        recs[name] = record(c.write(), "ParrySuccess", shiftTriggerList=shift(0.03, -35, 7))
         names.append(name)
     return names
 
@@ -1133,11 +1178,8 @@ def documents():
     build_set("Stand", "Stand", "")
     build_set("W1", "Weapon1", "W1_")
     build_set("W2", "Weapon2", "W2_")
-    for name, doc in CLIP_FILES.items():
-        write_json(CLIPS + "/" + name, doc)
-    for fam, poses in POSE_LIB.items():
-        write_json(POSES + "/" + fam, {"poses": poses})
-    write_json("Character/Player", effects.player(template(["%s/%s" % (CLIPS, n) for n in CLIP_FILES])))
+    DOCS.update(clip_documents(Clip))
+    write_json("Character/Player", effects.player(template(clip_paths(Clip))))
     return DOCS
 
 

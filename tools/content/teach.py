@@ -214,9 +214,24 @@ def icon():
     return root("TeachIcon", at(0.5, 0.5, [140, 140]), [ring, disc, glyph, word])
 
 
+# Where the panel places a lesson card (its top-left corner, from the father's centre; the
+# panel's own number).
+CARD_AT = (303, 313)
+# With the touch controls shown, their arc fills the right of the screen where the card would hang:
+# the card moves up beside the status block, its top-left corner this far from the screen's
+# top-left corner, left of the arc and under the pause button, and the whole group shrinks a little
+# so that the tallest card ends above the parry button and the icon clears the status block.
+TOUCH_CARD_AT = (980, 205)
+TOUCH_SCALE = 0.8
+
+
 def panel():
-    # Father: the whole screen, so elements are placed by their offset from its centre.
-    father = widget("Father", FILL)
+    # Father: the whole screen, so elements are placed by their offset from its centre; while the
+    # touch controls show, a point near the top-left corner (see TOUCH_CARD_AT).
+    touch_at = [round(TOUCH_CARD_AT[0] - TOUCH_SCALE * CARD_AT[0], 2),
+                round(-TOUCH_CARD_AT[1] - TOUCH_SCALE * CARD_AT[1], 2)]
+    father = widget("Father", FILL, {"type": "TouchPlacement", "fields": {
+        "touchAnchor": [0, 1], "touchPosition": touch_at, "touchScale": TOUCH_SCALE}})
     return widget("TeachContentPanel", FILL, {"type": "UIGroup", "fields": {"alpha": 0, "blocksPointer": False}},
                   {"type": "TeachContentPanel", "fields": {"father": "Father", "fadeDuration": 0.5}},
                   children=[father])

@@ -1,13 +1,16 @@
 #pragma once
 // What the player and the minions share: body, ground sensor, fader, target, health and the speeds
 // their states move with.
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Reflect.h"
 #include "game/Scripts/Utility/CombatTypes.h"
+#include "game/Scripts/Utility/IState.h"
 
 namespace engine {
 class Body;
@@ -37,6 +40,9 @@ public:
     float normalGravityScale = 0;
     float acceleration = 0, decceleration = 0;
     float airSpeedMultiplier = 0.4f;
+    std::unique_ptr<IState> currentStateMachine;
+
+    IState* CurrentState() const { return currentStateMachine.get(); }
 
     // How the fighter's state machine names its state now, and its ShaQi gauge (current, maximum):
     // what watchers such as the training overlay show.
@@ -50,6 +56,17 @@ public:
     // The authored fields, for the registrations of the derived classes.
     template <class R>
     static void RegisterFields(R& r);
+
+protected:
+    // Exits the running state object and enters `next`. A null `next` (a value without a state
+    // class) logs the error with `stateName` and changes nothing, so a bad request leaves the fighter
+    // as it was.
+    bool SwapStateMachine(std::unique_ptr<IState> next, const std::string& stateName);
+    // Exits the running state object, if any, and leaves none running.
+    void RetireStateMachine();
+
+    // State objects replaced during a step live until the step is over.
+    std::vector<std::unique_ptr<IState>> retiredStates_;
 };
 
 template <class R>

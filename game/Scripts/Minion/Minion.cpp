@@ -149,8 +149,7 @@ void Minion::OnPhysicsStep() {
 }
 
 void Minion::OnDisable() {
-    if (currentStateMachine) currentStateMachine->OnExit();
-    retiredStates_.push_back(std::move(currentStateMachine));
+    RetireStateMachine();
 }
 
 WeaponSO* Minion::Weapon() const {
@@ -265,18 +264,7 @@ void Minion::SwitchMinionState(MinionState newState) {
 }
 
 bool Minion::SwitchMinionStateMachine(MinionState newState) {
-    std::unique_ptr<IState> next = MakeState(newState);
-    if (!next) {
-        engine::Log::Error("未知的玩家状态: " + MinionStateName(newState));
-        return false;
-    }
-    if (currentStateMachine) {
-        currentStateMachine->OnExit();
-        retiredStates_.push_back(std::move(currentStateMachine));
-    }
-    currentStateMachine = std::move(next);
-    currentStateMachine->OnEnter(this);
-    return true;
+    return SwapStateMachine(MakeState(newState), MinionStateName(newState));
 }
 
 void Minion::CheckMinionState() {

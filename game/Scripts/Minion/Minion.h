@@ -34,7 +34,6 @@ public:
     engine::Ref<MinionWeapon> minionWeapon;
     MinionState currentMinionState = MinionState::IdleState;
     engine::Ref<WarningLight> redWarningLight, blueWarningLight;
-    std::unique_ptr<IState> currentStateMachine;
     bool canSwitchState = false;
     int32_t hurtCount = 0;  // hits taken while already hurt; the hurt state consumes them
     int32_t moveDir = -1;   // -1 no walking, 0 toward the facing, 1 away from it
@@ -85,7 +84,6 @@ public:
     std::string StateName() const override { return engine::EnumName(currentMinionState); }
     std::pair<float, float> ShaQiGauge() const override { return {currentShaQi, maxShaQi}; }
     void SwitchMinionState(MinionState newState);
-    IState* CurrentState() const { return currentStateMachine.get(); }
     int CheckTargetDistance();
     void SetAllowedStateMachine(const std::vector<int>& stateIndex);
     void UpdateComboSO(int i);
@@ -135,8 +133,6 @@ private:
 
     bool isInvulnerable_ = false;
     bool isWallDetected_ = false;
-    // State objects replaced during a step live until the step is over.
-    std::vector<std::unique_ptr<IState>> retiredStates_;
 };
 
 }  // namespace game

@@ -254,19 +254,7 @@ void Player::SwitchPlayerState(PlayerState newState) {
 }
 
 bool Player::SwitchPlayerStateMachine(PlayerState newState) {
-    std::unique_ptr<IState> next = MakeState(newState);
-    if (!next) {
-        // Checked before leaving the old state, so a bad request leaves the player as it was.
-        engine::Log::Error("未知的玩家状态: " + PlayerStateName(newState));
-        return false;
-    }
-    if (currentStateMachine) {
-        currentStateMachine->OnExit();
-        retiredStates_.push_back(std::move(currentStateMachine));
-    }
-    currentStateMachine = std::move(next);
-    currentStateMachine->OnEnter(this);
-    return true;
+    return SwapStateMachine(MakeState(newState), PlayerStateName(newState));
 }
 
 void Player::SwitchIfNot(PlayerState state) {

@@ -36,7 +36,6 @@ public:
     engine::Ref<BoneEffect> boneEffect;  // attack blur source
     AttackType atkType = AttackType::Light;
     std::vector<SO> exitedAnimationSOs;
-    std::unique_ptr<IState> currentStateMachine;
     bool canSwitchState = false;
     engine::Vec2 inputDir;
     int faceDir = 1;
@@ -118,7 +117,6 @@ public:
     // Exits the current state object and enters a new one for the value; false (with the error
     // logged, nothing changed) for a value that has no state object.
     bool SwitchPlayerStateMachine(PlayerState newState);
-    IState* CurrentState() const { return currentStateMachine.get(); }
     // Plays a record of the set in hand from its start.
     void PlayAnimation(const SO& so, float crossFade);
 
@@ -223,8 +221,6 @@ private:
 
     bool isInvulnerable_ = false;
     bool isWallDetected_ = false;
-    // State objects replaced during a step live until the step is over.
-    std::vector<std::unique_ptr<IState>> retiredStates_;
 };
 
 }  // namespace game

@@ -197,4 +197,17 @@ protected:
     PreAttack* tell = nullptr;
 };
 
+// The armed player at 0 with the dummy 10 to its right as its target.
+class TargetInReach : public CombatWorld {
+protected:
+    void SetUp() override {
+        CombatWorld::SetUp();
+        MakeFighter(0);
+        MakeDummy(10);
+        Frames(2);
+        player->TargetDetected(dummyNode);
+        Frames(1);
+    }
+};
+
 }  // namespace combat_test

@@ -4,15 +4,10 @@
 
 namespace combat_test {
 
-class Counter : public CombatWorld {
+class Counter : public TargetInReach {
 protected:
     void SetUp() override {
-        CombatWorld::SetUp();
-        MakeFighter(0);
-        MakeDummy(10);
-        Frames(2);
-        player->TargetDetected(dummyNode);
-        Frames(1);
+        TargetInReach::SetUp();
         EventCenter::Instance().AddEventListener(Events::PerfectDodge,
                                                  engine::Callback<void()>::Lambda([this] { ++dodgesHeard; }));
     }

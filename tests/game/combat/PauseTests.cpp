@@ -6,16 +6,8 @@
 
 namespace combat_test {
 
-class Pause : public CombatWorld {
+class Pause : public TargetInReach {
 protected:
-    void SetUp() override {
-        CombatWorld::SetUp();
-        MakeFighter(0);
-        MakeDummy(10);
-        Frames(2);
-        player->TargetDetected(dummyNode);
-        Frames(1);
-    }
     bool PanelOpen() const { return UIManager::Instance().panelDict.count("SettingPanel") != 0; }
     float Scale() const { return engine.time.timeScale; }
     void OpenPause() {

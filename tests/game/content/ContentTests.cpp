@@ -1,27 +1,18 @@
 // The player's authored data as the game code will read it: every record's clip is a state of the
 // template's animation player, the marks and volumes the states rely on are in the clips, and both
 // fight levels load with solid ground, a camera and the player.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <set>
 
-#include "engine/animation/AnimationPlayer.h"
-#include "engine/animation/ClipLibrary.h"
-#include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Node.h"
+#include "ContentFixture.h"
 #include "engine/physics/Shape.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light2D.h"
-#include "engine/resources/Resources.h"
-#include "game/Game.h"
 #include "game/Scripts/DataAssets/WeaponSO.h"
 #include "game/Scripts/General/Attack.h"
 #include "game/Scripts/General/Parry.h"
 #include "game/Scripts/Player/PerfectDodge.h"
 #include "game/Scripts/Player/PlayerLightSetting.h"
-#include "support/GameTestEngine.h"
 
 using namespace game;
 
@@ -30,24 +21,10 @@ namespace {
 const char* kSets[] = {"Character/Player/Stand", "Character/Player/Weapon1", "Character/Player/Weapon2"};
 const std::string kHand = "Body/Torso/ArmR/ForeArm/Hand/";
 
-struct Content : testing::Test {
-    GameTestEngine engine;
+struct Content : content_test::FighterContent {
     engine::Node* player = nullptr;
-    engine::AnimationPlayer* anim = nullptr;
 
-    void SetUp() override {
-        engine::ClipLibrary::SetRoot(SHAQI_TEST_ASSETS);
-        engine::Audio::SetResourceRoot(SHAQI_TEST_ASSETS);
-        GameOptions o;
-        o.assetsDir = SHAQI_TEST_ASSETS;
-        o.headless = true;
-        ASSERT_TRUE(Install(engine, o));
-        engine.Scenes().CreateEmpty("Content");
-        player = engine::Resources::Get().Instantiate("Character/Player");
-        ASSERT_TRUE(player);
-        anim = player->Find<engine::AnimationPlayer>();
-        ASSERT_TRUE(anim);
-    }
+    void SetUp() override { LoadFighter("Content", "Character/Player", "", player); }
 
     std::shared_ptr<WeaponSO> Set(const char* path) {
         return engine::Resources::Get().LoadRecord<WeaponSO>(path);

@@ -2,20 +2,11 @@
 // player, the combos the tutorial names by index hold the attacks it needs, and every attack can be
 // read and answered: a wind-up, a pre-attack volume announcing the blow, and a telegraph light long
 // enough before the blue and red blows.
-#include <gtest/gtest.h>
-
 #include <set>
 
-#include "engine/animation/AnimationPlayer.h"
-#include "engine/animation/ClipLibrary.h"
-#include "engine/audio/Audio.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Node.h"
-#include "engine/resources/Resources.h"
-#include "game/Game.h"
+#include "ContentFixture.h"
 #include "game/Scripts/DataAssets/WeaponSO.h"
 #include "game/Scripts/General/Attack.h"
-#include "support/GameTestEngine.h"
 
 using namespace game;
 
@@ -23,26 +14,12 @@ namespace {
 
 const std::string kSpear = "Body/Torso/ArmR/ForeArm/Hand/Spear/";
 
-struct MinionContent : testing::Test {
-    GameTestEngine engine;
+struct MinionContent : content_test::FighterContent {
     engine::Node* minion = nullptr;
-    engine::AnimationPlayer* anim = nullptr;
     std::shared_ptr<WeaponSO> weapon;
 
     void SetUp() override {
-        engine::ClipLibrary::SetRoot(SHAQI_TEST_ASSETS);
-        engine::Audio::SetResourceRoot(SHAQI_TEST_ASSETS);
-        GameOptions o;
-        o.assetsDir = SHAQI_TEST_ASSETS;
-        o.headless = true;
-        ASSERT_TRUE(Install(engine, o));
-        engine.Scenes().CreateEmpty("MinionContent");
-        engine::Node* root = engine::Resources::Get().Instantiate("Character/Minion");
-        ASSERT_TRUE(root);
-        minion = root->FindByPath("Minion");
-        ASSERT_TRUE(minion);
-        anim = minion->Find<engine::AnimationPlayer>();
-        ASSERT_TRUE(anim);
+        ASSERT_NO_FATAL_FAILURE(LoadFighter("MinionContent", "Character/Minion", "Minion", minion));
         auto* mw = minion->Find<MinionWeapon>();
         ASSERT_TRUE(mw && mw->minionWeaponSO);
         weapon = mw->minionWeaponSO;

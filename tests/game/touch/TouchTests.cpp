@@ -11,6 +11,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Body.h"
 #include "engine/platform/Platform.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
@@ -22,6 +23,8 @@
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Player/MobileInputBtn.h"
 #include "game/Scripts/Player/Player.h"
+#include "game/Scripts/Teach/TeachStageManager.h"
+#include "game/Scripts/UI/Panel/TeachContentPanel.h"
 #include "support/EmptyArena.h"
 #include "support/GameTestEngine.h"
 
@@ -354,6 +357,71 @@ TEST_F(Touch, ButtonsStayThumbSizedAndClearOfTheHudFromFourThreeToTwentyOneNine)
             for (const engine::Rect& h : hud) EXPECT_FALSE(overlap(r, h)) << name << " covers the HUD";
         }
     }
+}
+
+// The tutorial's icon, tips and every lesson card, placed where its panel places them, stay on the
+// screen and clear of every button and of the HUD at the aspects the buttons are laid out for; when
+// the touch controls go, the elements hang from the screen's centre again.
+TEST_F(Touch, TheTutorialsCardsAndTipsStayClearOfTheButtonsAndTheHud) {
+    UIManager::Instance().ShowPanel<BasePanel>("TeachContentPanel", UILayer::Middle);
+    for (int i = 0; i < 10 && !Live("TeachContentPanel"); ++i) Frame();
+    auto* panel = dynamic_cast<TeachContentPanel*>(Live("TeachContentPanel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->father);
+    panel->ShowTeachIcon();
+    panel->ShowJumpTip();
+    std::vector<engine::Node*> elements{panel->currentTeachIcon.Get(), panel->currentJumpTip.Get()};
+    for (auto& [name, stage] : engine::EnumNames<TeachStage>::Table()) {
+        engine::Node* card =
+            engine::Resources::Get().Instantiate("UI/TeachContent/" + std::string(name), panel->father.Get());
+        ASSERT_NE(card, nullptr) << name;
+        card->SetLocalPosition(card->CompareTag("PreAttack") ? panel->type2_position : panel->type1_position);
+        elements.push_back(card);
+    }
+    ASSERT_TRUE(elements[0] && elements[1]);
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (engine::Vec2 size :
+         {Vec2{1024, 768}, Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" +
+                     std::to_string(static_cast<int>(size.y)));
+        platform->SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        Frame();
+        std::vector<std::pair<std::string, engine::Rect>> taken;
+        for (auto* b : Panel()->GetNode().FindAllInChildren<MobileInputBtn>())
+            taken.push_back({engine::EnumName(b->playerInput), b->rectTransform->ScreenBounds()});
+        for (auto* g : Live("PlayerPanel")->GetNode().FindAllInChildren<engine::UIGraphic>())
+            if (auto* r = g->GetNode().Find<engine::UIRect>(); r && g->color.a > 0)
+                taken.push_back({"the HUD", r->ScreenBounds()});
+        for (engine::Node* element : elements) {
+            std::vector<std::pair<std::string, engine::Rect>> parts;
+            for (auto* g : element->FindAllInChildren<engine::UIGraphic>(true))
+                if (auto* rect = g->GetNode().Find<engine::UIRect>(); rect && g->color.a > 0)
+                    parts.push_back({g->GetNode().Name(), rect->ScreenBounds()});
+            ASSERT_FALSE(parts.empty()) << element->Name();
+            // One message for each part off the screen and each part under a button or the HUD.
+            for (auto& [part, r] : parts)
+                EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= size.x && r.y + r.h <= size.y)
+                    << element->Name() << "/" << part << " leaves the screen";
+            for (auto& [name, other] : taken) {
+                std::string hidden;
+                for (auto& [part, r] : parts)
+                    if (hidden.empty() && overlap(r, other)) hidden = part;
+                EXPECT_EQ(hidden, "") << element->Name() << " lies under " << name;
+            }
+        }
+    }
+    auto* father = panel->father->Find<engine::UIRect>();
+    ASSERT_NE(father, nullptr);
+    UIManager::Instance().HidePanel("OperatePanel");
+    Frame();
+    engine::Rect whole = father->ScreenBounds();  // on the last screen above
+    EXPECT_EQ(whole.x, 0);
+    EXPECT_EQ(whole.y, 0);
+    EXPECT_EQ(whole.w, 2520);
+    EXPECT_EQ(whole.h, 1080);
+    EXPECT_EQ(panel->father->LocalScale().x, 1);
 }
 
 }  // namespace
