@@ -1,8 +1,7 @@
-// The pictures of the scenes against reference pictures kept in golden/ (drawn at 640x360 before the
-// drawing path was rebuilt for speed): a faster path must draw the same frames. Rasterising may move
-// an edge pixel and lights may round differently, so a few pixels may differ and the rest only
-// slightly; the main menu's backdrop was mended (smooth gradients where it had bands), so it is held
-// only to the same picture at a coarse scale.
+// The pictures of the scenes against reference pictures kept in golden/, drawn at 640x360 before the
+// drawing path was rebuilt for speed (the main menu's after its banded backdrop became smooth
+// gradients and its layout moved): a faster path must draw the same frames. Rasterising may move an
+// edge pixel and lights may round differently, so a few pixels may differ and the rest only slightly.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -82,7 +81,6 @@ struct Shot {
 struct Session {
     const char* args;
     std::vector<Shot> shots;
-    bool mended;  // drawn differently on purpose: the coarse check only
 };
 
 class Pictures : public testing::TestWithParam<Session> {};
@@ -109,24 +107,19 @@ TEST_P(Pictures, MatchTheReferencePictures) {
         ASSERT_EQ(got.h, want.h);
         Difference d = Compare(want, got);
         EXPECT_LE(d.block, 16) << "an area of the picture changed";
-        if (run.mended) {
-            EXPECT_LE(d.mean, 5);
-        } else {
-            EXPECT_LE(d.farPixels, 0.005) << "more than a few edge pixels moved";
-            EXPECT_LE(d.mean, 1.0);
-        }
+        EXPECT_LE(d.farPixels, 0.005) << "more than a few edge pixels moved";
+        EXPECT_LE(d.mean, 1.0);
     }
     fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, Pictures,
-    testing::Values(Session{"--scene MainMenuScene", {{"menu_60", 60}}, true},
-                    Session{"--scene TeachModeScene", {{"teach_240", 240}}, false},
+    testing::Values(Session{"--scene MainMenuScene", {{"menu_60", 60}}},
+                    Session{"--scene TeachModeScene", {{"teach_240", 240}}},
                     // The bot's fight: the arena, a blow with its sparks, a blue warning light.
                     Session{"--scene EndlessModeScene --bot",
-                            {{"endless_300", 300}, {"fight_700", 700}, {"fight_1300", 1300}},
-                            false}),
+                            {{"endless_300", 300}, {"fight_700", 700}, {"fight_1300", 1300}}}),
     [](const testing::TestParamInfo<Session>& info) {
         std::string n = info.param.shots.front().name;
         return n.substr(0, n.find('_'));
