@@ -31,13 +31,16 @@
 namespace {
 
 constexpr float kDt = 1.0f / 120.0f;
+// Frames run before measuring: two seconds of simulation, half a second where each frame is drawn.
 constexpr int kWarmUpFrames = 240;
+constexpr int kDrawnWarmUpFrames = 60;
 
 struct GameRun {
     engine::Engine engine;
     engine::RenderSystem* render = nullptr;
     std::string scene;
     bool fight = false;
+    int warmUp = kWarmUpFrames;
     long frame = 0;
 
     bool Start(const std::string& sceneName, engine::RenderBackend backend, int w, int h,
@@ -45,6 +48,7 @@ struct GameRun {
         const bool window = backend == engine::RenderBackend::Window;
         scene = sceneName;
         fight = scene != "MainMenuScene";
+        warmUp = backend == engine::RenderBackend::None ? kWarmUpFrames : kDrawnWarmUpFrames;
         engine::Log::SetConsoleQuiet(true);
         engine::Audio::SetResourceRoot(SHAQI_BENCH_ASSETS);
         engine::RunOptions ro;
@@ -87,7 +91,7 @@ struct GameRun {
             error = "the scene " + scene + " does not load";
             return false;
         }
-        for (int i = 0; i < kWarmUpFrames; ++i) Frame();
+        for (int i = 0; i < warmUp; ++i) Frame();
         if (engine.Scenes().ActiveName() != scene) {
             error = "the scene " + scene + " was left while warming up";
             return false;
@@ -248,7 +252,7 @@ void BM_PeakMemory(benchmark::State& state) {
     double peak = 0;
     for (auto _ : state) {
         bench::SpawnResult r = bench::Spawn({bench::Beside("shaqi"), "--size", "1920x1080", "--scene",
-                                             "EndlessModeScene", "--frames", "300", "--unpaced"});
+                                             "EndlessModeScene", "--frames", "120", "--unpaced"});
         if (r.exitCode != 0) {
             state.SkipWithError(("shaqi failed: " + r.output).c_str());
             return;

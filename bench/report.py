@@ -24,7 +24,8 @@ def load(paths):
                 continue
             if b.get("run_type") == "iteration" and name in runs and "ms" in runs[name]:
                 continue
-            entry = {"ms": b["real_time"] * TO_MS[b.get("time_unit", "ns")]}
+            unit = TO_MS[b.get("time_unit", "ns")]
+            entry = {"ms": b["real_time"] * unit, "cpuMs": b["cpu_time"] * unit}
             for key, value in b.items():
                 if isinstance(value, (int, float)) and key not in ("real_time", "cpu_time", "iterations"):
                     entry[key] = value
@@ -60,7 +61,13 @@ def main():
     rows = []
     notes = []
 
-    def row(what, measured_name, floors, goal_ratio=None, goal_text="", key="ms", unit="ms", limit=None):
+    # Work on one thread (simulation, physics, the software renderer) is also judged by its CPU time,
+    # which a machine shared with other work inflates far less than the time on the clock.
+    def row(what, measured_name, floors, goal_ratio=None, goal_text="", key="ms", unit="ms", limit=None,
+            cpu=False):
+        if cpu:
+            real, _ = figure(find(runs, measured_name), "ms")
+            key = "cpuMs"
         value, why = figure(find(runs, measured_name), key)
         if why:
             notes.append(f"{what}: {why}")
@@ -79,8 +86,11 @@ def main():
                     verdict = "met" if value <= goal_ratio * fv else "not met"
             elif limit is not None:
                 verdict = "met" if value <= limit else "not met"
-        rows.append((what, fmt(value, unit), "; ".join(floor_texts) or "—", " / ".join(ratios) or "—",
-                     goal_text, verdict))
+        measured = fmt(value, unit)
+        if cpu and value is not None:
+            measured = f"{measured} CPU ({fmt(real, unit)} on the clock)"
+            floor_texts = [t + " CPU" if not t.endswith("—") else t for t in floor_texts]
+        rows.append((what, measured, "; ".join(floor_texts) or "—", " / ".join(ratios) or "—", goal_text, verdict))
 
     row("endless frame in the window, 1280×720 (walking, jumping)", "BM_WindowEndlessFrame/1280/720",
         [("SDL GL clear+present", "BM_FloorGlClearPresent/1280/720"),
@@ -91,15 +101,15 @@ def main():
          ("light floor", "BM_FloorGlQuadsLight/1920/1080")],
         1.2, "≤ 1.2×")
     row("simulation of an endless frame (headless, no drawing)", "BM_SceneSimulation/Endless", [],
-        goal_text="≤ 0.05 ms with one minion", limit=0.05)
-    row("simulation of a tutorial frame", "BM_SceneSimulation/Tutorial", [], goal_text="—")
-    row("simulation of a main-menu frame", "BM_SceneSimulation/MainMenu", [], goal_text="—")
+        goal_text="≤ 0.05 ms with one minion", limit=0.05, cpu=True)
+    row("simulation of a tutorial frame", "BM_SceneSimulation/Tutorial", [], goal_text="—", cpu=True)
+    row("simulation of a main-menu frame", "BM_SceneSimulation/MainMenu", [], goal_text="—", cpu=True)
     row("64 fighters' simulation (real minions with their bars)", "BM_Fighters/64", [],
-        goal_text="≤ 1 ms, linear in the count", limit=1.0)
+        goal_text="≤ 1 ms, linear in the count", limit=1.0, cpu=True)
     row("physics step, 64 fighters + 256 sensors", "BM_PhysicsStep",
-        [("raw Box2D, same layout, no sensors", "BM_FloorBox2D")], 1.4, "≤ 1.4×")
+        [("raw Box2D, same layout, no sensors", "BM_FloorBox2D")], 1.4, "≤ 1.4×", cpu=True)
     row("software renderer frame (headless screenshots), 720p endless", "BM_SoftwareEndlessFrame",
-        [("SDL software quads+light", "BM_FloorSoftwareQuadsLight/1280/720")], 1.2, "≤ 1.2×")
+        [("SDL software quads+light", "BM_FloorSoftwareQuadsLight/1280/720")], 1.2, "≤ 1.2×", cpu=True)
     row("start to the first main-menu frame in the window", "BM_StartUp",
         [("SDL window + GL renderer + one present", "BM_FloorStartUp")], 1.3, "≤ 1.3×")
     row("peak memory in the window, 1080p", "BM_PeakMemory", [("bare GL window", "BM_FloorPeakMemory")],
@@ -113,12 +123,12 @@ def main():
     # Linear in the count: what each further minion costs, between successive counts.
     counts = []
     for n in (1, 2, 4, 8, 16, 32, 64):
-        v, _ = figure(find(runs, f"BM_Fighters/{n}"))
+        v, _ = figure(find(runs, f"BM_Fighters/{n}"), "cpuMs")
         if v is not None:
             counts.append((n, v))
     if counts:
         print()
-        print("fighters: " + ", ".join(f"{n}: {fmt(v, 'ms')}" for n, v in counts))
+        print("fighters (CPU): " + ", ".join(f"{n}: {fmt(v, 'ms')}" for n, v in counts))
         steps = [f"{a}→{b}: {fmt((vb - va) / (b - a), 'ms')}" for (a, va), (b, vb) in zip(counts, counts[1:])]
         if steps:
             print("each further minion costs: " + ", ".join(steps))

@@ -42,5 +42,5 @@ echo "== the game (shaqi_bench)"
 echo "== the floors (shaqi_floors)"
 "$build/shaqi_floors" "${common[@]}" --benchmark_out="$out/floors.json" "$@"
 echo
-echo "== medians of 5 runs, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
+echo "== medians of the repeated runs (5 unless the arguments say otherwise), $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
 python3 bench/report.py "$out/game.json" "$out/floors.json"

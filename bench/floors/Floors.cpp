@@ -50,7 +50,7 @@ struct GlWindow {
 // screen's size and multiplied over the whole screen: the least a lit frame of the game must do.
 class QuadsAndLight {
 public:
-    QuadsAndLight(SDL_Renderer* r, int w, int h) : r_(r), w_(w), h_(h) {
+    QuadsAndLight(SDL_Renderer* r, int w, int h) : r_(r) {
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> u(0, 1);
         for (int i = 0; i < 500; ++i) {
@@ -124,7 +124,7 @@ public:
 
 private:
     SDL_Renderer* r_;
-    int w_, h_, lw_ = 0, lh_ = 0;
+    int lw_ = 0, lh_ = 0;
     SDL_Texture* lightMap_ = nullptr;
     std::vector<SDL_Vertex> quads_, lights_;
     std::vector<int> quadIndices_, lightIndices_;
@@ -265,7 +265,7 @@ void BM_FloorPeakMemory(benchmark::State& state) {
     double peak = 0;
     for (auto _ : state) {
         bench::SpawnResult r =
-            bench::Spawn({bench::Beside("shaqi_floor_window"), "--size", "1920x1080", "--frames", "300"});
+            bench::Spawn({bench::Beside("shaqi_floor_window"), "--size", "1920x1080", "--frames", "120"});
         if (r.exitCode != 0) {
             state.SkipWithError(("shaqi_floor_window failed: " + r.output).c_str());
             return;

@@ -3,10 +3,10 @@
 // to start and how much memory it holds at its peak.
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,14 +51,22 @@ inline SpawnResult Spawn(const std::vector<std::string>& args) {
     int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (err == 0) {
-        int status = 0;
-        struct rusage usage {};
-        if (::wait4(pid, &status, 0, &usage) == pid) {
-            r.started = true;
-            r.wallMs = SteadyClockMs() - r.startClockMs;
-            r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            r.peakRssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // KiB on Linux
+        // The kernel's own peak for a child counts the parent's memory at the spawn, so the child's
+        // high-water mark is read while it runs (it only grows, so the last reading is the peak).
+        const std::string status = "/proc/" + std::to_string(pid) + "/status";
+        int code = 0;
+        for (;;) {
+            pid_t done = ::waitpid(pid, &code, WNOHANG);
+            if (done == pid || done < 0) break;
+            std::ifstream st(status);
+            for (std::string line; std::getline(st, line);)
+                if (line.rfind("VmHWM:", 0) == 0)
+                    r.peakRssMiB = std::max(r.peakRssMiB, std::atof(line.c_str() + 6) / 1024.0);
+            ::usleep(1000);
         }
+        r.started = true;
+        r.wallMs = SteadyClockMs() - r.startClockMs;
+        r.exitCode = WIFEXITED(code) ? WEXITSTATUS(code) : 128 + WTERMSIG(code);
     }
     std::ifstream in(outName);
     std::stringstream ss;
