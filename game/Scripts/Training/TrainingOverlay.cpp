@@ -250,12 +250,12 @@ void TrainingOverlay::DrawFighter(engine::Canvas& c, const FighterView& v, float
 void TrainingOverlay::DrawScreen(engine::Canvas& c) {
     engine::Engine& e = engine::Engine::Get();
     float W = float(render_->Width()), H = float(render_->Height());
-    // Frame and time.
-    std::string timing =
-        fmt::format("frame {}  dt {:.2f} ms  time scale {:.2f}  draw {:.2f} ms", e.time.frameCount,
-                    e.time.unscaledDeltaTime * 1000, e.time.timeScale, render_->LastDrawMs());
-    c.FillRect({4, 30, 440, 22}, kPanel);
-    render_->DrawOverlayText({10, 33}, timing, kText);
+    // Frame and time, on the row of the renderer's own timing line (which shows the draw time), so
+    // neither covers the HUD below.
+    std::string timing = fmt::format("frame {}  dt {:.2f} ms  time scale {:.2f}", e.time.frameCount,
+                                     e.time.unscaledDeltaTime * 1000, e.time.timeScale);
+    c.FillRect({368, 4, 310, 22}, kPanel);
+    render_->DrawOverlayText({374, 7}, timing, kText);
     // Legend of the volumes, top right.
     float lx = W - 150, ly = 8;
     c.FillRect({lx - 8, ly - 4, 150, float(kVolumeCount) * kLine + 8}, kPanel);
