@@ -23,7 +23,8 @@ for preset in dev clang; do
   ctest --preset "$preset" -j"$(nproc)" "$@"
   # A short soak of the bot and random presses over every scene (tools/soak.sh prints its seed).
   if [ "$preset" = dev ] && [ "${SHAQI_SOAK_FRAMES:-20000}" != "0" ]; then
-    tools/soak.sh "${SHAQI_SOAK_FRAMES:-20000}" "${SHAQI_SOAK_SEED:-1}"
+    # Its runs are independent: one per core keeps it short on small machines.
+    SHAQI_SOAK_JOBS="${SHAQI_SOAK_JOBS:-$(nproc)}" tools/soak.sh "${SHAQI_SOAK_FRAMES:-20000}" "${SHAQI_SOAK_SEED:-1}"
   fi
 done
 
