@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 
@@ -282,32 +283,51 @@ std::shared_ptr<Texture> Canvas::GradientTexture(const Gradient& g, GradientMode
                                      {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
                                      {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
                                      {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+    // The sum is never negative (NaN aside, which saturates to 0 as before), so truncation is the
+    // floor, without a libm call for each channel of each pixel.
     auto level = [](float v, float threshold) {
-        return static_cast<Uint8>(std::clamp(int(std::floor(Clamp01(v) * 255.0f + threshold)), 0, 255));
+        return static_cast<Uint8>(std::clamp(static_cast<int>(Clamp01(v) * 255.0f + threshold), 0, 255));
     };
-    // Evaluated per row or column where the gradient runs one way, per pixel for radial ones.
+    auto put = [&](Uint8* px, const Color& c, int x, int y) {
+        float t = (kBayer[y & 7][x & 7] + 0.5f) / 64.0f;
+        float ta = (kBayer[x & 7][y & 7] + 0.5f) / 64.0f;
+        px[0] = level(c.r, t);
+        px[1] = level(c.g, t);
+        px[2] = level(c.b, t);
+        px[3] = level(c.a, ta);
+    };
+    auto rowAt = [s](int y) { return static_cast<Uint8*>(s->pixels) + size_t(y) * s->pitch; };
+    // Evaluated per row or column where the gradient runs one way, per pixel for radial ones. The
+    // dither repeats every 8 pixels, so a linear gradient's rows are built from a few and copied.
     std::vector<Color> line(mode == GradientMode::Vertical ? h : w);
     if (mode != GradientMode::Radial)
         for (size_t i = 0; i < line.size(); ++i)
             line[i] = g.Evaluate((float(i) + 0.5f) / float(line.size()));  // at pixel centres
-    for (int y = 0; y < h; ++y) {
-        Uint8* row = static_cast<Uint8*>(s->pixels) + size_t(y) * s->pitch;
-        for (int x = 0; x < w; ++x) {
-            Color c;
-            if (mode == GradientMode::Vertical)
-                c = line[y];
-            else if (mode == GradientMode::Horizontal)
-                c = line[x];
-            else {
-                float dx = (x + 0.5f) / w * 2 - 1, dy = (y + 0.5f) / h * 2 - 1;
-                c = g.Evaluate(std::sqrt(dx * dx + dy * dy));
+    if (mode == GradientMode::Vertical) {
+        for (int y = 0; y < h; ++y) {
+            Uint8* row = rowAt(y);
+            for (int x = 0; x < std::min(w, 8); ++x) put(row + x * 4, line[y], x, y);
+            for (int x = 8; x < w; x += 8) std::memcpy(row + x * 4, row, size_t(std::min(8, w - x)) * 4);
+        }
+    } else if (mode == GradientMode::Horizontal) {
+        for (int y = 0; y < h; ++y) {
+            Uint8* row = rowAt(y);
+            if (y >= 8) {
+                std::memcpy(row, rowAt(y & 7), size_t(w) * 4);
+                continue;
             }
-            float t = (kBayer[y & 7][x & 7] + 0.5f) / 64.0f;
-            float ta = (kBayer[x & 7][y & 7] + 0.5f) / 64.0f;
-            row[x * 4 + 0] = level(c.r, t);
-            row[x * 4 + 1] = level(c.g, t);
-            row[x * 4 + 2] = level(c.b, t);
-            row[x * 4 + 3] = level(c.a, ta);
+            for (int x = 0; x < w; ++x) put(row + x * 4, line[x], x, y);
+        }
+    } else {
+        std::vector<float> dxs(w);
+        for (int x = 0; x < w; ++x) dxs[x] = (x + 0.5f) / w * 2 - 1;
+        for (int y = 0; y < h; ++y) {
+            Uint8* row = rowAt(y);
+            float dy = (y + 0.5f) / h * 2 - 1;
+            for (int x = 0; x < w; ++x) {
+                float dx = dxs[x];
+                put(row + x * 4, g.Evaluate(std::sqrt(dx * dx + dy * dy)), x, y);
+            }
         }
     }
     auto tex = CreateTexture(s);

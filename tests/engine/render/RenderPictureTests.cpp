@@ -2,10 +2,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
 #include "RenderTestSupport.h"
+#include "engine/render/Canvas.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Material.h"
 #include "engine/render/SortingLayers.h"
@@ -201,6 +204,58 @@ TEST_F(Render, MirroredSpriteIsMirrored) {
         Log::Contains(LogLevel::Error, "File path '" + pic->texture + "' leads outside the resource root"));
     std::filesystem::remove_all(dir);
     std::filesystem::remove(outside);
+}
+
+// Gradient textures are dithered per pixel with an 8×8 pattern; the fill copies repeating rows
+// and runs, which must give the very pixels of evaluating each one (odd sizes, sizes below the
+// pattern's, and runs past it).
+TEST(GradientTexture, EveryPixelIsItsOwnDitheredLevel) {
+    static const int kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                     {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                                     {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                                     {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+    auto level = [](float v, float t) { return std::clamp(int(std::floor(Clamp01(v) * 255 + t)), 0, 255); };
+    Gradient g({{0, {0.1f, 0.5f, 0.9f, 1}}, {0.6f, {0.8f, 0.2f, 0.35f, 1}}, {1, {0.3f, 0.3f, 0.3f, 1}}},
+               {{0, 0.9f}, {1, 0.2f}});
+    struct Case {
+        GradientMode mode;
+        int w, h;
+    };
+    for (Case c : {Case{GradientMode::Vertical, 5, 3}, Case{GradientMode::Vertical, 29, 21},
+                   Case{GradientMode::Horizontal, 3, 5}, Case{GradientMode::Horizontal, 21, 29},
+                   Case{GradientMode::Radial, 17, 12}}) {
+        SCOPED_TRACE(testing::Message() << int(c.mode) << " " << c.w << "x" << c.h);
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ABGR8888);
+        ASSERT_NE(target, nullptr);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+        ASSERT_NE(r, nullptr);
+        {
+            Canvas canvas(r);
+            auto tex = canvas.GradientTexture(g, c.mode, c.w, c.h);
+            ASSERT_TRUE(tex);
+            SDL_SetTextureBlendMode(tex->Native(), SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(r, tex->Native(), nullptr, nullptr);
+            SDL_RenderFlush(r);
+        }
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                float u = c.mode == GradientMode::Vertical ? (y + 0.5f) / c.h : (x + 0.5f) / c.w;
+                if (c.mode == GradientMode::Radial) {
+                    float dx = (x + 0.5f) / c.w * 2 - 1, dy = (y + 0.5f) / c.h * 2 - 1;
+                    u = std::sqrt(dx * dx + dy * dy);
+                }
+                Color want = g.Evaluate(u);
+                float t = (kBayer[y & 7][x & 7] + 0.5f) / 64.0f, ta = (kBayer[x & 7][y & 7] + 0.5f) / 64.0f;
+                const Uint8* px = static_cast<const Uint8*>(target->pixels) + y * target->pitch + x * 4;
+                if (px[0] != level(want.r, t) || px[1] != level(want.g, t) || px[2] != level(want.b, t) ||
+                    px[3] != level(want.a, ta))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(target);
+    }
 }
 
 TEST_F(Render, LineStripAlphaGradientFadesAlongItsLength) {
