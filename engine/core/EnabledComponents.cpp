@@ -14,7 +14,7 @@ EnabledComponents::List& EnabledComponents::ListOf(std::type_index type, Cast ca
                                                    const std::vector<Component*>& all) {
     for (auto& l : lists_)
         if (l->type == type) return *l;
-    auto list = std::make_unique<List>(List{type, cast, {}});
+    auto list = std::make_unique<List>(List{type, cast, {}, ++changes_});
     for (Component* c : all)
         if (c && c->IsActiveAndEnabled())
             if (void* t = cast(c)) list->items.push_back({c->InstanceId(), c, t});
@@ -44,6 +44,7 @@ void EnabledComponents::Added(Component* c) {
             at = std::lower_bound(items.begin(), items.end(), order, Before);
         if (at != items.end() && at->component == c) continue;
         items.insert(at, {order, c, lists_[i]->cast(c)});
+        lists_[i]->version = ++changes_;
     }
 }
 
@@ -54,7 +55,10 @@ void EnabledComponents::Removed(Component* c) {
     for (auto& l : lists_) {
         auto& items = l->items;
         auto at = std::lower_bound(items.begin(), items.end(), order, Before);
-        if (at != items.end() && at->component == c) items.erase(at);
+        if (at != items.end() && at->component == c) {
+            items.erase(at);
+            l->version = ++changes_;
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The enabled components of an engine by type, kept as they are enabled and disabled, so that
 // per-frame code (the main camera, drawing, bodies) never walks the scene trees. A type's list is
-// made on its first query and kept from then on; each list is in creation order.
+// made on its first query and kept from then on; each list is in creation order, and carries a
+// version that changes whenever a component joins or leaves it.
 #include <cstdint>
 #include <memory>
 #include <typeindex>
@@ -45,21 +46,26 @@ public:
             size_t i_;
         };
 
-        explicit View(const std::vector<Item>* items) : items_(items) {}
+        View(const std::vector<Item>* items, const uint64_t* version) : items_(items), version_(version) {}
         iterator begin() const { return iterator(items_, 0); }
         iterator end() const { return iterator(items_, items_->size()); }
         // Includes components marked for destruction in this frame.
         size_t SizeUpperBound() const { return items_->size(); }
         bool empty() const { return begin() == end(); }
+        // Never repeats within one engine, so a copy of the list kept with it knows when it is stale;
+        // components marked for destruction do not change it until they leave.
+        uint64_t Version() const { return *version_; }
 
     private:
         const std::vector<Item>* items_;
+        const uint64_t* version_;
     };
 
     // `all` is every component of the engine, consulted only when T's list is made.
     template <class T>
     View<T> Of(const std::vector<Component*>& all) {
-        return View<T>(&ListOf(std::type_index(typeid(T)), &CastTo<T>, all).items);
+        List& l = ListOf(std::type_index(typeid(T)), &CastTo<T>, all);
+        return View<T>(&l.items, &l.version);
     }
 
     void Added(Component* c);
@@ -71,6 +77,7 @@ private:
         std::type_index type;
         Cast cast;
         std::vector<Item> items;
+        uint64_t version;
     };
     template <class T>
     static void* CastTo(Component* c) {
@@ -80,6 +87,7 @@ private:
     const std::vector<uint32_t>& ListsFor(Component* c);
 
     std::vector<std::unique_ptr<List>> lists_;
+    uint64_t changes_ = 0;  // the last version handed out
     // Which lists a component of each concrete type belongs to; redone when a list is added.
     std::unordered_map<std::type_index, std::vector<uint32_t>> memberships_;
 };

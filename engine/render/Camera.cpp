@@ -4,7 +4,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderCodecs.h"
-#include "engine/render/RenderLists.h"
 
 namespace engine {
 
@@ -60,19 +59,6 @@ Rect Camera::PixelRect() const {
     int w, h;
     ScreenSize(w, h);
     return PixelRect(w, h);
-}
-
-Camera::~Camera() {
-    if (lists_) RenderLists::Remove(lists_->cameras, this);
-}
-
-void Camera::OnEnable() {
-    lists_ = &RenderLists::Current();
-    RenderLists::Add(lists_->cameras, this);
-}
-
-void Camera::OnDisable() {
-    if (lists_) RenderLists::Remove(lists_->cameras, this);
 }
 
 Camera* Camera::Main() {

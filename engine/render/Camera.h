@@ -7,11 +7,8 @@
 
 namespace engine {
 
-struct RenderLists;
-
 class Camera : public Component {
 public:
-    ~Camera() override;
     float orthographicSize = 5;
     Color backgroundColor{0.08f, 0.08f, 0.1f, 1};
     Rect rect{0, 0, 1, 1};
@@ -31,12 +28,6 @@ public:
     static Camera* Main();
     // The size of the frame being drawn: the renderer's output, else the platform's screen.
     static void ScreenSize(int& w, int& h);
-
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    RenderLists* lists_ = nullptr;
 };
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "engine/render/RenderLists.h"
 #include "engine/render/SortingLayers.h"
 
 namespace engine {
@@ -20,19 +19,6 @@ void DrawList::AddQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color col) {
     int base = static_cast<int>(vertices.size());
     vertices.insert(vertices.end(), {{a, col, {}}, {b, col, {}}, {c, col, {}}, {d, col, {}}});
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-}
-
-Drawable::~Drawable() {
-    if (lists_) RenderLists::Remove(lists_->drawables, this);
-}
-
-void Drawable::OnEnable() {
-    lists_ = &RenderLists::Current();
-    RenderLists::Add(lists_->drawables, this);
-}
-
-void Drawable::OnDisable() {
-    if (lists_) RenderLists::Remove(lists_->drawables, this);
 }
 
 std::shared_ptr<Material> Drawable::GetMaterial() const {

@@ -39,11 +39,8 @@ struct DrawList {
                   const std::function<Color(float)>& colorAt);
 };
 
-struct RenderLists;
-
 class Drawable : public Component {
 public:
-    ~Drawable() override;
     std::string sortingLayer = "Default";
     int orderInLayer = 0;
     std::string material = "Sprites/Default";
@@ -66,12 +63,7 @@ public:
     // Fills `out` with this frame's triangles; nothing to draw leaves it empty.
     virtual void Submit(DrawList& out) = 0;
 
-    // The renderer lists enabled drawables; a subclass that overrides these calls them.
-    void OnEnable() override;
-    void OnDisable() override;
-
 private:
-    RenderLists* lists_ = nullptr;
     std::shared_ptr<Material> materialOverride_;
     std::map<std::string, float> floats_;
     mutable std::string warnedLayer_, warnedMaterial_;

@@ -1,7 +1,6 @@
 #include "engine/render/Light2D.h"
 
 #include "engine/core/Reflect.h"
-#include "engine/render/RenderLists.h"
 
 namespace engine {
 
@@ -23,19 +22,6 @@ void RegisterLight2D(TypeRegistry& types) {
         r.Field("innerRadius", &Light2D::innerRadius);
         r.Field("falloff", &Light2D::falloff);
     });
-}
-
-Light2D::~Light2D() {
-    if (lists_) RenderLists::Remove(lists_->lights, this);
-}
-
-void Light2D::OnEnable() {
-    lists_ = &RenderLists::Current();
-    RenderLists::Add(lists_->lights, this);
-}
-
-void Light2D::OnDisable() {
-    if (lists_) RenderLists::Remove(lists_->lights, this);
 }
 
 }  // namespace engine

@@ -10,11 +10,8 @@ namespace engine {
 
 enum class LightType { Global, Point };
 
-struct RenderLists;
-
 class Light2D : public Component {
 public:
-    ~Light2D() override;
     LightType type = LightType::Point;
     Color color;
     float intensity = 1;
@@ -31,12 +28,6 @@ public:
         return {color.r * color.a * intensity, color.g * color.a * intensity, color.b * color.a * intensity,
                 1};
     }
-
-    void OnEnable() override;
-    void OnDisable() override;
-
-private:
-    RenderLists* lists_ = nullptr;
 };
 
 }  // namespace engine

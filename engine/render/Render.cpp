@@ -19,9 +19,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
+#include "engine/render/DrawOrder.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Light2D.h"
-#include "engine/render/RenderLists.h"
 
 namespace engine {
 
@@ -268,6 +268,8 @@ struct RenderSystem::Impl {
         std::erase_if(motion, [frame](const auto& kv) { return kv.second.frame + 600 < frame; });
     }
 
+    DrawOrder order;
+
     // Per-frame scratch.
     DrawList list;
     LightField light;
@@ -481,39 +483,15 @@ void RenderSystem::DrawWorld() {
     Impl& m = *impl_;
     SDL_Renderer* r = m.renderer;
 
-    RenderLists& lists = RenderLists::Current();
-    std::vector<Camera*> cameras;
-    for (Camera* c : lists.cameras)
-        if (c->IsActiveAndEnabled()) cameras.push_back(c);
-    std::sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) {
-        return a->depth != b->depth ? a->depth < b->depth : a->InstanceId() < b->InstanceId();
-    });
+    m.order.Update(*engine);
+    const std::vector<Camera*>& cameras = m.order.Cameras();
     if (cameras.empty()) return;
     // Counted from 1, so that a drawable never seen has frame 0.
     const uint64_t frame = engine->time.frameCount + 1;
     m.SweepMotion(frame);
 
-    // Drawables of one layer and order draw in creation order.
-    struct Item {
-        Drawable* d;
-        int layer, order;
-        uint64_t id;
-    };
-    std::vector<Item> items;
-    items.reserve(lists.drawables.size());
-    for (Drawable* d : lists.drawables)
-        if (d->IsActiveAndEnabled())
-            items.push_back({d, d->SortingIndex(), d->orderInLayer, d->InstanceId()});
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        return a.order != b.order ? a.order < b.order : a.id < b.id;
-    });
-
-    std::vector<Light2D*> lights;
-    for (Light2D* l : lists.lights)
-        if (l->IsActiveAndEnabled()) lights.push_back(l);
-    std::sort(lights.begin(), lights.end(),
-              [](Light2D* a, Light2D* b) { return a->InstanceId() < b->InstanceId(); });
+    const std::vector<Drawable*>& drawables = m.order.Drawables();
+    const std::vector<Light2D*>& lights = m.order.Lights();
 
     m.list.loadTexture = [this](const std::string& path) -> const Texture* {
         return canvas_->LoadTexture(ResolveAsset(path)).get();
@@ -542,8 +520,7 @@ void RenderSystem::DrawWorld() {
         bool lighting = !lights.empty();
         if (lighting) GatherLights(lights, {ox, oy}, ppu);
 
-        for (const Item& it : items) {
-            Drawable* d = it.d;
+        for (Drawable* d : drawables) {
             m.list.Clear();
             d->Submit(m.list);
             if (m.list.indices.empty()) continue;

@@ -22,14 +22,8 @@ public:
     void Clear() { points_.clear(); }
     int PointCount() const { return static_cast<int>(points_.size()); }
 
-    void OnEnable() override {
-        Clear();
-        Drawable::OnEnable();
-    }
-    void OnDisable() override {
-        Clear();
-        Drawable::OnDisable();
-    }
+    void OnEnable() override { Clear(); }
+    void OnDisable() override { Clear(); }
     void OnLateFrame() override;
     void Submit(DrawList& out) override;
 

@@ -1,5 +1,5 @@
-// What the world pass finds to draw as components come and go, lit and unlit drawables in one order,
-// and gradients without bands.
+// What the world pass finds to draw as components come and go, and in which order; lit and unlit
+// drawables in one order, and gradients without bands.
 #include <cmath>
 
 #include "RenderTestSupport.h"
@@ -55,6 +55,62 @@ TEST_F(Render, DrawablesLightsAndCamerasCountOnlyWhileEnabled) {
     EXPECT_EQ(Camera::Main(), nullptr);
     Frame();
     EXPECT_TRUE(Near(Px(160 - 18, 90 - 54), 0, 0, 0));
+}
+
+TEST_F(Render, DrawingOrderFollowsKeysAndListsBetweenFrames) {
+    Camera* cam = MakeCamera({0, 0}, 5, {0, 0, 0, 1});
+    Sprite* red = MakeSprite("Red", {0, 0}, {2, 2}, {1, 0, 0, 1});
+    Sprite* green = MakeSprite("Green", {0, 0}, {2, 2}, {0, 1, 0, 1});
+    Sprite* blue = nullptr;
+    Camera* other = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Color32 centre;
+    };
+    const Step steps[] = {
+        {"ties in creation order", [] {}, {0, 255, 0, 255}},
+        {"order in layer raised", [&] { red->orderInLayer = 1; }, {255, 0, 0, 255}},
+        {"re-enabled keeps its creation place",
+         [&] {
+             red->orderInLayer = 0;
+             red->SetEnabled(false);
+             red->SetEnabled(true);
+         },
+         {0, 255, 0, 255}},
+        {"node reactivated keeps its creation place",
+         [&] {
+             green->GetNode().SetActive(false);
+             green->GetNode().SetActive(true);
+             red->GetNode().SetActive(false);
+             red->GetNode().SetActive(true);
+         },
+         {0, 255, 0, 255}},
+        {"moved to a lower layer", [&] { green->sortingLayer = "BackGround"; }, {255, 0, 0, 255}},
+        {"a new one on top",
+         [&] {
+             green->sortingLayer = "Default";
+             blue = MakeSprite("Blue", {0, 0}, {2, 2}, {0, 0, 1, 1});
+         },
+         {0, 0, 255, 255}},
+        {"destroyed", [&] { Object::Destroy(blue); }, {0, 255, 0, 255}},
+        // A camera drawn later covers the whole screen with its background.
+        {"a later camera elsewhere",
+         [&] {
+             other = MakeCamera({100, 0}, 5, {0.5f, 0.5f, 0.5f, 1});
+             other->depth = 1;
+         },
+         {128, 128, 128, 255}},
+        {"its depth lowered", [&] { other->depth = -1; }, {0, 255, 0, 255}},
+        {"equal depths in creation order", [&] { cam->depth = -1; }, {128, 128, 128, 255}},
+        {"the later one disabled", [&] { other->SetEnabled(false); }, {0, 255, 0, 255}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        Frame();
+        EXPECT_TRUE(Near(Px(160, 90), step.centre.r, step.centre.g, step.centre.b));
+    }
 }
 
 TEST_F(Render, LitAndUnlitDrawablesKeepOneOrder) {
