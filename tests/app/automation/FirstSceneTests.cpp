@@ -10,19 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "support/RunShaqi.h"
 #include "support/Scratch.h"
 
 namespace {
 
 std::string RunShaqi(const std::string& args) {
-    std::string cmd = std::string(SHAQI_BINARY) + " --headless " + args + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    while (fgets(buf, sizeof buf, p)) out += buf;
-    EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << out;
-    return out;
+    ProcessRun r = Shaqi(args);
+    EXPECT_EQ(r.code, 0) << r.out;
+    return r.out;
 }
 
 }  // namespace

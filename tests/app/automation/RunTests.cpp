@@ -13,26 +13,10 @@
 #include "app/PerfLog.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
+#include "support/RunShaqi.h"
 #include "support/TestEngine.h"
 
 namespace {
-
-struct ProcessRun {
-    int code;
-    std::string out;
-};
-
-ProcessRun Shaqi(const std::string& args) {
-    std::string cmd = std::string(SHAQI_BINARY) + " --headless " + args + " 2>&1";
-    ProcessRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (fgets(buf, sizeof buf, p)) r.out += buf;
-    int status = pclose(p);
-    r.code = WEXITSTATUS(status);
-    return r;
-}
 
 std::string Slurp(const std::string& path) {
     std::ifstream in(path);

@@ -14,26 +14,11 @@
 
 #include "app/RandomInput.h"
 #include "engine/automation/InputScript.h"
+#include "support/RunShaqi.h"
 #include "support/Scratch.h"
 #include "support/TestEngine.h"
 
 namespace {
-
-struct ProcessRun {
-    int code;
-    std::string out;
-};
-
-ProcessRun Shaqi(const std::string& args) {
-    std::string cmd = std::string(SHAQI_BINARY) + " --headless " + args + " 2>&1";
-    ProcessRun r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (fgets(buf, sizeof buf, p)) r.out += buf;
-    r.code = WEXITSTATUS(pclose(p));
-    return r;
-}
 
 std::string SummaryLine(const std::string& out) {
     auto at = out.find("summary: ");

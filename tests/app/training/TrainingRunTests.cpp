@@ -8,20 +8,10 @@
 #include <string>
 
 #include "app/AppOptions.h"
+#include "support/RunShaqi.h"
 #include "support/Scratch.h"
 
 namespace {
-
-int Shaqi(const std::string& args, std::string* out = nullptr) {
-    std::string cmd = std::string(SHAQI_BINARY) + " --headless " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    std::string text;
-    while (fgets(buf, sizeof buf, p)) text += buf;
-    if (out) *out = text;
-    return WEXITSTATUS(pclose(p));
-}
 
 // The pixel of a PNG, or black when it cannot be read.
 SDL_Color PixelOf(const std::string& file, int x, int y) {
@@ -67,9 +57,10 @@ TEST(TrainingRun, OptionsAreCheckedLikeTheOthers) {
 TEST(TrainingRun, TheOverlayIsDrawnIntoScreenshots) {
     std::string with = ScratchPath("overlay_on").string() + ".png";
     std::string without = ScratchPath("overlay_off").string() + ".png";
-    std::string out;
-    ASSERT_EQ(Shaqi("--scene EndlessModeScene --frames 30 --overlay --screenshot " + with, &out), 0) << out;
-    ASSERT_EQ(Shaqi("--scene EndlessModeScene --frames 30 --screenshot " + without, &out), 0) << out;
+    ProcessRun r = Shaqi("--scene EndlessModeScene --frames 30 --overlay --screenshot " + with);
+    ASSERT_EQ(r.code, 0) << r.out;
+    r = Shaqi("--scene EndlessModeScene --frames 30 --screenshot " + without);
+    ASSERT_EQ(r.code, 0) << r.out;
     SDL_Color on = PixelOf(with, 1280 - 150 + 6, 8 + 9), off = PixelOf(without, 1280 - 150 + 6, 8 + 9);
     EXPECT_EQ(on.r, 255);
     EXPECT_LT(on.g, 80);
