@@ -35,14 +35,35 @@ SDL_Color ToSdl(const Color& c) {
     return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
 }
 
+// Whether every pixel of a surface has full alpha (a colour key makes some transparent).
+bool FullyOpaque(SDL_Surface* s) {
+    if (SDL_HasColorKey(s)) return false;
+    const SDL_PixelFormat* f = s->format;
+    if (f->Amask == 0) return f->palette == nullptr;  // palettes may carry alpha: assume they do
+    if (f->BytesPerPixel != 4) return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const Uint32* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return opaque;
+}
+
 int CircleSegments(float radius) {
     return std::clamp(SaturatingInt(radius * 0.6), 12, 64);
 }
 
 }  // namespace
 
-Texture::Texture(SDL_Texture* texture, int width, int height)
-    : texture_(texture), width_(width), height_(height) {}
+Texture::Texture(SDL_Texture* texture, int width, int height, bool opaque)
+    : texture_(texture), width_(width), height_(height), opaque_(opaque) {}
 
 Texture::~Texture() {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -112,6 +133,9 @@ void Canvas::Flush() {
 void Canvas::DrawTriangles(const Vertex* v, int n, const int* idx, int ni, const Texture* texture,
                            BlendMode blend) {
     if (!renderer_ || n <= 0 || ni <= 0) return;
+    bool opaque = blend == BlendMode::Blend && (!texture || texture->Opaque());
+    for (int i = 0; i < n && opaque; ++i) opaque = Channel(v[i].color.a) == 255;
+    if (opaque) blend = BlendMode::None;
     Batch& b = *batch_;
     if (!b.indices.empty() && (b.texture != texture || b.blend != blend)) Flush();
     b.texture = texture;
@@ -263,7 +287,7 @@ std::shared_ptr<Texture> Canvas::CreateTexture(SDL_Surface* surface) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return std::make_shared<Texture>(t, surface->w, surface->h);
+    return std::make_shared<Texture>(t, surface->w, surface->h, FullyOpaque(surface));
 }
 
 std::shared_ptr<Texture> Canvas::GradientTexture(const Gradient& g, GradientMode mode, int w, int h) {

@@ -52,17 +52,20 @@ enum class BlendMode { Blend, Add, Multiply, None };
 // A texture owned by the renderer that made it (PNG files, text, render targets).
 class Texture {
 public:
-    Texture(SDL_Texture* texture, int width, int height);
+    // `opaque`: every texel's alpha is full, so drawing it untinted hides what lies below.
+    Texture(SDL_Texture* texture, int width, int height, bool opaque = false);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
     int Width() const { return width_; }
     int Height() const { return height_; }
     SDL_Texture* Native() const { return texture_; }
+    bool Opaque() const { return opaque_; }
 
 private:
     SDL_Texture* texture_;
     int width_, height_;
+    bool opaque_;
 };
 
 class Canvas {
@@ -77,7 +80,9 @@ public:
     int Height() const { return height_; }
 
     // Triangles with per-vertex colours and, with a texture, texture coordinates in 0..1.
-    // Consecutive calls with the same texture and blend mode are batched into one draw.
+    // Consecutive calls with the same texture and blend mode are batched into one draw. Blended
+    // triangles that cover what is below entirely (full alpha everywhere, no texture or an opaque
+    // one) are drawn without blending: the same pixels, without reading the target.
     void DrawTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                        const Texture* texture = nullptr, BlendMode blend = BlendMode::Blend);
     void FillRect(const Rect& r, Color c);

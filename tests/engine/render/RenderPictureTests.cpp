@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "RenderTestSupport.h"
 #include "engine/render/Canvas.h"
@@ -490,5 +493,88 @@ TEST_F(Render, ExtremeSizesRatesAndPositionsDrawWithoutOverflow) {
         Frame(2);
         Object::Destroy(root);
         Frame();
+    }
+}
+
+// The canvas draws triangles that hide what is below without blending: every such draw must give
+// the pixels of blending it, and anything with a translucent vertex or texel must still blend.
+TEST(CanvasOpaqueDraws, GiveThePixelsOfBlending) {
+    const int w = 24, h = 16;
+    // Textures of 2×2 texels: all opaque, and one with a single half-transparent texel.
+    auto texels = [](Uint8 lastAlpha) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+        const Uint8 px[16] = {200, 40, 30, 255, 20, 180, 60, 255, 30, 50, 220, 255, 240, 230, 20, lastAlpha};
+        for (int y = 0; y < 2; ++y) std::memcpy(static_cast<Uint8*>(s->pixels) + y * s->pitch, px + y * 8, 8);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        Color a, b, c;
+        int texture;  // 0 none, 1 opaque, 2 with a translucent texel
+        bool opaqueTexture;
+    };
+    const Color red{0.9f, 0.1f, 0.2f, 1}, blue{0.1f, 0.3f, 0.9f, 1}, green{0.2f, 0.8f, 0.3f, 1};
+    for (Case c :
+         {Case{"one solid colour", red, red, red, 0, false}, Case{"shaded", red, blue, green, 0, false},
+          Case{"one vertex almost opaque", red, blue, {0.2f, 0.8f, 0.3f, 0.99f}, 0, false},
+          Case{"half transparent", {0.9f, 0.1f, 0.2f, 0.5f}, {0.9f, 0.1f, 0.2f, 0.5f}, red, 0, false},
+          Case{"opaque texture", Color::White(), Color::White(), Color::White(), 1, true},
+          Case{"opaque texture, tinted", red, blue, green, 1, true},
+          Case{"opaque texture, faded", Color::White(), {1, 1, 1, 0.6f}, Color::White(), 1, true},
+          Case{"translucent texel", Color::White(), Color::White(), Color::White(), 2, false}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<Uint32> want, got;
+        for (bool viaCanvas : {false, true}) {
+            SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+            ASSERT_NE(target, nullptr);
+            SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+            ASSERT_NE(r, nullptr);
+            {
+                Canvas canvas(r);
+                std::shared_ptr<Texture> tex;
+                if (c.texture) {
+                    SDL_Surface* s = texels(c.texture == 1 ? 255 : 128);
+                    tex = canvas.CreateTexture(s);
+                    SDL_FreeSurface(s);
+                    ASSERT_TRUE(tex);
+                    EXPECT_EQ(tex->Opaque(), c.opaqueTexture);
+                }
+                // A backdrop of stripes, so that a draw which skips blending shows.
+                for (int x = 0; x < w; x += 4)
+                    canvas.FillRect({float(x), 0, 2, float(h)}, {0.1f, 0.9f, 0.8f, 1});
+                const Vertex v[3] = {{{1, 1}, c.a, {0, 0}}, {{23, 2}, c.b, {1, 0}}, {{4, 15}, c.c, {0, 1}}};
+                const int idx[3] = {0, 1, 2};
+                if (viaCanvas) {
+                    canvas.DrawTriangles(v, 3, idx, 3, tex.get());
+                    canvas.Flush();
+                } else {
+                    canvas.Flush();
+                    SDL_Vertex sv[3];
+                    for (int i = 0; i < 3; ++i) {
+                        auto ch = [](float f) { return Uint8(std::lround(Clamp01(f) * 255)); };
+                        sv[i] = {{v[i].pos.x, v[i].pos.y},
+                                 {ch(v[i].color.r), ch(v[i].color.g), ch(v[i].color.b), ch(v[i].color.a)},
+                                 {v[i].uv.x, v[i].uv.y}};
+                    }
+                    SDL_Texture* t = tex ? tex->Native() : nullptr;
+                    if (t) {
+                        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                    } else {
+                        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+                    }
+                    SDL_RenderGeometry(r, t, sv, 3, idx, 3);
+                }
+                SDL_RenderFlush(r);
+            }
+            auto& out = viaCanvas ? got : want;
+            for (int y = 0; y < h; ++y) {
+                const Uint32* row =
+                    reinterpret_cast<const Uint32*>(static_cast<Uint8*>(target->pixels) + y * target->pitch);
+                out.insert(out.end(), row, row + w);
+            }
+            SDL_DestroyRenderer(r);
+            SDL_FreeSurface(target);
+        }
+        EXPECT_EQ(got, want);
     }
 }
