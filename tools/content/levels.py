@@ -94,21 +94,30 @@ def sky_layer(rng):
 
 
 def ridge(rng, name, x0, x1, base, height, step, color, order, jag=0.35, depth=120):
-    """A mountain range as overlapping convex peaks standing on `base`, reaching `depth` below it
-    (no further than the nearer layers leave in view: what they hide is only drawn over)."""
-    kids = []
+    """A mountain range as overlapping peaks standing on `base` over a band reaching `depth` below it
+    (no further than the nearer layers leave in view: what they hide is only drawn over). Each peak
+    carries the band only up to where the next one begins, so the band is drawn once."""
+    peaks = []
     x = x0
-    i = 0
     while x < x1:
         w = rng.uniform(step * 0.7, step * 1.4)
         h = height * rng.uniform(0.55, 1.0)
         cx = x + w / 2
         lean = rng.uniform(-jag, jag) * w * 0.3
-        pts = [(x - w * 0.15, base - depth), (x + w * 1.15, base - depth), (x + w * 1.15, base), (cx + lean + w * 0.12, base + h * 0.92),
-               (cx + lean, base + h), (cx + lean - w * 0.1, base + h * 0.95), (x - w * 0.15, base)]
-        kids.append(node("%s%d" % (name, i), comps=[poly(pts, color, order=order)]))
+        peaks.append((x - w * 0.15, x + w * 1.15,
+                      [(cx + lean + w * 0.12, base + h * 0.92), (cx + lean, base + h), (cx + lean - w * 0.1, base + h * 0.95)]))
         x += w * rng.uniform(0.55, 0.85)
-        i += 1
+    kids = []
+    for i, (left, right, top) in enumerate(peaks):
+        upto = peaks[i + 1][0] if i + 1 < len(peaks) else right
+        if not left < upto <= right or (i + 1 == len(peaks) and right < max(p[1] for p in peaks)):
+            raise ValueError("%s: the peaks leave a gap in the band" % name)
+        if upto < right:
+            # A fan about the corner where the band ends under the peak: it sees every other point.
+            pts = [(upto, base), (right, base)] + top + [(left, base), (left, base - depth), (upto, base - depth)]
+        else:
+            pts = [(left, base - depth), (right, base - depth), (right, base)] + top + [(left, base)]
+        kids.append(node("%s%d" % (name, i), comps=[poly(pts, color, order=order)]))
     return kids
 
 
