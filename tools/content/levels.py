@@ -114,6 +114,7 @@ def ridge(rng, name, x0, x1, base, height, step, color, order, jag=0.35, depth=1
             raise ValueError("%s: the peaks leave a gap in the band" % name)
         if upto < right:
             # A fan about the corner where the band ends under the peak: it sees every other point.
+            # Not convex, so the peak must stay unlit (the renderer cuts lit shapes as convex ones).
             pts = [(upto, base), (right, base)] + top + [(left, base), (left, base - depth), (upto, base - depth)]
         else:
             pts = [(left, base - depth), (right, base - depth), (right, base)] + top + [(left, base)]
