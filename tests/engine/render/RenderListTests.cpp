@@ -163,8 +163,10 @@ TEST_F(Render, WideVerticalGradientsShowNoSeams) {
         Frame();
         int off = 0;
         for (int y = 0; y < 180; ++y) {
+            // The dither and the software renderer's texture rounding stay within a few levels; a
+            // seam shows the black behind.
             int want = int(std::lround((0.8f - 0.4f * (y + 0.5f) / 180) * 255));
-            for (int x = 0; x < 320; ++x) off += std::abs(Px(x, y).r - want) > 1;
+            for (int x = 0; x < 320; ++x) off += std::abs(Px(x, y).r - want) > 4;
         }
         EXPECT_EQ(off, 0);
     }
