@@ -37,7 +37,7 @@ private:
     Voice next_ = 1;
 };
 
-// The default sound device, mixed in software (SoftMixer); null with `error` set when no device opens.
+// SDL2_mixer on the default sound device; null with `error` set when no device opens.
 std::unique_ptr<AudioBackend> OpenMixerBackend(std::string& error);
 
 }  // namespace engine

@@ -332,8 +332,8 @@ TEST(Audio, SourceFieldsReadFromData) {
     EXPECT_EQ(err, "expected an audio clip path, got number");
 }
 
-// The window build opens SDL's sound device and mixes itself (tests run it on SDL's dummy driver),
-// and falls back to silence, with a warning, when no device opens.
+// The window build opens SDL2_mixer (tests run it on SDL's dummy driver) and falls back to silence,
+// with a warning, when no device opens.
 TEST(Audio, OutputIsTheMixerOrSilentWithAWarning) {
     const char* was = std::getenv("SDL_AUDIODRIVER");
     std::string saved = was ? was : "";
@@ -342,9 +342,9 @@ TEST(Audio, OutputIsTheMixerOrSilentWithAWarning) {
         TestEngine engine;
         auto* sys = engine.Install(engine::SystemSlot::Audio, AudioSystem::Create(false));
         sys->WaitForOutput();
-        ASSERT_EQ(sys->Backend().Name(), "SDL audio");
+        ASSERT_EQ(sys->Backend().Name(), "SDL2_mixer");
         std::vector<AudioSource*> sources;
-        // Many sources at once, some looping, one paused and one destroyed while they play.
+        // More sources than the mixer's first channels: it grows rather than drop sounds.
         for (int i = 0; i < 80; ++i) {
             auto* s = engine.CreateNode("s")->AddComponent<AudioSource>();
             s->SetClip(MakeClip(0.05 + 0.01 * (i % 5)));
