@@ -290,10 +290,26 @@ std::shared_ptr<Texture> Canvas::CreateTexture(SDL_Surface* surface) {
     return std::make_shared<Texture>(t, surface->w, surface->h, FullyOpaque(surface));
 }
 
+std::vector<GradientTile> GradientTiles(int texels) {
+    texels = std::max(1, texels);
+    const int tile = Canvas::kGradientTile;
+    const int across = std::min(texels, tile);  // the texture's texels across
+    std::vector<GradientTile> tiles;
+    tiles.reserve(size_t(texels / tile + 1));
+    for (int at = 0; at < texels; at += tile) {
+        int end = std::min(texels, at + tile);
+        tiles.push_back(
+            {float(at) / float(texels), float(end) / float(texels), float(end - at) / float(across)});
+    }
+    return tiles;
+}
+
 std::shared_ptr<Texture> Canvas::GradientTexture(const Gradient& g, GradientMode mode, int w, int h) {
     if (!renderer_ || mode == GradientMode::None) return nullptr;
     w = std::clamp(w, 1, 4096);
     h = std::clamp(h, 1, 4096);
+    // A vertical gradient is drawn in tiles of this texture side by side.
+    if (mode == GradientMode::Vertical) w = std::min(w, kGradientTile);
     std::string key = fmt::format("{} {} {}", int(mode), w, h);
     for (auto& k : g.ColorKeys())
         key += fmt::format(" c{} {} {} {}", k.time, k.color.r, k.color.g, k.color.b);

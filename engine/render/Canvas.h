@@ -68,6 +68,13 @@ private:
     bool opaque_;
 };
 
+// One tile of a vertical gradient `texels` wide, drawn from a texture at most kGradientTile wide:
+// it covers [from, to] of the width (0..1) and the texture from 0 to `uvTo` across.
+struct GradientTile {
+    float from, to, uvTo;
+};
+std::vector<GradientTile> GradientTiles(int texels);
+
 class Canvas {
 public:
     explicit Canvas(SDL_Renderer* renderer = nullptr);
@@ -105,8 +112,13 @@ public:
     std::shared_ptr<Texture> LoadTexture(const std::string& file);
     std::shared_ptr<Texture> CreateTexture(SDL_Surface* surface);  // the surface stays the caller's
     // A gradient of `w` × `h` pixels, drawn 1:1 on screen; dithered, so that slow gradients show no
-    // steps. Cached until the gradient or the size changes.
+    // steps. Cached until the gradient or the size changes. A vertical gradient's dither repeats
+    // every 8 pixels across, so its texture is at most kGradientTile wide (a multiple of 8) and is
+    // drawn as a row of tiles side by side (GradientTiles): a fraction of the pixels to make and
+    // upload, and few triangles. Tiles stacked in rows would meet along edges that the software
+    // renderer draws twice.
     std::shared_ptr<Texture> GradientTexture(const Gradient& gradient, GradientMode mode, int w, int h);
+    static constexpr int kGradientTile = 256;
 
     // Clip rectangles nest: each push intersects with the one below.
     void PushClip(const Rect& r);

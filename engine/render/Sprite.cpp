@@ -63,14 +63,40 @@ void Sprite::Submit(DrawList& out) {
     float x0 = -pivot.x * size.x, y0 = -pivot.y * size.y, x1 = x0 + size.x, y1 = y0 + size.y;
 
     const Texture* tex = nullptr;
+    int texelsW = 0, texelsH = 0;
     if (!texture.empty() && out.loadTexture)
         tex = out.loadTexture(texture);
     else if (gradientMode != GradientMode::None && out.gradientTexture) {
         // As many texels as the rectangle covers pixels, so the dither lands 1:1 on the screen.
         float pw = std::fabs(size.x * ws.x) * out.pixelsPerUnit,
               ph = std::fabs(size.y * ws.y) * out.pixelsPerUnit;
-        tex = out.gradientTexture(gradient, gradientMode, SaturatingInt(std::ceil(std::min(pw, 4096.0f))),
-                                  SaturatingInt(std::ceil(std::min(ph, 4096.0f))));
+        texelsW = SaturatingInt(std::ceil(std::min(pw, 4096.0f)));
+        texelsH = SaturatingInt(std::ceil(std::min(ph, 4096.0f)));
+        tex = out.gradientTexture(gradient, gradientMode, texelsW, texelsH);
+    }
+    // A vertical gradient's texture is narrower than the rectangle (its dither repeats across):
+    // tiles side by side repeat it.
+    if (tex && gradientMode == GradientMode::Vertical && tex->Width() < texelsW) {
+        out.texture = tex;
+        float v0 = flipY ? 1.0f : 0.0f, v1 = 1.0f - v0;  // at the rectangle's top and bottom
+        auto corner = [&](float fx, float fy, Vec2 uv) {
+            out.vertices.push_back({m.Apply({x0 + (x1 - x0) * fx, y1 - (y1 - y0) * fy}), color, uv});
+        };
+        for (const GradientTile& t : GradientTiles(texelsW)) {
+            // Fractions of the width from the left, as the whole texture would map them.
+            float a = flipX ? 1 - t.from : t.from, b = flipX ? 1 - t.to : t.to;
+            int base = static_cast<int>(out.vertices.size());
+            corner(a, 0, {0, v0});
+            corner(b, 0, {t.uvTo, v0});
+            corner(b, 1, {t.uvTo, v1});
+            corner(a, 1, {0, v1});
+            // A fan about the centre, as below: SDL draws a two-triangle rectangle as a copy of
+            // whole pixels, which would open seams between the tiles.
+            corner((a + b) * 0.5f, 0.5f, {t.uvTo * 0.5f, 0.5f});
+            out.indices.insert(out.indices.end(), {base + 4, base, base + 1, base + 4, base + 1, base + 2,
+                                                   base + 4, base + 2, base + 3, base + 4, base + 3, base});
+        }
+        return;
     }
     {
         if (tex) {

@@ -123,6 +123,8 @@ ResourceLoader::Impl::CachedRecord* ResourceLoader::LoadRecordImpl(Resources& r,
     if (auto it = cache.find(path); it != cache.end()) return &it->second;
     auto doc = ReadDoc(r, path, refused);
     if (!doc || Classify(r, *doc) != AssetKind::Record) return nullptr;
+    // Loaded once and then shared: the document is not needed after this build.
+    r.impl_->docs.erase(path);
     const std::string file = Resources::FileName(path);
     const Json& d = *doc;
     size_t before = errors.size();

@@ -52,6 +52,7 @@ void Resources::SetRoot(fs::path root) {
 }
 
 AssetKind Resources::KindOf(const std::string& path) {
+    if (impl_->records.count(path)) return AssetKind::Record;  // its document is gone
     std::string err;
     auto doc = ResourceLoader::ReadDoc(*this, path, err);
     if (!doc) {

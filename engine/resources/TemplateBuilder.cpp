@@ -248,6 +248,8 @@ bool ResourceLoader::BuildSceneInto(Resources& r, const std::string& path, Scene
                                     std::vector<std::string>& errors) {
     std::string err;
     auto doc = ReadDoc(r, path, err);
+    // A scene is built once per load: its document lives only as long as this build.
+    r.impl_->docs.erase(path);
     const std::string file = Resources::FileName(path);
     if (!doc) {
         errors.push_back(err.empty() ? file + ": no such scene file" : err);
@@ -285,6 +287,10 @@ bool ResourceLoader::BuildSceneInto(Resources& r, const std::string& path, Scene
         return root->FindByPath(p.substr(slash + 1));
     };
     size_t before = errors.size();
+    // Templates first read for this scene (its backdrop, its fighters) are mostly built once per
+    // load: their documents go with the scene's, and a later copy reads its file again.
+    std::set<std::string> held;
+    for (auto& kept : r.impl_->docs) held.insert(kept.first);
     const Json& nodes = d["nodes"];
     for (size_t i = 0; i < nodes.size(); ++i) {
         const Json& n = nodes[i];
@@ -294,6 +300,7 @@ bool ResourceLoader::BuildSceneInto(Resources& r, const std::string& path, Scene
         BuildEntry(n, nullptr, &scene, label, label, ctx, b, false);
     }
     RunDeferred(ctx, errors);
+    std::erase_if(r.impl_->docs, [&held](const auto& kept) { return !held.count(kept.first); });
     return errors.size() == before;
 }
 

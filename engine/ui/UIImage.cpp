@@ -176,6 +176,28 @@ std::vector<std::vector<Vec2>> UIImage::FilledPolygons(const Rect& r, float px) 
     return out;
 }
 
+namespace {
+
+// The part of a convex polygon whose texture coordinate u lies in [from, to].
+template <class UvAt>
+std::vector<Vec2> ClipToColumns(const std::vector<Vec2>& poly, float from, float to, UvAt uvAt) {
+    std::vector<Vec2> cur = poly, next;
+    for (int side = 0; side < 2; ++side) {
+        next.clear();
+        auto inside = [&](Vec2 p) { return side == 0 ? uvAt(p).x - from : to - uvAt(p).x; };
+        for (size_t i = 0; i < cur.size(); ++i) {
+            Vec2 a = cur[i], b = cur[(i + 1) % cur.size()];
+            float da = inside(a), db = inside(b);
+            if (da >= 0) next.push_back(a);
+            if ((da >= 0) != (db >= 0)) next.push_back(a + (b - a) * (da / (da - db)));
+        }
+        cur.swap(next);
+    }
+    return cur;
+}
+
+}  // namespace
+
 void UIImage::Draw(Canvas& canvas, const uilayout::Frame& frame, float alpha, UISystem& ui) {
     Color c = FinalColor(alpha);
     if (c.a <= 0) return;
@@ -190,24 +212,60 @@ void UIImage::Draw(Canvas& canvas, const uilayout::Frame& frame, float alpha, UI
     }
     float px = uilayout::PixelScale(frame.toScreen);
     std::shared_ptr<Texture> shade;
+    int texelsW = 0, texelsH = 0;
     if (!tex && gradientMode != GradientMode::None) {
         float pw = std::min(std::fabs(r.w) * px, 4096.0f), ph = std::min(std::fabs(r.h) * px, 4096.0f);
-        shade = canvas.GradientTexture(gradient, gradientMode, SaturatingInt(std::ceil(pw)),
-                                       SaturatingInt(std::ceil(ph)));
+        texelsW = SaturatingInt(std::ceil(pw));
+        texelsH = SaturatingInt(std::ceil(ph));
+        shade = canvas.GradientTexture(gradient, gradientMode, texelsW, texelsH);
         tex = shade.get();
     }
     std::vector<Vertex> verts;
     std::vector<int> idx;
-    for (auto& poly : FilledPolygons(r, px)) {
-        int base = static_cast<int>(verts.size());
-        for (Vec2 p : poly) {
-            Vec2 uv{region.x + region.w * (p.x - r.x) / r.w, region.y + region.h * (1 - (p.y - r.y) / r.h)};
-            verts.push_back({frame.toScreen.Apply(p), c, uv});
+    std::vector<std::vector<Vec2>> polys = FilledPolygons(r, px);
+    // A vertical gradient's texture is narrower than the image (its dither repeats across): the
+    // polygons are cut into tiles side by side that repeat it.
+    std::vector<GradientTile> tiles;
+    if (shade && gradientMode == GradientMode::Vertical && shade->Width() < texelsW)
+        tiles = GradientTiles(texelsW);
+    auto uvAt = [&](Vec2 p) {
+        return Vec2{region.x + region.w * (p.x - r.x) / r.w, region.y + region.h * (1 - (p.y - r.y) / r.h)};
+    };
+    for (auto& whole : polys) {
+        std::vector<std::vector<Vec2>> parts;
+        std::vector<std::pair<float, float>> spans;  // per part: the tile's start and its uv scale
+        if (tiles.empty()) {
+            parts.push_back(whole);
+            spans.push_back({0, 1});
+        } else {
+            for (const GradientTile& t : tiles) {
+                std::vector<Vec2> part = ClipToColumns(whole, t.from, t.to, uvAt);
+                if (part.size() < 3) continue;
+                // A fan about the centre, closed: SDL draws a two-triangle rectangle as a copy of
+                // whole pixels, which would open seams between the tiles.
+                Vec2 centre{};
+                for (Vec2 p : part) centre = centre + p;
+                centre = centre * (1.0f / float(part.size()));
+                part.insert(part.begin(), centre);
+                part.push_back(part[1]);
+                parts.push_back(std::move(part));
+                spans.push_back({t.from, t.uvTo / (t.to - t.from)});
+            }
         }
-        for (size_t i = 1; i + 1 < poly.size(); ++i) {
-            idx.push_back(base);
-            idx.push_back(base + static_cast<int>(i));
-            idx.push_back(base + static_cast<int>(i) + 1);
+        for (size_t k = 0; k < parts.size(); ++k) {
+            auto& poly = parts[k];
+            int base = static_cast<int>(verts.size());
+            for (Vec2 p : poly) {
+                Vec2 uv = uvAt(p);
+                // Held inside the tile: rounding must not reach past the texture's edge.
+                if (!tiles.empty()) uv.x = std::clamp((uv.x - spans[k].first) * spans[k].second, 0.0f, 1.0f);
+                verts.push_back({frame.toScreen.Apply(p), c, uv});
+            }
+            for (size_t i = 1; i + 1 < poly.size(); ++i) {
+                idx.push_back(base);
+                idx.push_back(base + static_cast<int>(i));
+                idx.push_back(base + static_cast<int>(i) + 1);
+            }
         }
     }
     if (idx.empty()) return;

@@ -148,6 +148,30 @@ TEST_F(Render, LargeLitShapesTakeTheLightAcrossThem) {
     EXPECT_TRUE(Near(Px(int(at.x + 60), int(at.y)), 0, 0, 0, 4));
 }
 
+// A wide vertical gradient is drawn as tiles of a narrower texture side by side: they must meet
+// without a seam and carry the ramp on, mirrored or not.
+TEST_F(Render, WideVerticalGradientsShowNoSeams) {
+    MakeCamera({0, 0}, 5, {0, 0, 0, 1});
+    // 20 units at 18 pixels a unit: 360 pixels, past the screen on both sides and over two tiles
+    // of 256, which meet in view.
+    Sprite* sky = MakeSprite("Sky", {0, 0}, {20, 10}, {1, 1, 1, 1});
+    sky->gradientMode = GradientMode::Vertical;
+    sky->gradient = Gradient({{0, {0.8f, 0.4f, 0.2f, 1}}, {1, {0.4f, 0.2f, 0.1f, 1}}}, {{0, 1}});
+    for (bool flip : {false, true}) {
+        SCOPED_TRACE(flip ? "mirrored" : "upright");
+        sky->flipX = flip;
+        Frame();
+        int off = 0;
+        for (int y = 0; y < 180; ++y) {
+            // The dither and the software renderer's texture rounding stay within a few levels; a
+            // seam shows the black behind.
+            int want = int(std::lround((0.8f - 0.4f * (y + 0.5f) / 180) * 255));
+            for (int x = 0; x < 320; ++x) off += std::abs(Px(x, y).r - want) > 4;
+        }
+        EXPECT_EQ(off, 0);
+    }
+}
+
 TEST_F(Render, GradientSpritesAreSmoothWithoutBands) {
     MakeCamera({0, 0}, 5, {0, 0, 0, 1});
     // Eight levels over 180 rows: undithered, that is a band every 22 rows.
