@@ -141,7 +141,12 @@ void BM_WindowEndlessFrame(benchmark::State& state) {
     run.Measure(state);
     state.counters["drawn"] = run.render->LastDrawnCount();
 }
-BENCHMARK(BM_WindowEndlessFrame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+// A whole walk there and back (480 frames) every time, so each run times the same frames.
+BENCHMARK(BM_WindowEndlessFrame)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Iterations(480)
+    ->Unit(benchmark::kMillisecond);
 
 // The same frame drawn by the software renderer that headless screenshots use.
 void BM_SoftwareEndlessFrame(benchmark::State& state) {
@@ -154,7 +159,7 @@ void BM_SoftwareEndlessFrame(benchmark::State& state) {
     run.Measure(state);
     state.counters["drawn"] = run.render->LastDrawnCount();
 }
-BENCHMARK(BM_SoftwareEndlessFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftwareEndlessFrame)->Iterations(480)->Unit(benchmark::kMillisecond);
 
 void BM_SceneSimulation(benchmark::State& state, const char* scene) {
     GameRun run;
