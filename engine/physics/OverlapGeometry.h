@@ -4,12 +4,18 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Shape.h"
 
 namespace engine::overlap {
+
+inline bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
 inline b2Vec2 ToMeters(Vec2 v) {
     return {v.x / kUnitsPerMeter, v.y / kUnitsPerMeter};

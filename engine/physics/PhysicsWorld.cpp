@@ -404,12 +404,14 @@ void PhysicsWorld::SyncShape(Shape& shape) {
         m = shape.GetNode().WorldMatrix();
     }
     int layer = shape.GetNode().Layer();
-    // What the pieces are made from, bit for bit: while it stays, so do they.
+    // What the pieces are made from, bit for bit: while it stays, so do they. Numbers that are not
+    // finite never match, as pieces made from them never did.
     float key[10] = {m.a, m.b, m.c, m.d, m.tx, m.ty, shape.offset.x, shape.offset.y, 0, 0};
     shape.Sizes(key + 8);
-    bool sameKey = std::memcmp(key, shape.fixtureKey_, sizeof key) == 0;
-    for (float k : key) sameKey = sameKey && std::isfinite(k);  // pieces of no number never match
-    std::memcpy(shape.fixtureKey_, key, sizeof key);
+    bool sameKey = true;
+    for (int i = 0; i < 10; ++i)
+        sameKey = sameKey && overlap::SameBits(key[i], shape.fixtureKey_[i]) && std::isfinite(key[i]);
+    std::copy(key, key + 10, shape.fixtureKey_);
     ShapePiece* pieces = shape.fixturePieces_;
     int n = shape.fixtureCount_;
     if (!sameKey || n == 0) {

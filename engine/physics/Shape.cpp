@@ -61,17 +61,23 @@ const overlap::Parts& Shape::OverlapParts() const {
         matrixVersion_ = version;
     }
     const Affine2& m = matrix_;
-    // Everything but the translation, compared bit for bit (so -0 and NaN count as changes).
-    float key[8] = {m.a, m.b, m.c, m.d, offset.x, offset.y, 0, 0};
-    Sizes(key + 6);
-    bool same = k.made && std::memcmp(key, k.key, sizeof key) == 0;
+    // Everything but the translation, compared bit for bit (so -0 and NaN count as changes) and one
+    // by one (a wide compare of numbers just written stalls).
+    float sizes[2];
+    Sizes(sizes);
+    const float* key = k.key;
+    bool same = k.made && overlap::SameBits(m.a, key[0]) && overlap::SameBits(m.b, key[1]) &&
+                overlap::SameBits(m.c, key[2]) && overlap::SameBits(m.d, key[3]) &&
+                overlap::SameBits(offset.x, key[4]) && overlap::SameBits(offset.y, key[5]) &&
+                overlap::SameBits(sizes[0], key[6]) && overlap::SameBits(sizes[1], key[7]);
     if (same && version == k.version) return k.parts;
     k.version = version;
     if (!same) {
         ShapePiece pieces[kMaxPieces];
         int n = BuildParts(m, pieces, k.reach);
         k.parts.Build(pieces, n);
-        std::memcpy(k.key, key, sizeof key);
+        const float made[8] = {m.a, m.b, m.c, m.d, offset.x, offset.y, sizes[0], sizes[1]};
+        std::memcpy(k.key, made, sizeof made);
         k.made = true;
         return k.parts;
     }
