@@ -113,7 +113,7 @@ struct PhysicsWorld::Impl {
     // rank), reused from step to step; only the first `live` entries are current.
     std::vector<Tracked> tracked;
     std::vector<Box> boxes;
-    std::vector<Parts> parts;
+    std::vector<const Parts*> parts;  // each shape's own, good until the shapes change
     size_t live = 0;
     std::vector<uint32_t> order;  // tracked indices by left edge at the last step
     std::vector<char> placed;
@@ -520,7 +520,7 @@ void PhysicsWorld::TrackOverlaps() {
         if (index == tracked.size()) {
             tracked.emplace_back();
             boxes.emplace_back();
-            impl_->parts.emplace_back();
+            impl_->parts.emplace_back(nullptr);
             changed = true;
         } else if (tracked[index].shape != s) {
             changed = true;
@@ -530,8 +530,8 @@ void PhysicsWorld::TrackOverlaps() {
         t.shape = s;
         t.id = s->InstanceId();
         t.bodyNode = s->ownerNode_;
-        Parts& parts = impl_->parts[index];
-        parts = s->OverlapParts();
+        const Parts& parts = s->OverlapParts();
+        impl_->parts[index] = &parts;
         Impl::Box& b = boxes[index];
         b.lox = parts.lo.x;
         b.hix = parts.hi.x;
@@ -626,7 +626,7 @@ void PhysicsWorld::TrackOverlaps() {
         }
         const auto& parts = impl_->parts;
         for (size_t k = 0; k < count; ++k)
-            if (parts[near[k].first].OverlapsWithin(parts[near[k].second])) met.push_back(near[k]);
+            if (parts[near[k].first]->OverlapsWithin(*parts[near[k].second])) met.push_back(near[k]);
         SortMet();
     }
 
