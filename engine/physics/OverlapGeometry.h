@@ -4,9 +4,9 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Shape.h"
@@ -14,7 +14,10 @@
 namespace engine::overlap {
 
 inline bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
 }
 
 inline b2Vec2 ToMeters(Vec2 v) {

@@ -90,7 +90,6 @@ private:
     Body* owner_ = nullptr;  // found when added, again when bodies or parents change
     uint64_t ownerId_ = 0;   // with the owner: its id (0: none) and its node when not ours
     Node* ownerNode_ = nullptr;
-    float sweepLo_ = 0;                   // left edge at the last overlap pass (metres)
     int indexedLayer_ = -1;               // the world's layer list holding it
     mutable uint64_t matrixVersion_ = 0;  // the node's world matrix, kept while the node stays put
     mutable Affine2 matrix_;
