@@ -41,7 +41,11 @@ uint64_t Node::TransformVersion() const {
 }
 
 Affine2 Node::LocalMatrix() const {
-    return Affine2::TRS(localPosition_.xy(), localRotation_, {localScale_.x, localScale_.y});
+    if (localMatrixVersion_ != version_) {
+        localMatrix_ = Affine2::TRS(localPosition_.xy(), localRotation_, {localScale_.x, localScale_.y});
+        localMatrixVersion_ = version_;
+    }
+    return localMatrix_;
 }
 
 Affine2 Node::WorldMatrix() const {

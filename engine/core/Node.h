@@ -152,6 +152,9 @@ private:
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
     uint64_t version_ = 1;
+    // LocalMatrix as of version_: most nodes never move, and the trigonometry is the cost.
+    mutable uint64_t localMatrixVersion_ = 0;
+    mutable Affine2 localMatrix_;
 };
 
 template <class T>

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Body.h"
@@ -77,14 +78,18 @@ struct PhysicsWorld::Impl {
         PhysicsWorld& world;
     };
 
+    // What the sweep reads of each shape, kept small and apart from the rest so the scan stays in cache.
+    struct Box {
+        float lox, hix, loy, hiy;
+        uint64_t bodyId;    // 0: static
+        uint32_t collides;  // bit b: collides with layer b
+        int layer;
+        bool sensor;
+    };
     struct Tracked {
         Shape* shape;
         uint64_t id;
-        uint64_t bodyId;  // 0: static
-        Node* bodyNode;   // the body's node when it is not the shape's own
-        int layer;
-        bool sensor;
-        Parts parts;
+        Node* bodyNode;  // the body's node when it is not the shape's own
     };
 
     struct Notice {
@@ -104,14 +109,22 @@ struct PhysicsWorld::Impl {
     b2World world;
     Filter filter;
     b2Body* ground = nullptr;
+    // The shapes taking part in the overlap pass, in creation order (so a tracked index is also a
+    // rank), reused from step to step; only the first `live` entries are current.
     std::vector<Tracked> tracked;
+    std::vector<Box> boxes;
+    std::vector<const Parts*> parts;  // each shape's own, good until the shapes change
+    size_t live = 0;
+    std::vector<uint32_t> order;  // tracked indices by left edge at the last step
+    std::vector<char> placed;
     std::vector<uint32_t> activeSensors, activeSolids;  // the sweep's open shapes, by tracked index
-    // The sweep's pairs as tracked indices, the one made first leading, put in creation order by
-    // counting (rank: place of a tracked shape in creation order).
-    std::vector<std::pair<uint32_t, uint32_t>> met, metSorted;
-    std::vector<uint32_t> rank, segment;
+    // The sweep's pairs as tracked indices, the lower (the one made first) leading, put in creation
+    // order by counting.
+    std::vector<std::pair<uint32_t, uint32_t>> near, met, metSorted;
+    std::vector<uint32_t> segment;
     std::vector<Pair> found;
-    std::vector<Notice> notices;
+    std::vector<Notice> notices, begins, spare;
+    ShapePiece scratch[Shape::kMaxPieces];  // made once: its initialisers are not free
 };
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {
@@ -296,7 +309,7 @@ void PhysicsWorld::AddShape(Shape* shape) {
     if (shape->world_) shape->world_->RemoveShape(shape);
     shape->world_ = this;
     shape->trackIndex_ = -1;
-    shape->owner_ = OwnerOf(*shape);
+    SetOwner(*shape);
     shapes_.push_back(shape);  // its fixtures are made at the next step
     sweep_.push_back(shape);
     byId_.insert(
@@ -320,6 +333,13 @@ void PhysicsWorld::Unindex(Shape& shape) {
     shape.indexedLayer_ = -1;
 }
 
+void PhysicsWorld::SetOwner(Shape& shape) {
+    Body* owner = OwnerOf(shape);
+    shape.owner_ = owner;
+    shape.ownerId_ = owner ? owner->InstanceId() : 0;
+    shape.ownerNode_ = owner && owner->NodePtr() != shape.NodePtr() ? owner->NodePtr() : nullptr;
+}
+
 void PhysicsWorld::RefreshIndex() {
     Engine* e = Engine::Current();
     uint64_t hierarchy = e ? e->HierarchyVersion() : 0;
@@ -328,7 +348,7 @@ void PhysicsWorld::RefreshIndex() {
     indexedBodies_ = bodiesVersion_;
     for (auto& l : layerShapes_) l.clear();
     for (Shape* s : shapes_) {
-        s->owner_ = OwnerOf(*s);
+        SetOwner(*s);
         s->indexedLayer_ = s->GetNode().Layer();
         layerShapes_[s->indexedLayer_].push_back(s);
     }
@@ -383,11 +403,23 @@ void PhysicsWorld::SyncShape(Shape& shape) {
     } else {
         m = shape.GetNode().WorldMatrix();
     }
-    ShapePiece pieces[Shape::kMaxPieces];
-    int n = shape.BuildPieces(m, pieces);
     int layer = shape.GetNode().Layer();
+    // What the pieces are made from, bit for bit: while it stays, so do they. Numbers that are not
+    // finite never match, as pieces made from them never did.
+    float key[10] = {m.a, m.b, m.c, m.d, m.tx, m.ty, shape.offset.x, shape.offset.y, 0, 0};
+    shape.Sizes(key + 8);
+    bool sameKey = true;
+    for (int i = 0; i < 10; ++i)
+        sameKey = sameKey && overlap::SameBits(key[i], shape.fixtureKey_[i]) && std::isfinite(key[i]);
+    std::copy(key, key + 10, shape.fixtureKey_);
+    ShapePiece* pieces = shape.fixturePieces_;
+    int n = shape.fixtureCount_;
+    if (!sameKey || n == 0) {
+        pieces = impl_->scratch;
+        n = shape.BuildPieces(m, pieces);
+    }
     if (shape.fixtureCount_ == n && shape.fixtureBody_ == owner && shape.fixtureFriction_ == shape.friction &&
-        SamePieces(shape.fixturePieces_, pieces, n)) {
+        (pieces == shape.fixturePieces_ || SamePieces(shape.fixturePieces_, pieces, n))) {
         if (layer != shape.fixtureLayer_) {
             shape.fixtureLayer_ = layer;
             for (int i = 0; i < n; ++i) shape.fixtures_[i]->Refilter();
@@ -446,28 +478,25 @@ void PhysicsWorld::OnPhysicsWorldStep(float dt) {
 void PhysicsWorld::SortMet() {
     auto& tracked = impl_->tracked;
     auto& met = impl_->met;
-    auto& rank = impl_->rank;
     auto& segment = impl_->segment;
     auto& sorted = impl_->metSorted;
-    rank.assign(tracked.size(), 0);
-    uint32_t live = 0;
-    for (Shape* s : byId_)
-        if (s->trackIndex_ >= 0) rank[s->trackIndex_] = live++;
+    uint32_t live = static_cast<uint32_t>(impl_->live);
     // Counting sort on the leading shape, then each (short) run by the other shape.
     segment.assign(live + 1, 0);
-    for (auto& m : met) ++segment[rank[m.first] + 1];
+    for (auto& m : met) ++segment[m.first + 1];
     for (uint32_t r = 0; r < live; ++r) segment[r + 1] += segment[r];
     sorted.resize(met.size());
-    for (auto& m : met) sorted[segment[rank[m.first]]++] = m;
+    for (auto& m : met) sorted[segment[m.first]++] = m;
     auto& found = impl_->found;
     for (size_t begin = 0; begin < sorted.size();) {
         size_t end = begin + 1;
         while (end < sorted.size() && sorted[end].first == sorted[begin].first) ++end;
         for (size_t x = begin + 1; x < end; ++x)
-            for (size_t y = x; y > begin && rank[sorted[y].second] < rank[sorted[y - 1].second]; --y)
+            for (size_t y = x; y > begin && sorted[y].second < sorted[y - 1].second; --y)
                 std::swap(sorted[y], sorted[y - 1]);
         begin = end;
     }
+    found.reserve(sorted.size());
     for (auto& m : sorted) {
         const auto& a = tracked[m.first];
         const auto& b = tracked[m.second];
@@ -476,87 +505,136 @@ void PhysicsWorld::SortMet() {
 }
 
 void PhysicsWorld::TrackOverlaps() {
+    RefreshIndex();  // layers and owners are read from the index below
     auto& tracked = impl_->tracked;
-    tracked.clear();
+    auto& boxes = impl_->boxes;
+    size_t before = impl_->live;
+    bool changed = false;  // which shapes take part, not where they stand
     bool anySensor = false;
-    for (Shape* s : shapes_) {
+    size_t live = 0;
+    for (Shape* s : byId_) {
         s->trackIndex_ = -1;
         Body* owner = s->owner_;
         if (!Live(*s, owner)) continue;
-        s->trackIndex_ = static_cast<int>(tracked.size());
-        tracked.emplace_back();
-        Impl::Tracked& t = tracked.back();
+        size_t index = live++;
+        if (index == tracked.size()) {
+            tracked.emplace_back();
+            boxes.emplace_back();
+            impl_->parts.emplace_back(nullptr);
+            changed = true;
+        } else if (tracked[index].shape != s) {
+            changed = true;
+        }
+        s->trackIndex_ = static_cast<int>(index);
+        Impl::Tracked& t = tracked[index];
         t.shape = s;
         t.id = s->InstanceId();
-        t.bodyId = owner ? owner->InstanceId() : 0;
-        t.bodyNode = owner && owner->NodePtr() != s->NodePtr() ? owner->NodePtr() : nullptr;
-        t.layer = s->GetNode().Layer();
-        t.sensor = s->sensor;
+        t.bodyNode = s->ownerNode_;
+        const Parts& parts = s->OverlapParts();
+        impl_->parts[index] = &parts;
+        Impl::Box& b = boxes[index];
+        b.lox = parts.lo.x;
+        b.hix = parts.hi.x;
+        b.loy = parts.lo.y;
+        b.hiy = parts.hi.y;
+        b.bodyId = s->ownerId_;
+        b.layer = s->indexedLayer_;
+        b.collides = ~ignore_[b.layer];
+        b.sensor = s->sensor;
         anySensor = anySensor || s->sensor;
-        ShapePiece pieces[Shape::kMaxPieces];
-        t.parts.Build(pieces, s->WorldPieces(pieces));
-        s->sweepLo_ = t.parts.lo.x;
     }
+    impl_->live = live;
+    changed = changed || live != before;
 
-    auto qualifies = [this](const Impl::Tracked& a, const Impl::Tracked& b) {
-        return (a.sensor || b.sensor) && (a.bodyId || b.bodyId) && a.bodyId != b.bodyId &&
-               LayersCollide(a.layer, b.layer);
+    auto qualifies = [](const Impl::Box& a, const Impl::Box& b) {
+        return a.bodyId != b.bodyId && (a.sensor || b.sensor) && (a.bodyId || b.bodyId) &&
+               ((a.collides >> b.layer) & 1u);
     };
 
     // Sweep along x: a shape is compared only with the open shapes whose x ranges reach it, and
     // only where one of the two is a sensor.
     auto& found = impl_->found;
     found.clear();
-    if (anySensor) {
+    auto& order = impl_->order;
+    if (changed) {
+        // Start from the last order of the shapes still taking part; newcomers go last and the sort
+        // below moves them to their places.
+        auto& placed = impl_->placed;
+        placed.assign(live, 0);
+        order.clear();
+        for (Shape* s : sweep_)
+            if (s->trackIndex_ >= 0 && !placed[s->trackIndex_]) {
+                placed[s->trackIndex_] = 1;
+                order.push_back(static_cast<uint32_t>(s->trackIndex_));
+            }
+        for (uint32_t i = 0; i < live; ++i)
+            if (!placed[i]) order.push_back(i);
+    }
+    if (anySensor || changed) {
         // Shapes move little in a step, so the last step's order is nearly right: sort it in place.
-        auto before = [](const Shape* x, const Shape* y) {
-            return x->sweepLo_ != y->sweepLo_ ? x->sweepLo_ < y->sweepLo_ : x->InstanceId() < y->InstanceId();
+        auto ahead = [&boxes](uint32_t x, uint32_t y) {
+            return boxes[x].lox != boxes[y].lox ? boxes[x].lox < boxes[y].lox : x < y;
         };
-        for (size_t i = 1; i < sweep_.size(); ++i) {
-            Shape* s = sweep_[i];
+        for (size_t i = 1; i < order.size(); ++i) {
+            uint32_t s = order[i];
             size_t j = i;
-            for (; j > 0 && before(s, sweep_[j - 1]); --j) sweep_[j] = sweep_[j - 1];
-            sweep_[j] = s;
+            for (; j > 0 && ahead(s, order[j - 1]); --j) order[j] = order[j - 1];
+            order[j] = s;
         }
+        // Kept in step, as the starting order when shapes join or leave.
+        sweep_.resize(order.size());
+        for (size_t i = 0; i < order.size(); ++i) sweep_[i] = tracked[order[i]].shape;
+        // The shapes not taking part keep a place after those that do.
+        if (sweep_.size() < shapes_.size())
+            for (Shape* s : shapes_)
+                if (s->trackIndex_ < 0) sweep_.push_back(s);
+    }
+    if (anySensor) {
         auto& met = impl_->met;
         met.clear();
         auto& sensors = impl_->activeSensors;
         auto& solids = impl_->activeSolids;
         sensors.clear();
         solids.clear();
-        for (Shape* s : sweep_) {
-            if (s->trackIndex_ < 0) continue;
-            const auto& a = tracked[s->trackIndex_];
+        // First the pairs whose boxes meet, gathered without branching on each test (which way they
+        // go is not predictable); then the exact test on those.
+        auto& near = impl_->near;
+        size_t count = 0;
+        for (uint32_t ia : order) {
+            const Impl::Box& a = boxes[ia];
             auto meet = [&](std::vector<uint32_t>& open) {
+                if (near.size() < count + open.size()) near.resize(2 * (count + open.size()));
                 for (size_t k = 0; k < open.size();) {
-                    const auto& b = tracked[open[k]];
-                    if (b.parts.hi.x < a.parts.lo.x) {  // closed for every shape further right
+                    uint32_t ib = open[k];
+                    const Impl::Box& b = boxes[ib];
+                    if (b.hix < a.lox) {  // closed for every shape further right
                         open[k] = open.back();
                         open.pop_back();
                         continue;
                     }
                     ++k;
-                    if (!qualifies(a, b) || a.parts.lo.y >= b.parts.hi.y || b.parts.lo.y >= a.parts.hi.y ||
-                        !a.parts.Overlaps(b.parts))
-                        continue;
-                    uint32_t ia = static_cast<uint32_t>(s->trackIndex_), ib = open[k - 1];
-                    if (a.id < b.id)
-                        met.emplace_back(ia, ib);
-                    else
-                        met.emplace_back(ib, ia);
+                    // One of the two is a sensor here, and two static shapes share body id 0.
+                    bool apart = (a.lox >= b.hix) | (b.lox >= a.hix) | (a.loy >= b.hiy) | (b.loy >= a.hiy);
+                    bool candidate = !apart & (a.bodyId != b.bodyId) & (((a.collides >> b.layer) & 1u) != 0);
+                    near[count] = ia < ib ? std::pair(ia, ib) : std::pair(ib, ia);
+                    count += candidate;
                 }
             };
             meet(sensors);
             if (a.sensor) meet(solids);
-            (a.sensor ? sensors : solids).push_back(static_cast<uint32_t>(s->trackIndex_));
+            (a.sensor ? sensors : solids).push_back(ia);
         }
+        const auto& parts = impl_->parts;
+        for (size_t k = 0; k < count; ++k)
+            if (parts[near[k].first]->OverlapsWithin(*parts[near[k].second])) met.push_back(near[k]);
         SortMet();
     }
 
     // Compare with the last step: new pairs begin; pairs gone by motion end; the rest leave quietly.
     auto& notices = impl_->notices;
     notices.clear();
-    std::vector<Impl::Notice> begins;
+    auto& begins = impl_->begins;
+    begins.clear();
     auto notice = [&](const Pair& p, bool begin) {
         const auto& ta = tracked[p.sa->trackIndex_];
         const auto& tb = tracked[p.sb->trackIndex_];
@@ -567,8 +645,7 @@ void PhysicsWorld::TrackOverlaps() {
         if (j == found.size() || (i < pairs_.size() && pairs_[i] < found[j])) {
             const Pair& gone = pairs_[i++];
             int ia = gone.sa->trackIndex_, ib = gone.sb->trackIndex_;
-            if (ia >= 0 && ib >= 0 && qualifies(tracked[ia], tracked[ib]))
-                notices.push_back(notice(gone, false));
+            if (ia >= 0 && ib >= 0 && qualifies(boxes[ia], boxes[ib])) notices.push_back(notice(gone, false));
         } else if (i == pairs_.size() || found[j] < pairs_[i]) {
             begins.push_back(notice(found[j++], true));
         } else {
@@ -577,12 +654,16 @@ void PhysicsWorld::TrackOverlaps() {
         }
     }
     notices.insert(notices.end(), begins.begin(), begins.end());
+    begins.clear();
     pairs_.swap(found);
 }
 
 void PhysicsWorld::Deliver() {
-    auto notices = std::move(impl_->notices);
-    impl_->notices.clear();
+    // Handlers may step the world again, so deliver from a list of our own; its buffer is kept.
+    std::vector<Impl::Notice> notices = std::move(impl_->spare);
+    impl_->spare.clear();
+    notices.clear();
+    notices.swap(impl_->notices);
     for (auto& ev : notices) {
         auto bothOn = [&ev] {
             Shape* a = ev.a.Get();
@@ -608,6 +689,8 @@ void PhysicsWorld::Deliver() {
         tell(Ref<Node>(ev.b->NodePtr()), ev.a);
         if (ev.bBody) tell(ev.bBody, ev.a);
     }
+    notices.clear();
+    impl_->spare = std::move(notices);
 }
 
 // ---- queries ----
@@ -637,10 +720,7 @@ void PhysicsWorld::ForEachCandidate(Vec2 center, float radius, uint32_t layerMas
         for (Shape* s : layerShapes_[layer]) {
             if (s->sensor && !includeSensors) continue;
             if (!Live(*s, s->owner_)) continue;
-            ShapePiece pieces[Shape::kMaxPieces];
-            Parts parts;
-            parts.Build(pieces, s->WorldPieces(pieces));
-            if (parts.Overlaps(query) && visit(s)) return;
+            if (s->OverlapParts().Overlaps(query) && visit(s)) return;
         }
     }
 }

@@ -88,6 +88,7 @@ private:
     void Deliver();
     // Owners and layer lists follow what changed since they were last found.
     void RefreshIndex();
+    void SetOwner(Shape& shape);
     void Unindex(Shape& shape);
     template <class Visit>
     void ForEachCandidate(Vec2 center, float radius, uint32_t layerMask, bool includeSensors, Visit&& visit);

@@ -1,9 +1,11 @@
 #include "engine/physics/Shape.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Reflect.h"
 #include "engine/physics/Body.h"
+#include "engine/physics/OverlapGeometry.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -46,6 +48,55 @@ Shape::~Shape() {
     if (world_) world_->RemoveShape(this);
 }
 
+void Shape::DropParts::operator()(overlap::PartsCache* p) const {
+    delete p;
+}
+
+const overlap::Parts& Shape::OverlapParts() const {
+    if (!parts_) parts_.reset(new overlap::PartsCache);
+    overlap::PartsCache& k = *parts_;
+    uint64_t version = GetNode().TransformVersion();
+    if (version != matrixVersion_) {
+        matrix_ = GetNode().WorldMatrix();
+        matrixVersion_ = version;
+    }
+    const Affine2& m = matrix_;
+    // Everything but the translation, compared bit for bit (so -0 and NaN count as changes) and one
+    // by one (a wide compare of numbers just written stalls).
+    float sizes[2];
+    Sizes(sizes);
+    const float* key = k.key;
+    bool same = k.made && overlap::SameBits(m.a, key[0]) && overlap::SameBits(m.b, key[1]) &&
+                overlap::SameBits(m.c, key[2]) && overlap::SameBits(m.d, key[3]) &&
+                overlap::SameBits(offset.x, key[4]) && overlap::SameBits(offset.y, key[5]) &&
+                overlap::SameBits(sizes[0], key[6]) && overlap::SameBits(sizes[1], key[7]);
+    if (same && version == k.version) return k.parts;
+    k.version = version;
+    if (!same) {
+        ShapePiece pieces[kMaxPieces];
+        int n = BuildParts(m, pieces, k.reach);
+        k.parts.Build(pieces, n);
+        const float made[8] = {m.a, m.b, m.c, m.d, offset.x, offset.y, sizes[0], sizes[1]};
+        std::memcpy(k.key, made, sizeof made);
+        k.made = true;
+        return k.parts;
+    }
+    // Moved only: the centres as BuildParts and Parts::Build would make them.
+    Vec2 center = m.Apply(offset);
+    overlap::Parts& p = k.parts;
+    p.lo = {INFINITY, INFINITY};
+    p.hi = {-INFINITY, -INFINITY};
+    for (int i = 0; i < p.count; ++i) {
+        overlap::Parts::Piece& q = p.piece[i];
+        q.c = overlap::ToMeters(i == 0 ? center : center + k.reach[i]);
+        q.lo = q.c - q.e;
+        q.hi = q.c + q.e;
+        p.lo = b2Min(p.lo, q.lo);
+        p.hi = b2Max(p.hi, q.hi);
+    }
+    return p;
+}
+
 Body* Shape::AttachedBody() const {
     return GetNode().FindInAncestors<Body>();
 }
@@ -86,7 +137,12 @@ void Shape::OnDisable() {
     if (world_) world_->RemoveShape(this);
 }
 
-int BoxShape::BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const {
+void BoxShape::Sizes(float out[2]) const {
+    out[0] = size.x;
+    out[1] = size.y;
+}
+
+int BoxShape::BuildParts(const Affine2& m, ShapePiece out[kMaxPieces], Vec2*) const {
     Frame f = FrameOf(m, offset);
     out[0].kind = ShapePiece::Box;
     out[0].center = f.center;
@@ -96,7 +152,12 @@ int BoxShape::BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const {
     return 1;
 }
 
-int CircleShape::BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const {
+void CircleShape::Sizes(float out[2]) const {
+    out[0] = radius;
+    out[1] = 0;
+}
+
+int CircleShape::BuildParts(const Affine2& m, ShapePiece out[kMaxPieces], Vec2*) const {
     Frame f = FrameOf(m, offset);
     out[0].kind = ShapePiece::Circle;
     out[0].center = f.center;
@@ -104,7 +165,12 @@ int CircleShape::BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const
     return 1;
 }
 
-int CapsuleShape::BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const {
+void CapsuleShape::Sizes(float out[2]) const {
+    out[0] = radius;
+    out[1] = height;
+}
+
+int CapsuleShape::BuildParts(const Affine2& m, ShapePiece out[kMaxPieces], Vec2 reach[kMaxPieces]) const {
     Frame f = FrameOf(m, offset);
     float r = std::max(kMinHalf, std::fabs(radius) * f.sx);
     float segment = std::fabs(height) * f.sy * 0.5f - r;  // centre to cap centre
@@ -119,8 +185,9 @@ int CapsuleShape::BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) cons
     out[0].half = {r, segment};
     out[0].angle = BoxAngle({f.yAxis.y, -f.yAxis.x});  // the box's x axis is across the capsule
     for (int i = 1; i <= 2; ++i) {
+        reach[i] = f.yAxis * (i == 1 ? segment : -segment);
         out[i].kind = ShapePiece::Circle;
-        out[i].center = f.center + f.yAxis * (i == 1 ? segment : -segment);
+        out[i].center = f.center + reach[i];
         out[i].radius = r;
     }
     return 3;

@@ -4,6 +4,7 @@
 // the node's world transform, so a negative x scale mirrors the offset. A solid shape pushes other
 // bodies; a sensor only reports overlaps (OnOverlapBegin / OnOverlapEnd) and pushes nothing.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -15,6 +16,10 @@ namespace engine {
 
 class Body;
 class PhysicsWorld;
+namespace overlap {
+struct Parts;
+struct PartsCache;
+}  // namespace overlap
 
 enum class ShapeKind { Box, Circle, Capsule };
 
@@ -53,10 +58,22 @@ public:
     // The shape's parts in world units, as its node stands now; returns how many.
     int WorldPieces(ShapePiece out[kMaxPieces]) const;
     // The parts under a given transform of the node's space.
-    virtual int BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const = 0;
+    int BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const {
+        Vec2 reach[kMaxPieces];
+        return BuildParts(m, out, reach);
+    }
+    // The overlap geometry (metres) as the node stands now. Kept between calls: while the node's
+    // rotation and scale and the shape's own sizes stay as they were, only the centres are redone.
+    const overlap::Parts& OverlapParts() const;
 
     void OnEnable() override;
     void OnDisable() override;
+
+protected:
+    // BuildPieces; reach[i] (i > 0) is what is added to part 0's centre to give part i's.
+    virtual int BuildParts(const Affine2& m, ShapePiece out[kMaxPieces], Vec2 reach[kMaxPieces]) const = 0;
+    // The sizes the parts are made from besides the offset, two numbers per kind.
+    virtual void Sizes(float out[2]) const = 0;
 
 private:
     friend class PhysicsWorld;
@@ -66,21 +83,30 @@ private:
     int fixtureCount_ = 0;
     Body* fixtureBody_ = nullptr;  // null: on the world's static body
     ShapePiece fixturePieces_[kMaxPieces];
+    float fixtureKey_[10] = {};  // the body-frame matrix, offset and sizes the pieces were made from
     int fixtureLayer_ = 0;
     float fixtureFriction_ = 0;
-    int trackIndex_ = -1;                 // place in the world's overlap pass, -1 when not taking part
-    Body* owner_ = nullptr;               // found when added, again when bodies or parents change
-    float sweepLo_ = 0;                   // left edge at the last overlap pass (metres)
+    int trackIndex_ = -1;    // place in the world's overlap pass, -1 when not taking part
+    Body* owner_ = nullptr;  // found when added, again when bodies or parents change
+    uint64_t ownerId_ = 0;   // with the owner: its id (0: none) and its node when not ours
+    Node* ownerNode_ = nullptr;
     int indexedLayer_ = -1;               // the world's layer list holding it
     mutable uint64_t matrixVersion_ = 0;  // the node's world matrix, kept while the node stays put
     mutable Affine2 matrix_;
+    struct DropParts {
+        void operator()(overlap::PartsCache* p) const;
+    };
+    mutable std::unique_ptr<overlap::PartsCache, DropParts> parts_;
 };
 
 class BoxShape : public Shape {
 public:
     Vec2 size{1, 1};
     ShapeKind Kind() const override { return ShapeKind::Box; }
-    int BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const override;
+
+protected:
+    int BuildParts(const Affine2& m, ShapePiece out[kMaxPieces], Vec2 reach[kMaxPieces]) const override;
+    void Sizes(float out[2]) const override;
 };
 
 // The sphere of the 3D original: a circle whose radius follows the larger of the two scales.
@@ -88,7 +114,10 @@ class CircleShape : public Shape {
 public:
     float radius = 0.5f;
     ShapeKind Kind() const override { return ShapeKind::Circle; }
-    int BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const override;
+
+protected:
+    int BuildParts(const Affine2& m, ShapePiece out[kMaxPieces], Vec2 reach[kMaxPieces]) const override;
+    void Sizes(float out[2]) const override;
 };
 
 // Upright: `height` is the whole length along the node's y axis, caps included; the radius follows
@@ -98,7 +127,10 @@ public:
     float radius = 0.5f;
     float height = 2;
     ShapeKind Kind() const override { return ShapeKind::Capsule; }
-    int BuildPieces(const Affine2& m, ShapePiece out[kMaxPieces]) const override;
+
+protected:
+    int BuildParts(const Affine2& m, ShapePiece out[kMaxPieces], Vec2 reach[kMaxPieces]) const override;
+    void Sizes(float out[2]) const override;
 };
 
 }  // namespace engine

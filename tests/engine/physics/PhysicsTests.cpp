@@ -698,6 +698,120 @@ TEST_F(Physics, QueriesSeeEveryChangeOfLayerParentBodyAndState) {
     }
 }
 
+namespace {
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameBits(b2Vec2 a, b2Vec2 b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y);
+}
+// Field by field (the padding between them may differ).
+bool SameParts(const engine::overlap::Parts& a, const engine::overlap::Parts& b) {
+    if (a.count != b.count || !SameBits(a.lo, b.lo) || !SameBits(a.hi, b.hi)) return false;
+    for (int i = 0; i < a.count; ++i) {
+        const auto& p = a.piece[i];
+        const auto& q = b.piece[i];
+        if (p.circle != q.circle || !SameBits(p.c, q.c) || !SameBits(p.lo, q.lo) || !SameBits(p.hi, q.hi))
+            return false;
+        if (p.circle ? !SameBits(p.r, q.r)
+                     : !(SameBits(p.hx, q.hx) && SameBits(p.hy, q.hy) && SameBits(p.ux, q.ux) &&
+                         SameBits(p.uy, q.uy)))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+TEST_F(Physics, KeptOverlapGeometryFollowsEveryChangeToTheLastBit) {
+    // Each shape keeps its overlap geometry and redoes only the centres while its node merely moves;
+    // after any change, and with no step between, it must equal geometry made afresh.
+    Body* body = MakeBody("body", {12.3f, -4.1f, 0});
+    body->kinematic = true;
+    Node& root = body->GetNode();
+    Node* arm = root.CreateChild("arm");
+    arm->SetLocalPosition({3.7f, 1.9f, 0});
+    arm->SetLocalRotation(30);
+    BoxShape* box = AddBox(arm, {6, 2}, true);
+    box->offset = {1.1f, -0.3f};
+    Node* head = root.CreateChild("head");
+    head->SetLocalPosition({-0.7f, 9.3f, 0});
+    head->SetLocalScale({1.5f, 0.5f, 1});
+    auto* circle = head->AddComponent<CircleShape>();
+    circle->radius = 2.2f;
+    circle->sensor = true;
+    auto* capsule = root.AddComponent<CapsuleShape>();
+    capsule->radius = 1.3f;
+    capsule->height = 7.9f;
+    capsule->offset = {0.4f, 0.6f};
+    const std::vector<Shape*> shapes = {box, circle, capsule};
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"as built", [] {}},
+        {"the body moved",
+         [&] {
+             root.SetLocalPosition({-31.7f, 8.9f, 0});
+         }},
+        {"and again",
+         [&] {
+             root.SetLocalPosition({-31.6f, 8.95f, 2});
+         }},
+        {"a child moved",
+         [&] {
+             arm->SetLocalPosition({-2.3f, 0.1f, 0});
+         }},
+        {"the body turned", [&] { root.SetLocalRotation(-17); }},
+        {"then moved",
+         [&] {
+             root.SetLocalPosition({0.3f, 0.2f, 0});
+         }},
+        {"the body mirrored",
+         [&] {
+             root.SetLocalScale({-1, 1, 1});
+         }},
+        {"unturned to minus zero", [&] { root.SetLocalRotation(-0.0f); }},
+        {"sizes changed",
+         [&] {
+             box->size = {3, 7};
+             circle->radius = 0.4f;
+         }},
+        {"offsets changed",
+         [&] {
+             box->offset = {-2, 0};
+             capsule->offset = {0, -1};
+         }},
+        {"the capsule shortened into a circle", [&] { capsule->height = 1; }},
+        {"and lengthened", [&] { capsule->height = 12; }},
+        {"a step ran", [&] { Run(1); }},
+        {"moved after the step",
+         [&] {
+             root.SetLocalPosition({5, 5, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        for (Shape* s : shapes) {
+            EXPECT_TRUE(SameParts(s->OverlapParts(), PartsOf(s))) << c.what << ": " << s->Name();
+            // Asked twice with nothing changed, it answers the same.
+            EXPECT_TRUE(SameParts(s->OverlapParts(), PartsOf(s))) << c.what << ": " << s->Name();
+        }
+    }
+    // Queries between steps see a node where it stands now and a shape at its present size.
+    box->size = {2, 2};
+    box->offset = {};
+    arm->SetLocalRotation(0);
+    Vec2 at = arm->TransformPoint({0, 0});
+    EXPECT_EQ(engine::Physics::OverlapCircle({at.x, at.y, 0}, 0.5f, engine::LayerMask::All()),
+              (std::vector<Shape*>{box}));
+    arm->SetLocalPosition(arm->LocalPosition() + Vec3(40, 0, 0));
+    EXPECT_TRUE(engine::Physics::OverlapCircle({at.x, at.y, 0}, 0.5f, engine::LayerMask::All()).empty());
+    box->size = {90, 2};
+    EXPECT_EQ(engine::Physics::OverlapCircle({at.x, at.y, 0}, 0.5f, engine::LayerMask::All()),
+              (std::vector<Shape*>{box}));
+}
+
 // ---- layers, data, debug drawing ----
 
 TEST_F(Physics, LayerNamesAndMasks) {
