@@ -10,9 +10,8 @@ struct ProcessRun {
     std::string out;  // standard output and errors together
 };
 
-// `shaqi --headless ARGS`.
-inline ProcessRun Shaqi(const std::string& args) {
-    std::string cmd = std::string(SHAQI_BINARY) + " --headless " + args + " 2>&1";
+// Runs a shell command and collects its standard output.
+inline ProcessRun RunCommand(const std::string& cmd) {
     ProcessRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -21,4 +20,9 @@ inline ProcessRun Shaqi(const std::string& args) {
     int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// `shaqi --headless ARGS`.
+inline ProcessRun Shaqi(const std::string& args) {
+    return RunCommand(std::string(SHAQI_BINARY) + " --headless " + args + " 2>&1");
 }

@@ -3,28 +3,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
+#include "support/RunShaqi.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
 
 namespace {
 
-struct Output {
-    int code = -1;
-    std::string out;
-};
-
-Output Shaqi(const std::string& args) {
-    Output o;
-    const std::string cmd = std::string(SHAQI_BINARY) + " " + args + " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return o;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) o.out.append(buf, n);
-    int status = pclose(p);
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return o;
+// Its standard output alone: the frame data is read from it.
+ProcessRun ShaqiStdout(const std::string& args) {
+    return RunCommand(std::string(SHAQI_BINARY) + " " + args + " 2>/dev/null");
 }
 
 double Seconds(const nlohmann::json& t) {
@@ -34,7 +23,7 @@ double Seconds(const nlohmann::json& t) {
 }  // namespace
 
 TEST(FrameData, EveryAttackIsFairAndTheBladeIsHeavier) {
-    Output o = Shaqi("--frame-data --json");
+    ProcessRun o = ShaqiStdout("--frame-data --json");
     ASSERT_EQ(o.code, 0) << o.out;
     auto j = nlohmann::json::parse(o.out);
     EXPECT_EQ(j.at("frameRate"), 120);
@@ -74,12 +63,12 @@ TEST(FrameData, EveryAttackIsFairAndTheBladeIsHeavier) {
 }
 
 TEST(FrameData, OneWeaponTablesAndBadRequests) {
-    Output one = Shaqi("--frame-data Weapon2 --json");
+    ProcessRun one = ShaqiStdout("--frame-data Weapon2 --json");
     ASSERT_EQ(one.code, 0);
     auto j = nlohmann::json::parse(one.out);
     ASSERT_FALSE(j.at("attacks").empty());
     for (auto& a : j["attacks"]) EXPECT_EQ(a.at("weapon"), "Weapon2");
-    Output table = Shaqi("--frame-data Weapon1");
+    ProcessRun table = ShaqiStdout("--frame-data Weapon1");
     ASSERT_EQ(table.code, 0);
     EXPECT_NE(table.out.find("| Weapon1 | Light1 "), std::string::npos) << table.out;
     EXPECT_EQ(table.out.find("Weapon2"), std::string::npos);
@@ -87,11 +76,11 @@ TEST(FrameData, OneWeaponTablesAndBadRequests) {
         const char* args;
         int code;
     } bad[] = {{"--frame-data NoSuchWeapon", 2}, {"--json", 2}};
-    for (const Bad& b : bad) EXPECT_EQ(Shaqi(b.args).code, b.code) << b.args;
+    for (const Bad& b : bad) EXPECT_EQ(ShaqiStdout(b.args).code, b.code) << b.args;
 }
 
 TEST(FrameData, TheMinionsLightsShowBeforeItsBlueAndRedBlowsOnly) {
-    Output o = Shaqi("--frame-data Minion --json");
+    ProcessRun o = ShaqiStdout("--frame-data Minion --json");
     ASSERT_EQ(o.code, 0) << o.out;
     const auto j = nlohmann::json::parse(o.out);
     int lit = 0;
