@@ -606,6 +606,8 @@ TEST_F(Render, ShapesHiddenBehindTheGroundAreCutWithoutChangingThePicture) {
             slant->shape = SpriteShape::Polygon;
             slant->points = {{-2.3f, -2.9f}, {1.7f, -0.4f}, {0.4f, 2.2f}};
             add(MakeSprite("Buried", {5, -4}, {2, 1}, {1, 0, 0, 1}), 3);
+            add(MakeSprite("Post", {-6.1f, -2}, {1.3f, 3}, {0.8f, 0.5f, 0.9f, 1}), 5);
+            add(MakeSprite("Pane", {-0.3f, -1.1f}, {2.2f, 1.5f}, {0.2f, 0.7f, 0.9f, 0.5f}), 6);
             auto* strip = engine.CreateNode("Strip")->AddComponent<LineStrip>();
             strip->positions = {{6, 3, 0}, {6, -4.5f, 0}};
             strip->startWidth = strip->endWidth = 2.5f;
