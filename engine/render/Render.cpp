@@ -37,10 +37,6 @@ double ClockMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-Uint8 Channel(float v) {
-    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
-}
-
 // The pixel rectangle of a camera, snapped to whole pixels so bars and viewports meet exactly.
 SDL_Rect SnapRect(const Rect& r) {
     int x0 = SaturatingInt(std::round(r.x)), y0 = SaturatingInt(std::round(r.y));
@@ -508,7 +504,7 @@ void RenderSystem::DrawWorld() {
         canvas_->PushClip(vpf);
         const Color& bg = cam->backgroundColor;
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+        SDL_SetRenderDrawColor(r, ChannelByte(bg.r), ChannelByte(bg.g), ChannelByte(bg.b), 255);
         SDL_RenderFillRect(r, &vp);
 
         float ppu = cam->PixelsPerUnit(width_, height_);
