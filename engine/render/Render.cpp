@@ -38,10 +38,6 @@ double ClockMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-Uint8 Channel(float v) {
-    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
-}
-
 // The pixel rectangle of a camera, snapped to whole pixels so bars and viewports meet exactly.
 SDL_Rect SnapRect(const Rect& r) {
     int x0 = SaturatingInt(std::round(r.x)), y0 = SaturatingInt(std::round(r.y));
@@ -233,7 +229,7 @@ void LightBatch(ScreenBatch& b, const LightField& light) {
 // Returns that top, or +inf.
 float OccluderTop(const ScreenBatch& b, const SDL_Rect& vp) {
     constexpr float kNone = std::numeric_limits<float>::infinity();
-    if (b.vertices.size() != 4 || !SolidFan(b) || Channel(b.vertices[0].color.a) != 255) return kNone;
+    if (b.vertices.size() != 4 || !SolidFan(b) || ChannelByte(b.vertices[0].color.a) != 255) return kNone;
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (const Vertex& v : b.vertices) {
         minX = std::min(minX, v.pos.x), maxX = std::max(maxX, v.pos.x);
@@ -593,7 +589,7 @@ void RenderSystem::DrawWorld() {
         canvas_->PushClip(vpf);
         const Color& bg = cam->backgroundColor;
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+        SDL_SetRenderDrawColor(r, ChannelByte(bg.r), ChannelByte(bg.g), ChannelByte(bg.b), 255);
         // A clear of the whole screen costs the GL driver next to nothing; a filled rectangle is
         // shaded pixel by pixel even where the backdrop covers it.
         if (vp.x == 0 && vp.y == 0 && vp.w == width_ && vp.h == height_)
