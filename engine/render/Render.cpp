@@ -160,9 +160,12 @@ void ClipConvex(std::vector<Vec2>& poly, std::vector<Vec2>& scratch, bool vertic
 
 // Cuts a large solid convex polygon along the light field's grid lines (within `clip`), so that
 // the light can change across it; where no point light reaches, the light is even and cells stay
-// whole. Neighbouring cells share their corners exactly.
-void CutIntoCells(ScreenBatch& b, const LightField& light, const SDL_Rect& clip) {
-    if (light.xs.empty()) return;
+// whole. Neighbouring cells share their corners exactly. The cells go to `drawRow` one row at a
+// time, so a shape across the screen is never held whole as cells. Returns false, handing nothing
+// over, when the polygon stays as it is.
+template <class DrawRow>
+bool CutIntoCells(const ScreenBatch& b, const LightField& light, const SDL_Rect& clip, DrawRow&& drawRow) {
+    if (light.xs.empty()) return false;
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (const Vertex& v : b.vertices) {
         minX = std::min(minX, v.pos.x), maxX = std::max(maxX, v.pos.x);
@@ -170,7 +173,7 @@ void CutIntoCells(ScreenBatch& b, const LightField& light, const SDL_Rect& clip)
     }
     minX = std::max(minX, float(clip.x)), minY = std::max(minY, float(clip.y));
     maxX = std::min(maxX, float(clip.x + clip.w)), maxY = std::min(maxY, float(clip.y + clip.h));
-    if (maxX <= minX || maxY <= minY) return;
+    if (maxX <= minX || maxY <= minY) return false;
     auto between = [](const std::vector<float>& lines, float lo, float hi) {
         std::vector<float> out{lo};
         for (auto it = std::upper_bound(lines.begin(), lines.end(), lo); it != lines.end() && *it < hi; ++it)
@@ -179,7 +182,7 @@ void CutIntoCells(ScreenBatch& b, const LightField& light, const SDL_Rect& clip)
         return out;
     };
     std::vector<float> xs = between(light.xs, minX, maxX), ys = between(light.ys, minY, maxY);
-    if (xs.size() <= 2 && ys.size() <= 2) return;
+    if (xs.size() <= 2 && ys.size() <= 2) return false;
     // Cutting moves slanted edges by rounding, a pixel here and there: narrow slanted shapes (spears,
     // blades) keep theirs, as the light barely changes across them; upright rectangles cut exactly.
     float area = 0;
@@ -189,12 +192,13 @@ void CutIntoCells(ScreenBatch& b, const LightField& light, const SDL_Rect& clip)
         area += p.x * q.y - q.x * p.y;
         upright = upright && (std::fabs(p.x - q.x) < 1e-3f || std::fabs(p.y - q.y) < 1e-3f);
     }
-    if (!upright && std::fabs(area) * 0.5f <= 4 * light.cell * light.cell) return;
+    if (!upright && std::fabs(area) * 0.5f <= 4 * light.cell * light.cell) return false;
     Color c = b.vertices[0].color;
     std::vector<Vec2> shape;
     for (const Vertex& v : b.vertices) shape.push_back(v.pos);
-    std::vector<Vertex> out;
-    std::vector<int> idx;
+    ScreenBatch cells;
+    std::vector<Vertex>& out = cells.vertices;
+    std::vector<int>& idx = cells.indices;
     std::vector<Vec2> row, poly, scratch;
     for (size_t gy = 0; gy + 1 < ys.size(); ++gy) {
         row = shape;
@@ -211,9 +215,12 @@ void CutIntoCells(ScreenBatch& b, const LightField& light, const SDL_Rect& clip)
             for (int i = 1; i + 1 < int(poly.size()); ++i)
                 idx.insert(idx.end(), {base, base + i, base + i + 1});
         }
+        if (idx.empty()) continue;
+        drawRow(cells);
+        out.clear();
+        idx.clear();
     }
-    b.vertices.swap(out);
-    b.indices.swap(idx);
+    return true;
 }
 
 void LightBatch(ScreenBatch& b, const LightField& light) {
@@ -573,15 +580,21 @@ void RenderSystem::DrawWorld() {
             ++drawnCount_;
             // Lit drawables take the light at their corners; large shapes are cut into cells first,
             // so that everything draws in one pass in its order.
-            if (lighting && d->Lit()) {
-                if (SolidFan(sb)) CutIntoCells(sb, m.light, vp);
-                LightBatch(sb, m.light);
-                LightBatch(ghosts, m.light);
-            }
-            for (ScreenBatch* b : {&ghosts, &sb})
-                if (!b->indices.empty())
-                    canvas_->DrawTriangles(b->vertices.data(), int(b->vertices.size()), b->indices.data(),
-                                           int(b->indices.size()), b->texture);
+            const bool lit = lighting && d->Lit();
+            auto draw = [this](const ScreenBatch& b) {
+                if (!b.indices.empty())
+                    canvas_->DrawTriangles(b.vertices.data(), int(b.vertices.size()), b.indices.data(),
+                                           int(b.indices.size()), b.texture);
+            };
+            auto drawLit = [&](ScreenBatch& b) {
+                LightBatch(b, m.light);
+                draw(b);
+            };
+            if (lit) LightBatch(ghosts, m.light);
+            draw(ghosts);
+            if (lit && SolidFan(sb) && CutIntoCells(sb, m.light, vp, drawLit)) continue;
+            if (lit) LightBatch(sb, m.light);
+            draw(sb);
         }
         canvas_->Flush();
 
