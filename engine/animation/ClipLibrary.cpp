@@ -427,7 +427,7 @@ bool ClipReader::ReadKeys(const Json& keys, ClipBuilder& builder) {
                 error = where + ": there is no pose '" + name + "' in " + posesPath;
                 return false;
             }
-            values = pose->bones;
+            values = poses->Bones(*pose);
         }
         if (key.contains("set")) {
             if (!key["set"].is_object()) {
@@ -500,7 +500,7 @@ std::shared_ptr<PoseLibrary> LoadPoseLibraryFromJson(const Json& json, const std
             error = file + ": pose '" + name + "' must map bone paths to values";
             return nullptr;
         }
-        Pose pose;
+        std::vector<std::pair<std::string, BoneValues>> pose;
         for (auto& [bone, values] : bones.items()) {
             BoneValues v;
             std::string e;
@@ -508,11 +508,86 @@ std::shared_ptr<PoseLibrary> LoadPoseLibraryFromJson(const Json& json, const std
                 error = file + ": " + e;
                 return nullptr;
             }
-            pose.bones.emplace_back(bone, v);
+            pose.emplace_back(bone, v);
         }
-        lib->poses.emplace(name, std::move(pose));
+        std::string e;
+        if (!lib->Add(name, pose, e)) {
+            error = file + ": pose '" + name + "': " + e;
+            return nullptr;
+        }
     }
+    lib->Trim();
     return lib;
+}
+
+namespace {
+
+enum PoseValueBit : uint16_t {
+    kPosition = 1,
+    kRotation = 2,
+    kScaleX = 4,
+    kScaleY = 8,
+    kAlpha = 16,
+    kColor = 32,
+};
+
+}  // namespace
+
+bool PoseLibrary::Add(const std::string& name, const std::vector<std::pair<std::string, BoneValues>>& bones,
+                      std::string& error) {
+    if (entries_.size() + bones.size() > UINT32_MAX || values_.size() + bones.size() * 10 > UINT32_MAX) {
+        error = "too many bone values in one pose file";
+        return false;
+    }
+    Pose pose{uint32_t(entries_.size()), uint32_t(bones.size())};
+    for (auto& [bone, v] : bones) {
+        auto it = nameIndex_.find(bone);
+        if (it == nameIndex_.end()) {
+            if (names_.size() > UINT16_MAX) {
+                error = "more than 65536 bone paths in one pose file";
+                return false;
+            }
+            it = nameIndex_.emplace(bone, uint16_t(names_.size())).first;
+            names_.push_back(bone);
+        }
+        Entry e{it->second, 0, uint32_t(values_.size())};
+        if (v.position) e.given |= kPosition, values_.insert(values_.end(), {v.position->x, v.position->y});
+        if (v.rotation) e.given |= kRotation, values_.push_back(*v.rotation);
+        if (v.scaleX) e.given |= kScaleX, values_.push_back(*v.scaleX);
+        if (v.scaleY) e.given |= kScaleY, values_.push_back(*v.scaleY);
+        if (v.alpha) e.given |= kAlpha, values_.push_back(*v.alpha);
+        if (v.color)
+            e.given |= kColor,
+                values_.insert(values_.end(), {v.color->r, v.color->g, v.color->b, v.color->a});
+        entries_.push_back(e);
+    }
+    poses.emplace(name, pose);
+    return true;
+}
+
+void PoseLibrary::Trim() {
+    entries_.shrink_to_fit();
+    values_.shrink_to_fit();
+    names_.shrink_to_fit();
+}
+
+std::vector<std::pair<std::string, BoneValues>> PoseLibrary::Bones(const Pose& pose) const {
+    std::vector<std::pair<std::string, BoneValues>> out;
+    if (size_t(pose.first) + pose.count > entries_.size()) return out;
+    out.reserve(pose.count);
+    for (uint32_t i = pose.first; i < pose.first + pose.count; ++i) {
+        const Entry& e = entries_[i];
+        const float* f = values_.data() + e.value;
+        BoneValues v;
+        if (e.given & kPosition) v.position = Vec2{f[0], f[1]}, f += 2;
+        if (e.given & kRotation) v.rotation = *f++;
+        if (e.given & kScaleX) v.scaleX = *f++;
+        if (e.given & kScaleY) v.scaleY = *f++;
+        if (e.given & kAlpha) v.alpha = *f++;
+        if (e.given & kColor) v.color = Color{f[0], f[1], f[2], f[3]};
+        out.emplace_back(names_[e.name], v);
+    }
+    return out;
 }
 
 // ---- loading by resource path ----

@@ -13,6 +13,7 @@
 // Either may lie anywhere below the resource root; the loader and --check-assets tell them apart by
 // content: a JSON object with "length", "tracks" or "keys" is a clip, one with "poses" and none of
 // those is a pose file. Templates, records and scenes use none of these keys.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,19 +34,42 @@ struct BoneValues {
     std::optional<Color> color;
 };
 
+// A pose's bones as ranges of its library's tables (see PoseLibrary).
 struct Pose {
-    std::vector<std::pair<std::string, BoneValues>> bones;
+    uint32_t first = 0;  // into PoseLibrary's bone table
+    uint32_t count = 0;
 };
 
 // Named poses that several clips of one skeleton share, so hand-written clips stay short and agree.
+// A player's library holds thousands of bone entries, most with one value; they are kept as a bone
+// name index, a mask of the values given and those values, instead of a path and a full BoneValues.
 class PoseLibrary {
 public:
     std::string file;
     std::map<std::string, Pose> poses;
+
     const Pose* Find(const std::string& name) const {
         auto it = poses.find(name);
         return it == poses.end() ? nullptr : &it->second;
     }
+    // The pose's bones and their values, in the order they were added.
+    std::vector<std::pair<std::string, BoneValues>> Bones(const Pose& pose) const;
+    // Adds a pose (a name already there keeps its first bones); false, with `error` set, when the
+    // library cannot hold it.
+    bool Add(const std::string& name, const std::vector<std::pair<std::string, BoneValues>>& bones,
+             std::string& error);
+    void Trim();  // gives back the tables' spare room once every pose is in
+
+private:
+    struct Entry {
+        uint16_t name = 0;   // into names_
+        uint16_t given = 0;  // bits of the values present, in the order of BoneValues
+        uint32_t value = 0;  // first of them in values_
+    };
+    std::vector<std::string> names_;
+    std::map<std::string, uint16_t, std::less<>> nameIndex_;
+    std::vector<Entry> entries_;
+    std::vector<float> values_;
 };
 
 using PoseResolver =

@@ -133,7 +133,11 @@ void Canvas::DrawTriangles(const Vertex* v, int n, const int* idx, int ni, const
     for (int i = 0; i < n && opaque; ++i) opaque = ChannelByte(v[i].color.a) == 255;
     if (opaque) blend = BlendMode::None;
     Batch& b = *batch_;
-    if (!b.indices.empty() && (b.texture != texture || b.blend != blend)) Flush();
+    // A full batch goes out too: the renderer copies what it is given, so batches of light cells
+    // grown to a whole screen's worth would sit in memory twice.
+    if (!b.indices.empty() &&
+        (b.texture != texture || b.blend != blend || b.vertices.size() + size_t(n) > kBatchVertices))
+        Flush();
     b.texture = texture;
     b.blend = blend;
     int base = static_cast<int>(b.vertices.size());

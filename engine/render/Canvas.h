@@ -119,6 +119,8 @@ public:
     // renderer draws twice.
     std::shared_ptr<Texture> GradientTexture(const Gradient& gradient, GradientMode mode, int w, int h);
     static constexpr int kGradientTile = 256;
+    // Vertices a batch gathers before it is handed to the renderer (one call may bring more).
+    static constexpr size_t kBatchVertices = 4096;
 
     // Clip rectangles nest: each push intersects with the one below.
     void PushClip(const Rect& r);

@@ -161,9 +161,12 @@ void ClipConvex(std::vector<Vec2>& poly, std::vector<Vec2>& scratch, bool vertic
 
 // Cuts a large solid convex polygon along the light field's grid lines (within `clip`), so that
 // the light can change across it; where no point light reaches, the light is even and cells stay
-// whole. Neighbouring cells share their corners exactly.
-void CutIntoCells(ScreenBatch& b, const LightField& light, const SDL_Rect& clip) {
-    if (light.xs.empty()) return;
+// whole. Neighbouring cells share their corners exactly. The cells go to `drawRow` one row at a
+// time, so a shape across the screen is never held whole as cells. Returns false, handing nothing
+// over, when the polygon stays as it is.
+template <class DrawRow>
+bool CutIntoCells(const ScreenBatch& b, const LightField& light, const SDL_Rect& clip, DrawRow&& drawRow) {
+    if (light.xs.empty()) return false;
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (const Vertex& v : b.vertices) {
         minX = std::min(minX, v.pos.x), maxX = std::max(maxX, v.pos.x);
@@ -171,7 +174,7 @@ void CutIntoCells(ScreenBatch& b, const LightField& light, const SDL_Rect& clip)
     }
     minX = std::max(minX, float(clip.x)), minY = std::max(minY, float(clip.y));
     maxX = std::min(maxX, float(clip.x + clip.w)), maxY = std::min(maxY, float(clip.y + clip.h));
-    if (maxX <= minX || maxY <= minY) return;
+    if (maxX <= minX || maxY <= minY) return false;
     auto between = [](const std::vector<float>& lines, float lo, float hi) {
         std::vector<float> out{lo};
         for (auto it = std::upper_bound(lines.begin(), lines.end(), lo); it != lines.end() && *it < hi; ++it)
@@ -180,7 +183,7 @@ void CutIntoCells(ScreenBatch& b, const LightField& light, const SDL_Rect& clip)
         return out;
     };
     std::vector<float> xs = between(light.xs, minX, maxX), ys = between(light.ys, minY, maxY);
-    if (xs.size() <= 2 && ys.size() <= 2) return;
+    if (xs.size() <= 2 && ys.size() <= 2) return false;
     // Cutting moves slanted edges by rounding, a pixel here and there: narrow slanted shapes (spears,
     // blades) keep theirs, as the light barely changes across them; upright rectangles cut exactly.
     float area = 0;
@@ -190,12 +193,13 @@ void CutIntoCells(ScreenBatch& b, const LightField& light, const SDL_Rect& clip)
         area += p.x * q.y - q.x * p.y;
         upright = upright && (std::fabs(p.x - q.x) < 1e-3f || std::fabs(p.y - q.y) < 1e-3f);
     }
-    if (!upright && std::fabs(area) * 0.5f <= 4 * light.cell * light.cell) return;
+    if (!upright && std::fabs(area) * 0.5f <= 4 * light.cell * light.cell) return false;
     Color c = b.vertices[0].color;
     std::vector<Vec2> shape;
     for (const Vertex& v : b.vertices) shape.push_back(v.pos);
-    std::vector<Vertex> out;
-    std::vector<int> idx;
+    ScreenBatch cells;
+    std::vector<Vertex>& out = cells.vertices;
+    std::vector<int>& idx = cells.indices;
     std::vector<Vec2> row, poly, scratch;
     for (size_t gy = 0; gy + 1 < ys.size(); ++gy) {
         row = shape;
@@ -212,9 +216,12 @@ void CutIntoCells(ScreenBatch& b, const LightField& light, const SDL_Rect& clip)
             for (int i = 1; i + 1 < int(poly.size()); ++i)
                 idx.insert(idx.end(), {base, base + i, base + i + 1});
         }
+        if (idx.empty()) continue;
+        drawRow(cells);
+        out.clear();
+        idx.clear();
     }
-    b.vertices.swap(out);
-    b.indices.swap(idx);
+    return true;
 }
 
 void LightBatch(ScreenBatch& b, const LightField& light) {
@@ -256,7 +263,7 @@ bool Convex(const std::vector<Vertex>& v) {
 // Keeps what lies above screen height `line` (what later occluders leave in view), drawing every
 // pixel there as before: a cut point on a slanted edge would move the edge by a rounding, so only
 // shapes standing on upright edges are cut; other batches lose only their triangles wholly below.
-void KeepAbove(ScreenBatch& b, float line) {
+void KeepAbove(ScreenBatch& b, float line, bool wholeOnly) {
     bool above = true, below = true;
     for (const Vertex& v : b.vertices) {
         above = above && v.pos.y <= line;
@@ -268,6 +275,7 @@ void KeepAbove(ScreenBatch& b, float line) {
         b.indices.clear();
         return;
     }
+    if (wholeOnly) return;
     // A flat shape whose every corner below the line stands on an upright edge from one above
     // (a rectangle, a band): those corners move up to the line, each triangle keeping its corners
     // in their order and every edge in view its line, so the software rasteriser draws the same.
@@ -352,6 +360,7 @@ struct RenderSystem::Impl {
     struct Item {
         ScreenBatch ghosts, sb;
         float occluderTop = 0;
+        bool lit = false;  // takes the light when drawn; large shapes are cut into cells then
     };
     std::vector<Item> items;
 
@@ -663,30 +672,36 @@ void RenderSystem::DrawWorld() {
             if (maxX < vp.x || maxY < vp.y || minX > vp.x + vp.w || minY > vp.y + vp.h) continue;
             ++drawnCount_;
             float top = ghosts.indices.empty() ? OccluderTop(sb, vp) : std::numeric_limits<float>::infinity();
-            // Lit drawables take the light at their corners; large shapes are cut into cells first,
-            // so that everything draws in one pass in its order.
-            if (lighting && d->Lit()) {
-                if (SolidFan(sb)) CutIntoCells(sb, m.light, vp);
-                LightBatch(sb, m.light);
-                LightBatch(ghosts, m.light);
-            }
-            m.items.push_back({std::move(ghosts), std::move(sb), top});
+            m.items.push_back({std::move(ghosts), std::move(sb), top, lighting && d->Lit()});
         }
         // Hidden fill costs as much as what is seen: what later opaque shapes cover is not drawn.
-        // The cut is a pixel below the occluder's edge, where it surely covers.
+        // The cut is a pixel below the occluder's edge, where it surely covers. Lit shapes take the
+        // light at their corners, so they are only left out when wholly hidden.
         float hidden = std::numeric_limits<float>::infinity();
         for (auto it = m.items.rbegin(); it != m.items.rend(); ++it) {
             if (hidden < float(vp.y + vp.h)) {
-                KeepAbove(it->ghosts, hidden);
-                KeepAbove(it->sb, hidden);
+                KeepAbove(it->ghosts, hidden, it->lit);
+                KeepAbove(it->sb, hidden, it->lit);
             }
             hidden = std::min(hidden, it->occluderTop + 1);
         }
-        for (Impl::Item& item : m.items)
-            for (ScreenBatch* b : {&item.ghosts, &item.sb})
-                if (!b->indices.empty())
-                    canvas_->DrawTriangles(b->vertices.data(), int(b->vertices.size()), b->indices.data(),
-                                           int(b->indices.size()), b->texture);
+        auto draw = [this](const ScreenBatch& b) {
+            if (!b.indices.empty())
+                canvas_->DrawTriangles(b.vertices.data(), int(b.vertices.size()), b.indices.data(),
+                                       int(b.indices.size()), b.texture);
+        };
+        auto drawLit = [&](ScreenBatch& b) {
+            LightBatch(b, m.light);
+            draw(b);
+        };
+        for (Impl::Item& item : m.items) {
+            ScreenBatch &ghosts = item.ghosts, &sb = item.sb;
+            if (item.lit) LightBatch(ghosts, m.light);
+            draw(ghosts);
+            if (item.lit && SolidFan(sb) && CutIntoCells(sb, m.light, vp, drawLit)) continue;
+            if (item.lit) LightBatch(sb, m.light);
+            draw(sb);
+        }
         m.items.clear();
         canvas_->Flush();
 

@@ -160,6 +160,45 @@ TEST(Animation, PosesKeysAndInterpolationBuildTheTracks) {
     }
 }
 
+// Poses are stored packed; every value given must come back on its own bone, and only those.
+TEST(Animation, PoseLibraryGivesBackEachBonesValuesExactly) {
+    std::string error;
+    auto lib = LoadPoseLibraryFromJson(Json::parse(R"({"poses": {
+        "A": {"Body": {"position": [1.5, -2], "color": [0.1, 0.2, 0.3, 0.4], "alpha": 0.7},
+              "Body/Arm": {"scale": [2, 3]}, "Body/Leg": {"rotation": -45.25}},
+        "B": {"Body/Arm": {"scaleY": 0.5, "rotation": 7}, "Body": {}}}})"),
+                                       "Poses.json", error);
+    ASSERT_TRUE(lib) << error;
+    const Pose* a = lib->Find("A");
+    const Pose* b = lib->Find("B");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(lib->Find("C"), nullptr);
+    auto bonesA = lib->Bones(*a);
+    ASSERT_EQ(bonesA.size(), 3u);
+    const auto& [body, bv] = bonesA[0];
+    EXPECT_EQ(body, "Body");
+    ASSERT_TRUE(bv.position && bv.color && bv.alpha);
+    EXPECT_EQ(bv.position->x, 1.5f);
+    EXPECT_EQ(bv.position->y, -2.0f);
+    EXPECT_EQ(*bv.color, Color(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(*bv.alpha, 0.7f);
+    EXPECT_FALSE(bv.rotation || bv.scaleX || bv.scaleY);
+    EXPECT_EQ(bonesA[1].first, "Body/Arm");
+    EXPECT_EQ(bonesA[1].second.scaleX, 2.0f);
+    EXPECT_EQ(bonesA[1].second.scaleY, 3.0f);
+    EXPECT_FALSE(bonesA[1].second.position || bonesA[1].second.rotation || bonesA[1].second.color);
+    EXPECT_EQ(bonesA[2].first, "Body/Leg");
+    EXPECT_EQ(bonesA[2].second.rotation, -45.25f);
+    auto bonesB = lib->Bones(*b);
+    ASSERT_EQ(bonesB.size(), 2u);
+    EXPECT_EQ(bonesB[0].first, "Body");
+    EXPECT_FALSE(bonesB[0].second.position || bonesB[0].second.alpha || bonesB[0].second.color);
+    EXPECT_EQ(bonesB[1].first, "Body/Arm");
+    EXPECT_EQ(bonesB[1].second.rotation, 7.0f);
+    EXPECT_EQ(bonesB[1].second.scaleY, 0.5f);
+    EXPECT_FALSE(bonesB[1].second.scaleX);
+}
+
 TEST(Animation, SnapshotNamesTheNewStateFromTheFrameAfterTheCrossFadeCompletes) {
     struct Case {
         float duration;
