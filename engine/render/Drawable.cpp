@@ -15,6 +15,23 @@ void DrawList::AddConvex(const std::vector<Vec2>& pts, Color c) {
         indices.insert(indices.end(), {base, base + i, base + i + 1});
 }
 
+void DrawList::DropOutside(size_t first, const Affine2& toLocal, const Rect& crop) {
+    size_t kept = first;
+    for (size_t t = first; t + 2 < indices.size(); t += 3) {
+        bool out[4] = {true, true, true, true};  // beyond the left, right, bottom, top edge
+        for (size_t k = t; k < t + 3; ++k) {
+            Vec2 p = toLocal.Apply(vertices[size_t(indices[k])].pos);
+            out[0] = out[0] && p.x < crop.x;
+            out[1] = out[1] && p.x > crop.x + crop.w;
+            out[2] = out[2] && p.y < crop.y;
+            out[3] = out[3] && p.y > crop.y + crop.h;
+        }
+        if (out[0] || out[1] || out[2] || out[3]) continue;
+        for (size_t k = t; k < t + 3; ++k) indices[kept++] = indices[k];
+    }
+    indices.resize(kept);
+}
+
 void DrawList::AddQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color col) {
     int base = static_cast<int>(vertices.size());
     vertices.insert(vertices.end(), {{a, col, {}}, {b, col, {}}, {c, col, {}}, {d, col, {}}});

@@ -37,6 +37,9 @@ struct DrawList {
     // along its length.
     void AddStrip(const std::vector<Vec2>& points, const std::function<float(float)>& widthAt,
                   const std::function<Color(float)>& colorAt);
+    // Drops the triangles from index `first` on that lie wholly outside `crop` (in the space
+    // `toLocal` maps the vertices into); the rest stay whole, so nothing left is drawn differently.
+    void DropOutside(size_t first, const Affine2& toLocal, const Rect& crop);
 };
 
 class Drawable : public Component {

@@ -12,6 +12,7 @@ void RegisterLineStrip(TypeRegistry& types) {
         r.Field("endWidth", &LineStrip::endWidth);
         r.Field("colorGradient", &LineStrip::colorGradient);
         r.Field("loop", &LineStrip::loop);
+        r.Field("crop", &LineStrip::crop);
         DrawableFields(r);
     });
 }
@@ -23,9 +24,11 @@ void LineStrip::Submit(DrawList& out) {
     Affine2 m = useWorldSpace ? Affine2{} : GetNode().WorldMatrix();
     for (auto& p : positions) pts.push_back(m.Apply(p.xy()));
     if (loop) pts.push_back(pts.front());
+    size_t first = out.indices.size();
     out.AddStrip(
         pts, [this](float t) { return Lerp(startWidth, endWidth, t); },
         [this](float t) { return colorGradient.Evaluate(t); });
+    if (crop.w > 0 && crop.h > 0) out.DropOutside(first, useWorldSpace ? Affine2{} : m.Inverse(), crop);
 }
 
 }  // namespace engine

@@ -16,6 +16,7 @@ public:
     float endWidth = 0.1f;
     Gradient colorGradient;
     bool loop = false;
+    Rect crop;  // triangles wholly outside it (local units) are left out; empty: none
 
     int PositionCount() const { return static_cast<int>(positions.size()); }
     void SetPositionCount(int n) { positions.resize(n < 0 ? 0 : n); }

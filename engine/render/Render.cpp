@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -230,6 +231,84 @@ void LightBatch(ScreenBatch& b, const LightField& light) {
     }
 }
 
+// An opaque flat rectangle, upright on screen, that spans the viewport's width and reaches its
+// bottom edge (a ground, a backdrop's bank): whatever was drawn before it below its top is hidden.
+// Returns that top, or +inf.
+float OccluderTop(const ScreenBatch& b, const SDL_Rect& vp) {
+    constexpr float kNone = std::numeric_limits<float>::infinity();
+    if (b.vertices.size() != 4 || !SolidFan(b) || ChannelByte(b.vertices[0].color.a) != 255) return kNone;
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (const Vertex& v : b.vertices) {
+        minX = std::min(minX, v.pos.x), maxX = std::max(maxX, v.pos.x);
+        minY = std::min(minY, v.pos.y), maxY = std::max(maxY, v.pos.y);
+    }
+    for (const Vertex& v : b.vertices)
+        if ((v.pos.x != minX && v.pos.x != maxX) || (v.pos.y != minY && v.pos.y != maxY)) return kNone;
+    if (minX > float(vp.x) || maxX < float(vp.x + vp.w) || maxY < float(vp.y + vp.h)) return kNone;
+    return minY;
+}
+
+bool Convex(const std::vector<Vertex>& v) {
+    int sign = 0;
+    for (size_t i = 0, n = v.size(); i < n; ++i) {
+        Vec2 p = v[i].pos, q = v[(i + 1) % n].pos, r = v[(i + 2) % n].pos;
+        float c = (q.x - p.x) * (r.y - q.y) - (q.y - p.y) * (r.x - q.x);
+        int s = c > 0 ? 1 : c < 0 ? -1 : 0;
+        if (s != 0 && sign != 0 && s != sign) return false;
+        if (s != 0) sign = s;
+    }
+    return true;
+}
+
+// Keeps what lies above screen height `line` (what later occluders leave in view), drawing every
+// pixel there as before: a cut point on a slanted edge would move the edge by a rounding, so only
+// shapes standing on upright edges are cut; other batches lose only their triangles wholly below.
+void KeepAbove(ScreenBatch& b, float line, bool wholeOnly) {
+    bool above = true, below = true;
+    for (const Vertex& v : b.vertices) {
+        above = above && v.pos.y <= line;
+        below = below && v.pos.y >= line;
+    }
+    if (above) return;
+    if (below) {
+        b.vertices.clear();
+        b.indices.clear();
+        return;
+    }
+    if (wholeOnly) return;
+    // A flat shape whose every corner below the line stands on an upright edge from one above
+    // (a rectangle, a band): those corners move up to the line, each triangle keeping its corners
+    // in their order and every edge in view its line, so the software rasteriser draws the same.
+    if (SolidFan(b) && Convex(b.vertices)) {
+        const size_t n = b.vertices.size();
+        bool upright = true;
+        for (size_t i = 0; i < n && upright; ++i) {
+            const Vertex& v = b.vertices[i];
+            if (v.pos.y <= line) continue;
+            for (size_t j : {(i + n - 1) % n, (i + 1) % n}) {
+                const Vertex& w = b.vertices[j];
+                upright = upright && (w.pos.y > line || w.pos.x == v.pos.x);
+            }
+        }
+        if (upright) {
+            for (Vertex& v : b.vertices) v.pos.y = std::min(v.pos.y, line);
+            return;
+        }
+    }
+    size_t kept = 0;
+    const size_t n = b.vertices.size();
+    for (size_t t = 0; t + 2 < b.indices.size(); t += 3) {
+        bool gone = true;
+        for (size_t k = t; k < t + 3; ++k) {
+            int i = b.indices[k];
+            gone = gone && i >= 0 && size_t(i) < n && b.vertices[size_t(i)].pos.y >= line;
+        }
+        if (gone) continue;
+        for (size_t k = t; k < t + 3; ++k) b.indices[kept++] = b.indices[k];
+    }
+    b.indices.resize(kept);
+}
+
 }  // namespace
 
 struct RenderSystem::Impl {
@@ -276,6 +355,14 @@ struct RenderSystem::Impl {
     // Per-frame scratch.
     DrawList list;
     LightField light;
+    // One camera's drawables in screen space, in drawing order, and the height below which later
+    // opaque shapes hide everything.
+    struct Item {
+        ScreenBatch ghosts, sb;
+        float occluderTop = 0;
+        bool lit = false;  // takes the light when drawn; large shapes are cut into cells then
+    };
+    std::vector<Item> items;
 
     void Destroy() {
         textCache.clear();
@@ -512,7 +599,12 @@ void RenderSystem::DrawWorld() {
         const Color& bg = cam->backgroundColor;
         SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(r, ChannelByte(bg.r), ChannelByte(bg.g), ChannelByte(bg.b), 255);
-        SDL_RenderFillRect(r, &vp);
+        // A clear of the whole screen costs the GL driver next to nothing; a filled rectangle is
+        // shaded pixel by pixel even where the backdrop covers it.
+        if (vp.x == 0 && vp.y == 0 && vp.w == width_ && vp.h == height_)
+            SDL_RenderClear(r);
+        else
+            SDL_RenderFillRect(r, &vp);
 
         float ppu = cam->PixelsPerUnit(width_, height_);
         Vec3 cpos = cam->GetNode().WorldPosition();
@@ -523,6 +615,7 @@ void RenderSystem::DrawWorld() {
         bool lighting = !lights.empty();
         if (lighting) GatherLights(lights, {ox, oy}, ppu);
 
+        m.items.clear();
         for (Drawable* d : drawables) {
             m.list.Clear();
             d->Submit(m.list);
@@ -578,24 +671,38 @@ void RenderSystem::DrawWorld() {
             }
             if (maxX < vp.x || maxY < vp.y || minX > vp.x + vp.w || minY > vp.y + vp.h) continue;
             ++drawnCount_;
-            // Lit drawables take the light at their corners; large shapes are cut into cells first,
-            // so that everything draws in one pass in its order.
-            const bool lit = lighting && d->Lit();
-            auto draw = [this](const ScreenBatch& b) {
-                if (!b.indices.empty())
-                    canvas_->DrawTriangles(b.vertices.data(), int(b.vertices.size()), b.indices.data(),
-                                           int(b.indices.size()), b.texture);
-            };
-            auto drawLit = [&](ScreenBatch& b) {
-                LightBatch(b, m.light);
-                draw(b);
-            };
-            if (lit) LightBatch(ghosts, m.light);
+            float top = ghosts.indices.empty() ? OccluderTop(sb, vp) : std::numeric_limits<float>::infinity();
+            m.items.push_back({std::move(ghosts), std::move(sb), top, lighting && d->Lit()});
+        }
+        // Hidden fill costs as much as what is seen: what later opaque shapes cover is not drawn.
+        // The cut is a pixel below the occluder's edge, where it surely covers. Lit shapes take the
+        // light at their corners, so they are only left out when wholly hidden.
+        float hidden = std::numeric_limits<float>::infinity();
+        for (auto it = m.items.rbegin(); it != m.items.rend(); ++it) {
+            if (hidden < float(vp.y + vp.h)) {
+                KeepAbove(it->ghosts, hidden, it->lit);
+                KeepAbove(it->sb, hidden, it->lit);
+            }
+            hidden = std::min(hidden, it->occluderTop + 1);
+        }
+        auto draw = [this](const ScreenBatch& b) {
+            if (!b.indices.empty())
+                canvas_->DrawTriangles(b.vertices.data(), int(b.vertices.size()), b.indices.data(),
+                                       int(b.indices.size()), b.texture);
+        };
+        auto drawLit = [&](ScreenBatch& b) {
+            LightBatch(b, m.light);
+            draw(b);
+        };
+        for (Impl::Item& item : m.items) {
+            ScreenBatch &ghosts = item.ghosts, &sb = item.sb;
+            if (item.lit) LightBatch(ghosts, m.light);
             draw(ghosts);
-            if (lit && SolidFan(sb) && CutIntoCells(sb, m.light, vp, drawLit)) continue;
-            if (lit) LightBatch(sb, m.light);
+            if (item.lit && SolidFan(sb) && CutIntoCells(sb, m.light, vp, drawLit)) continue;
+            if (item.lit) LightBatch(sb, m.light);
             draw(sb);
         }
+        m.items.clear();
         canvas_->Flush();
 
         if (debugOverlay_) {

@@ -36,6 +36,7 @@ void RegisterSprite(TypeRegistry& types) {
         r.Field("flipY", &Sprite::flipY);
         r.Field("gradientMode", &Sprite::gradientMode);
         r.Field("gradient", &Sprite::gradient);
+        r.Field("crop", &Sprite::crop);
         DrawableFields(r);
     });
 }
@@ -52,6 +53,32 @@ void Arc(std::vector<Vec2>& out, Vec2 c, float rx, float ry, float fromDeg, floa
         float a = (fromDeg + (toDeg - fromDeg) * i / seg) * kDegToRad;
         out.push_back(c + Vec2{std::cos(a) * rx, std::sin(a) * ry});
     }
+}
+
+// Keeps the part of a convex polygon on one side of an axis-aligned line. Only edges along the
+// line's normal are cut (the cut lies on the edge drawn before); a slanted edge keeps its far point,
+// so that every edge left in view is drawn between the same points as the whole shape's.
+void KeepSide(std::vector<Vec2>& poly, bool vertical, float at, bool keepBelow) {
+    std::vector<Vec2> out;
+    auto side = [&](Vec2 p) {
+        float d = (vertical ? p.x : p.y) - at;
+        return keepBelow ? -d : d;
+    };
+    auto push = [&](Vec2 p) {
+        if (out.empty() || !(out.back() == p)) out.push_back(p);
+    };
+    for (size_t i = 0; i < poly.size(); ++i) {
+        Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+        float da = side(a), db = side(b);
+        if (da >= 0) push(a);
+        if ((da >= 0) == (db >= 0)) continue;
+        if (vertical ? a.y == b.y : a.x == b.x)
+            push(a + (b - a) * (da / (da - db)));
+        else
+            push(da >= 0 ? b : a);
+    }
+    if (out.size() > 1 && out.front() == out.back()) out.pop_back();
+    poly.swap(out);
 }
 
 }  // namespace
@@ -164,6 +191,12 @@ void Sprite::Submit(DrawList& out) {
         case SpriteShape::Polygon:
             pts = points;
             break;
+    }
+    if (crop.w > 0 && crop.h > 0) {
+        KeepSide(pts, true, crop.x, false);
+        KeepSide(pts, true, crop.x + crop.w, true);
+        KeepSide(pts, false, crop.y, false);
+        KeepSide(pts, false, crop.y + crop.h, true);
     }
     for (auto& p : pts) p = m.Apply(p);
     out.AddConvex(pts, color);

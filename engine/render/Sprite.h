@@ -29,6 +29,9 @@ public:
     // flat colour; radial ones fade within the ellipse the rectangle holds.
     GradientMode gradientMode = GradientMode::None;
     Gradient gradient;
+    // Without a texture: the shape is cut to this rectangle (local units, as `points`), for parts
+    // that nearer opaque shapes always hide; empty: the whole shape.
+    Rect crop;
 
     Color GetColor() const { return color; }
     void SetColor(Color c) { color = c; }

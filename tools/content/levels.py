@@ -24,6 +24,7 @@ GROUND = "#2a2031"
 GROUND_EDGE = "#4d394f"
 RIM = "#a3778c"
 GRASS = "#0d0a10"
+MARGIN = 1.0  # world units kept drawn under a nearer layer's edge
 
 
 DOCS = {}  # resource path: document
@@ -71,18 +72,19 @@ def parallax(name, factor, children):
 
 # --- backdrop --------------------------------------------------------------------------------------
 
-def sky_layer(rng):
+def sky_layer(rng, hidden):
+    """`hidden`: the height (camera-relative) below which the far mountains always hide the sky."""
     grad = {"colorKeys": [[t, c] for t, c in SKY], "alphaKeys": [[0, 1], [1, 1]]}
     kids = [node("Gradient", comps=[{"type": "LineStrip", "fields": {
         "positions": [[0, 48], [0, 20], [0, 4], [0, -8], [0, -22]], "useWorldSpace": False,
         "startWidth": 400, "endWidth": 400, "colorGradient": grad, "sortingLayer": "BackGround",
-        "orderInLayer": 0, "unlit": True}}]),
+        "orderInLayer": 0, "unlit": True, **crop_below(hidden, 400)}}]),
         # Below the horizon band the gradient holds its last colour.
         node("Low", (0, -60), comps=[sprite("Rectangle", (400, 76), SKY[-1][1], order=0)])]
-    # The sun low over the mountains, with a soft glow.
+    # The sun low over the mountains, with a soft glow; what the mountains always hide is cut off.
     for i, (size, alpha) in enumerate([(44, 0.08), (30, 0.14), (20, 0.25)]):
         kids.append(node("Glow%d" % i, (18, -2), comps=[sprite("Circle", (size, size), SUN + "%02x" % int(alpha * 255),
-                                                               order=1 + i)]))
+                                                               order=1 + i, **crop_below(hidden + 2, size))]))
     kids.append(node("Sun", (18, -2), comps=[sprite("Circle", (11, 11), SUN, order=5)]))
     # A few stars where the sky is darkest.
     for i in range(26):
@@ -91,6 +93,11 @@ def sky_layer(rng):
         kids.append(node("Star%d" % i, (x, y), comps=[sprite("Circle", (s, s), "#fff2e0%02x" % rng.randint(90, 200),
                                                              order=1)]))
     return parallax("Sky", (1, 1), kids)
+
+
+def crop_below(y, size):
+    """A crop keeping what stands above local height `y` of a drawable `size` across."""
+    return {"crop": [-size, r2(y), 2 * size, 2 * size]}
 
 
 def ridge(rng, name, x0, x1, base, height, step, color, order, jag=0.35, depth=120):
@@ -171,11 +178,19 @@ def backdrop(name, seed, span, vspan):
     def cover(f):
         return (1 - f) * span[0] - HALF_W - 30, (1 - f) * span[1] + HALF_W + 30
 
-    layers = [sky_layer(rng)]
+    def hidden(top, near_f, f):
+        """The highest line of a layer of vertical factor `f` that an opaque layer of factor `near_f`
+        standing up to `top` always covers, less a margin for the frame the layers lag the camera."""
+        return top - (f - near_f) * max(vspan[1], 0) - MARGIN
+
+    # Each layer is drawn down to where the nearer one always covers it: the far mountains' band
+    # stands at -6, the middle one's at -10, the village's hill at -14.
+    layers = [sky_layer(rng, hidden(-6, 0.97, 1))]
     a, b = cover(0.93)
-    layers.append(parallax("FarMountains", (0.93, 0.97), ridge(rng, "Peak", a, b, -6, 26, 34, FAR, 10, depth=12)))
+    layers.append(parallax("FarMountains", (0.93, 0.97), ridge(rng, "Peak", a, b, -6, 26, 34, FAR, 10,
+                                                               depth=-6 - hidden(-10, 0.94, 0.97))))
     a, b = cover(0.82)
-    mid = ridge(rng, "Peak", a, b, -10, 20, 26, MID, 20, jag=0.6, depth=10)
+    mid = ridge(rng, "Peak", a, b, -10, 20, 26, MID, 20, jag=0.6, depth=-10 - hidden(-14, 0.9, 0.94))
     mist = {"colorKeys": [[0, "#d08a86"], [1, "#d08a86"]], "alphaKeys": [[0, 0], [0.5, 0.28], [1, 0]]}
     mid.append(node("Mist", comps=[{"type": "LineStrip", "fields": {
         "positions": [[(a + b) / 2, -2], [(a + b) / 2, -9], [(a + b) / 2, -16]], "useWorldSpace": False,
@@ -313,7 +328,8 @@ def endless():
     rng = random.Random(7)
     start = (-50, PLAYER_LIFT)
     cam = (start[0] + 20, start[1])
-    bd = backdrop("DuskArena", 11, (-70, 90), (-5, 5))
+    # The camera rises about 17 over the floor in a jump (the player's root, a camera shake).
+    bd = backdrop("DuskArena", 11, (-70, 90), (-5, 18))
     scene = {"scene": {}, "nodes": [
         hooks(),
         camera(*cam),
@@ -340,7 +356,8 @@ def teach():
     rng = random.Random(5)
     start = (-40, PLAYER_LIFT)
     cam = (start[0] + 20, start[1])
-    bd = backdrop("DuskCourse", 23, (-20, 620), (-60, 5))
+    # Down into the arena, and a jump from the ledge, 10 over the floor.
+    bd = backdrop("DuskCourse", 23, (-20, 620), (-60, 28))
     ledge_top, arena_floor = 10, -50
     scene = {"scene": {}, "nodes": [
         hooks(),

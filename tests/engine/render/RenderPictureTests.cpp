@@ -578,3 +578,118 @@ TEST(CanvasOpaqueDraws, GiveThePixelsOfBlending) {
         EXPECT_EQ(got, want);
     }
 }
+
+// What an opaque shape spanning the screen's width and bottom hides is left undrawn: the picture
+// must not change, whatever lies behind it (blended, shaded, slanted, wholly hidden) or in front.
+// The same ground as a five-point polygon is no occluder, so it draws the reference.
+TEST_F(Render, ShapesHiddenBehindTheGroundAreCutWithoutChangingThePicture) {
+    struct Case {
+        const char* name;
+        float width, bottom, alpha;
+    };
+    for (Case c :
+         {Case{"opaque, full width", 40, -6, 1}, Case{"translucent", 40, -6, 0.6f},
+          Case{"narrower than the screen", 17, -6, 1}, Case{"above the screen's bottom", 40, -4.2f, 1}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> pictures[2];
+        for (bool occluder : {true, false}) {
+            Camera* cam = MakeCamera({0, 0}, 5, {0.1f, 0.1f, 0.2f, 1});
+            std::vector<Node*> made{&cam->GetNode()};
+            auto add = [&](Sprite* s, int order) {
+                s->orderInLayer = order;
+                made.push_back(&s->GetNode());
+                return s;
+            };
+            Sprite* glow = add(MakeSprite("Glow", {-3, -1}, {5, 5}, {1, 0.8f, 0.5f, 0.4f}), 1);
+            glow->shape = SpriteShape::Circle;
+            Sprite* slant = add(MakeSprite("Slant", {2, -2}, {1, 1}, {0.3f, 0.9f, 0.4f, 1}), 2);
+            slant->shape = SpriteShape::Polygon;
+            slant->points = {{-2.3f, -2.9f}, {1.7f, -0.4f}, {0.4f, 2.2f}};
+            add(MakeSprite("Buried", {5, -4}, {2, 1}, {1, 0, 0, 1}), 3);
+            add(MakeSprite("Post", {-6.1f, -2}, {1.3f, 3}, {0.8f, 0.5f, 0.9f, 1}), 5);
+            add(MakeSprite("Pane", {-0.3f, -1.1f}, {2.2f, 1.5f}, {0.2f, 0.7f, 0.9f, 0.5f}), 6);
+            auto* strip = engine.CreateNode("Strip")->AddComponent<LineStrip>();
+            strip->positions = {{6, 3, 0}, {6, -4.5f, 0}};
+            strip->startWidth = strip->endWidth = 2.5f;
+            strip->colorGradient =
+                Gradient({{0, {0.9f, 0.2f, 0.7f, 1}}, {1, {0.2f, 0.6f, 1, 1}}}, {{0, 1}, {1, 0.5f}});
+            strip->orderInLayer = 4;
+            made.push_back(&strip->GetNode());
+            // The ground's top edge falls between pixel rows.
+            float top = -1.37f, h = top - c.bottom;
+            Sprite* ground =
+                add(MakeSprite("Ground", {0.4f, c.bottom + h / 2}, {c.width, h}, {0.4f, 0.3f, 0.3f, c.alpha}),
+                    10);
+            if (!occluder) {
+                float x = c.width / 2, y = h / 2;
+                ground->shape = SpriteShape::Polygon;
+                ground->points = {{-x, -y}, {0, -y}, {x, -y}, {x, y}, {-x, y}};
+            }
+            add(MakeSprite("Front", {-1, -1.5f}, {1.5f, 1.5f}, {0.9f, 0.9f, 0.2f, 0.7f}), 11);
+            Frame();
+            pictures[occluder] = render->ReadPixels();
+            for (Node* n : made) Object::Destroy(n);
+            Frame();
+        }
+        ASSERT_EQ(pictures[0].size(), pictures[1].size());
+        size_t differ = 0;
+        for (size_t i = 0; i < pictures[0].size(); ++i) differ += pictures[0][i] != pictures[1][i];
+        EXPECT_EQ(differ, 0u);
+    }
+}
+
+// A crop keeps the part of a shape inside its rectangle exactly as the whole shape draws it, and
+// leaves out what lies beyond.
+TEST_F(Render, CroppedShapeKeepsItsPartUnchanged) {
+    MakeCamera({0, 0}, 5, {0, 0, 0, 1});
+    Sprite* s = MakeSprite("Disc", {1, 0.3f}, {6, 6}, {0.9f, 0.7f, 0.4f, 0.5f});
+    s->shape = SpriteShape::Circle;
+    Frame();
+    std::vector<uint8_t> whole = render->ReadPixels();
+    s->crop = {-4, -0.5f, 8, 8};  // everything above 0.5 below the centre
+    Frame();
+    const std::vector<uint8_t>& cut = render->ReadPixels();
+    ASSERT_EQ(cut.size(), whole.size());
+    const int cutRow = 90 - int(std::lround((0.3f - 0.5f) * 18));  // screen row of the crop's edge
+    int kept = 0, gone = 0;
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 320; ++x) {
+            size_t i = (size_t(y) * 320 + x) * 4;
+            if (y < cutRow - 1) {
+                EXPECT_EQ(cut[i], whole[i]) << x << ", " << y;
+                kept += whole[i] != 0;
+            } else if (y > cutRow + 8) {  // slanted edges keep their far points, a segment on
+                EXPECT_EQ(cut[i], 0) << x << ", " << y;
+                gone += whole[i] != 0;
+            }
+        }
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(gone, 0);
+    // A crop beside the shape leaves nothing of it.
+    s->crop = {10, 10, 1, 1};
+    Frame();
+    EXPECT_TRUE(Near(Px(178, 84), 0, 0, 0, 0));
+}
+
+// A line strip's crop leaves out the segments wholly outside it and keeps the others whole, with
+// the colours the whole strip gives them.
+TEST_F(Render, CroppedLineStripDropsOnlyTheSegmentsOutside) {
+    MakeCamera({0, 0}, 5, {0, 0, 0, 1});
+    auto* strip = engine.CreateNode("Sky")->AddComponent<LineStrip>();
+    strip->useWorldSpace = false;
+    strip->positions = {{0, 3, 0}, {0, 0, 0}, {0, -3, 0}};
+    strip->startWidth = strip->endWidth = 6;
+    strip->colorGradient = Gradient({{0, {0.2f, 0.1f, 0.5f, 1}}, {1, {1, 0.7f, 0.4f, 1}}}, {{0, 1}, {1, 1}});
+    Frame();
+    std::vector<uint8_t> whole = render->ReadPixels();
+    strip->crop = {-5, 0.5f, 10, 10};
+    Frame();
+    const std::vector<uint8_t>& cut = render->ReadPixels();
+    ASSERT_EQ(cut.size(), whole.size());
+    for (int y : {40, 60, 88, 92, 120, 140})
+        for (int x : {120, 160, 200}) {
+            size_t i = (size_t(y) * 320 + x) * 4;
+            EXPECT_NE(whole[i], 0) << x << ", " << y;
+            EXPECT_EQ(cut[i], y < 90 ? whole[i] : 0) << x << ", " << y;
+        }
+}
