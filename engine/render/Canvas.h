@@ -49,8 +49,9 @@ struct Vertex {
 
 enum class BlendMode { Blend, Add, Multiply, None };
 
-// A texture owned by the renderer that made it (PNG files, text, render targets).
-class Texture {
+// A texture owned by the renderer that made it (PNG files, text, render targets). Shared: a
+// recorded frame keeps the textures it draws until it has been drawn and compared.
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     // `opaque`: every texel's alpha is full, so drawing it untinted hides what lies below.
     Texture(SDL_Texture* texture, int width, int height, bool opaque = false);
@@ -120,13 +121,22 @@ public:
     std::shared_ptr<Texture> GradientTexture(const Gradient& gradient, GradientMode mode, int w, int h);
     static constexpr int kGradientTile = 256;
 
+    // The whole target in one colour, whatever the clip.
+    void Clear(Color c);
+    // Pixels x..x+w, y..y+h replaced by `c`, without blending.
+    void FillPixels(int x, int y, int w, int h, Color c);
+
     // Clip rectangles nest: each push intersects with the one below.
     void PushClip(const Rect& r);
     void PopClip();
     void ClearClips();
 
-    // Sends what is batched to the renderer; anything that talks to SDL directly calls this first.
+    // Ends the batch: it goes to the renderer, or to the frame's record while the render system
+    // records one.
     void Flush();
+    // Everything drawn so far goes to the renderer now: whoever talks to SDL directly calls this
+    // first. A frame submitted early is drawn and shown even when it repeats the last one.
+    void Submit();
     SDL_Renderer* Native() const { return renderer_; }
 
     // Told at every Reset, before the renderer changes, so that whoever keeps textures of the old
@@ -141,6 +151,16 @@ public:
 private:
     friend class RenderSystem;
     void Reset(SDL_Renderer* renderer);  // a new renderer: only the render system changes it
+    // A frame's drawing is recorded, then sent to the renderer only when it differs from the last
+    // frame sent (or `mayRepeat` is false): a picture that has not changed is not drawn again.
+    // True when the frame went to the renderer.
+    void BeginRecord();
+    bool EndRecord(bool mayRepeat);
+    struct Command;
+    struct Record;
+    // The texture kept alive by the record; null (and the frame submitted) when it is not shared.
+    std::shared_ptr<const Texture> Keep(const Texture* texture);
+    void Send(const Command& c, const Record& r);
 
     SDL_Renderer* renderer_ = nullptr;
     int width_ = 0, height_ = 0;
@@ -152,6 +172,9 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Texture>> gradients_;
     std::vector<std::pair<int, std::function<void()>>> resetListeners_;
     int nextResetListener_ = 1;
+    std::unique_ptr<Record> recording_;  // the frame being recorded, null when drawing directly
+    std::unique_ptr<Record> last_;       // the last frame sent whole, null when there is none
+    std::unique_ptr<Record> spare_;      // an emptied record, its room kept for the next frame
 };
 
 }  // namespace engine
