@@ -83,6 +83,7 @@ struct Canvas::Command {
     Kind kind = Kind::Triangles;
     BlendMode blend = BlendMode::Blend;
     std::shared_ptr<const Texture> texture;
+    uint64_t version = 0;                                                     // the texture's, when recorded
     size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // in the record
     SDL_Color color{255, 255, 255, 255};
     bool hasRect = false;  // a clip's rectangle (else none), a copy's source (else the whole)
@@ -92,12 +93,13 @@ struct Canvas::Command {
     int flip = 0;
 
     bool operator==(const Command& o) const {
-        return kind == o.kind && blend == o.blend && texture == o.texture && firstVertex == o.firstVertex &&
-               vertexCount == o.vertexCount && firstIndex == o.firstIndex && indexCount == o.indexCount &&
-               color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a &&
-               hasRect == o.hasRect && rect.x == o.rect.x && rect.y == o.rect.y && rect.w == o.rect.w &&
-               rect.h == o.rect.h && dest.x == o.dest.x && dest.y == o.dest.y && dest.w == o.dest.w &&
-               dest.h == o.dest.h && angle == o.angle && flip == o.flip;
+        return kind == o.kind && blend == o.blend && texture == o.texture && version == o.version &&
+               firstVertex == o.firstVertex && vertexCount == o.vertexCount && firstIndex == o.firstIndex &&
+               indexCount == o.indexCount && color.r == o.color.r && color.g == o.color.g &&
+               color.b == o.color.b && color.a == o.color.a && hasRect == o.hasRect && rect.x == o.rect.x &&
+               rect.y == o.rect.y && rect.w == o.rect.w && rect.h == o.rect.h && dest.x == o.dest.x &&
+               dest.y == o.dest.y && dest.w == o.dest.w && dest.h == o.dest.h && angle == o.angle &&
+               flip == o.flip;
     }
 };
 
@@ -171,6 +173,7 @@ void Canvas::Flush() {
             Command c;
             c.blend = b.blend;
             c.texture = std::move(kept);
+            c.version = b.texture ? b.texture->Version() : 0;
             c.firstVertex = r.vertices.size();
             c.vertexCount = b.vertices.size();
             c.firstIndex = r.indices.size();
@@ -217,7 +220,7 @@ std::shared_ptr<const Texture> Canvas::Keep(const Texture* texture) {
 
 void Canvas::BeginRecord() {
     if (!renderer_) return;
-    Flush();
+    Submit();  // whatever came before goes first
     recording_ = spare_ ? std::move(spare_) : std::make_unique<Record>();
     recording_->Clear();
     recording_->width = width_;
@@ -416,6 +419,7 @@ void Canvas::DrawTexture(const Texture& texture, const Rect* source, const Rect&
         c.rect = {SaturatingInt(source->x), SaturatingInt(source->y), SaturatingInt(source->w),
                   SaturatingInt(source->h)};
     c.dest = {dest.x, dest.y, dest.w, dest.h};
+    c.version = texture.Version();
     c.angle = angleDeg;
     c.flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (recording_) c.texture = Keep(&texture);

@@ -2,6 +2,7 @@
 // Screen-space 2D drawing over the active renderer: the world pass, the debug overlay and the UI
 // canvas all draw through this. Coordinates are pixels, origin at the top left, y down.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,11 +63,16 @@ public:
     int Height() const { return height_; }
     SDL_Texture* Native() const { return texture_; }
     bool Opaque() const { return opaque_; }
+    // Whoever changes the pixels of a texture in place (a render target drawn into, an update)
+    // calls Changed(), so that a frame drawing it is not taken for the last one.
+    void Changed() { ++version_; }
+    uint64_t Version() const { return version_; }
 
 private:
     SDL_Texture* texture_;
     int width_, height_;
     bool opaque_;
+    uint64_t version_ = 0;
 };
 
 // One tile of a vertical gradient `texels` wide, drawn from a texture at most kGradientTile wide:

@@ -96,6 +96,12 @@ TEST(RenderBackend, TheWindowShowsAFrameOnlyWhenItsPictureChanges) {
     auto* sprite = box->AddComponent<Sprite>();
     sprite->size = {2, 2};
     sprite->color = {1, 0, 0, 1};
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(pixels, nullptr);
+    std::shared_ptr<Texture> stamp = render->GetCanvas().CreateTexture(pixels);
+    SDL_FreeSurface(pixels);
+    ASSERT_TRUE(stamp);
+    render->AddOverlayDrawer(0, [&](Canvas& c) { c.DrawTexture(*stamp, nullptr, {0, 0, 8, 8}); });
     auto shownAfterFrame = [&] {
         e.RunFrame(kDt);
         return render->ShownFrames();
@@ -105,37 +111,39 @@ TEST(RenderBackend, TheWindowShowsAFrameOnlyWhenItsPictureChanges) {
     // After a skipped frame the window's back buffer is stale: a read-back draws the frame again.
     Vec2 centre{render->Width() / 2.0f, render->Height() / 2.0f};
     EXPECT_EQ(render->PixelAt(int(centre.x), int(centre.y)), (Color32{255, 0, 0, 255}));
-    struct Change {
-        const char* what;
-        std::function<void()> apply;
+    auto uncover = [] {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&ev);
     };
-    for (const Change& c :
-         {Change{"moved",
-                 [&] {
-                     box->SetLocalPosition({0.5f, 0, 0});
-                 }},
-          Change{"recoloured",
-                 [&] {
-                     sprite->color = {0, 1, 0, 1};
-                 }},
-          Change{"a gradient",
-                 [&] {
-                     sprite->gradientMode = GradientMode::Vertical;
-                     sprite->gradient = Gradient({{0, {1, 1, 1, 1}}, {1, {0, 0, 1, 1}}}, {});
-                 }},
-          Change{"another gradient",
-                 [&] {
-                     sprite->gradient = Gradient({{0, {1, 1, 0, 1}}, {1, {0, 0, 1, 1}}}, {});
-                 }},
-          Change{"the window uncovered", [&] {
-                     SDL_Event ev{};
-                     ev.type = SDL_WINDOWEVENT;
-                     ev.window.event = SDL_WINDOWEVENT_EXPOSED;
-                     SDL_PushEvent(&ev);
-                 }}}) {
-        SCOPED_TRACE(c.what);
+    auto gradient = [&](Color top) {
+        sprite->gradientMode = GradientMode::Vertical;
+        sprite->gradient = Gradient({{0, top}, {1, {0, 0, 1, 1}}}, {});
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"moved",
+         [&] {
+             box->SetLocalPosition({0.5f, 0, 0});
+         }},
+        {"recoloured",
+         [&] {
+             sprite->color = {0, 1, 0, 1};
+         }},
+        {"a gradient",
+         [&] {
+             gradient({1, 1, 1, 1});
+         }},
+        {"another gradient",
+         [&] {
+             gradient({1, 1, 0, 1});
+         }},
+        {"a texture's pixels changed in place", [&] { stamp->Changed(); }},
+        {"the window uncovered", uncover}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.first);
         uint64_t before = render->ShownFrames();
-        c.apply();
+        c.second();
         EXPECT_EQ(shownAfterFrame(), before + 1);
         EXPECT_EQ(shownAfterFrame(), before + 1) << "unchanged after it";
     }
