@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 120.0f;
+constexpr float kStepDt = 1.0f / 120.0f;
 
 // 64 fighters on a floor between two walls, each with a solid box and four sensor volumes (256 in
 // all) on child nodes, walking to and fro so that overlaps keep beginning and ending.
@@ -73,11 +73,11 @@ void BM_PhysicsStep(benchmark::State& state) {
     int step = 0;
     for (; step < 240; ++step) {  // settle on the floor first
         arena.Drive(step);
-        world.OnPhysicsWorldStep(kDt);
+        world.OnPhysicsWorldStep(kStepDt);
     }
     for (auto _ : state) {
         arena.Drive(step++);
-        world.OnPhysicsWorldStep(kDt);
+        world.OnPhysicsWorldStep(kStepDt);
     }
     state.counters["overlaps"] = static_cast<double>(world.OverlapCount());
 }
@@ -86,7 +86,7 @@ BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
 void BM_PhysicsCheckCircle(benchmark::State& state) {
     Arena arena;
     engine::PhysicsWorld& world = engine::PhysicsWorld::Of(arena.e);
-    for (int step = 0; step < 240; ++step) world.OnPhysicsWorldStep(kDt);
+    for (int step = 0; step < 240; ++step) world.OnPhysicsWorldStep(kStepDt);
     uint32_t ground = 1u << 0;
     size_t i = 0;
     for (auto _ : state) {

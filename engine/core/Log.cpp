@@ -22,7 +22,7 @@ struct LogState {
         console->set_level(spdlog::level::info);
     }
 };
-LogState& State() {
+LogState& TheLog() {
     static LogState s;
     return s;
 }
@@ -52,7 +52,7 @@ const char* LogLevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    auto& s = State();
+    auto& s = TheLog();
     if (!s.quiet) s.console->log(ToSpd(level), "{}", text);
     LogEntry entry{level, std::string(text)};
     if (s.capture) s.captured.push_back(entry);
@@ -63,33 +63,33 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 void Log::SetConsoleLevel(LogLevel level) {
-    State().console->set_level(ToSpd(level));
+    TheLog().console->set_level(ToSpd(level));
 }
 void Log::SetConsoleQuiet(bool quiet) {
-    State().quiet = quiet;
+    TheLog().quiet = quiet;
 }
 void Log::SetCapture(bool on) {
-    State().capture = on;
+    TheLog().capture = on;
 }
 const std::vector<LogEntry>& Log::Captured() {
-    return State().captured;
+    return TheLog().captured;
 }
 void Log::ClearCaptured() {
-    State().captured.clear();
+    TheLog().captured.clear();
 }
 bool Log::Contains(LogLevel level, std::string_view text) {
-    for (auto& e : State().captured)
+    for (auto& e : TheLog().captured)
         if (e.level == level && e.text == text) return true;
     return false;
 }
 int Log::AddListener(std::function<void(const LogEntry&)> listener) {
-    auto& s = State();
+    auto& s = TheLog();
     int id = s.nextListener++;
     s.listeners[id] = std::move(listener);
     return id;
 }
 void Log::RemoveListener(int id) {
-    State().listeners.erase(id);
+    TheLog().listeners.erase(id);
 }
 
 }  // namespace engine

@@ -105,6 +105,10 @@ inline float Clamp(float v, float lo, float hi) {
 inline float Clamp01(float v) {
     return Clamp(v, 0.0f, 1.0f);
 }
+// A 0..1 colour channel as the byte a renderer stores, rounded to the nearest.
+inline uint8_t ChannelByte(float v) {
+    return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f));
+}
 // A float to an int that saturates at lo..hi instead of overflowing (NaN gives lo): for pixel
 // positions and counts computed from authored numbers, which may be anything.
 inline int SaturatingInt(double v, int lo = -(1 << 30), int hi = 1 << 30) {

@@ -380,15 +380,15 @@ bool JoystickDevice::Read(std::string_view control, Vec2& out) const {
 TouchscreenDevice::TouchscreenDevice() : InputDevice("Touchscreen", "Touchscreen") {}
 
 namespace {
-constexpr std::pair<const char*, TouchPhase> kPhaseNames[] = {{"began", TouchPhase::Began},
-                                                              {"moved", TouchPhase::Moved},
-                                                              {"stationary", TouchPhase::Stationary},
-                                                              {"ended", TouchPhase::Ended},
-                                                              {"canceled", TouchPhase::Canceled}};
+constexpr std::pair<const char*, TouchPhase> kTouchPhaseNames[] = {{"began", TouchPhase::Began},
+                                                                   {"moved", TouchPhase::Moved},
+                                                                   {"stationary", TouchPhase::Stationary},
+                                                                   {"ended", TouchPhase::Ended},
+                                                                   {"canceled", TouchPhase::Canceled}};
 }  // namespace
 
 bool TouchscreenDevice::PhaseFromName(std::string_view name, TouchPhase& out) {
-    for (auto& [n, p] : kPhaseNames)
+    for (auto& [n, p] : kTouchPhaseNames)
         if (name == n) {
             out = p;
             return true;
@@ -397,7 +397,7 @@ bool TouchscreenDevice::PhaseFromName(std::string_view name, TouchPhase& out) {
 }
 
 const char* TouchscreenDevice::PhaseName(TouchPhase phase) {
-    for (auto& [n, p] : kPhaseNames)
+    for (auto& [n, p] : kTouchPhaseNames)
         if (p == phase) return n;
     return "";
 }

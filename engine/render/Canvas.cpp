@@ -27,12 +27,8 @@ SDL_BlendMode ToSdl(BlendMode b) {
     return SDL_BLENDMODE_BLEND;
 }
 
-Uint8 Channel(float v) {
-    return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
-}
-
 SDL_Color ToSdl(const Color& c) {
-    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+    return {ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), ChannelByte(c.a)};
 }
 
 // Whether every pixel of a surface has full alpha (a colour key makes some transparent).
@@ -311,7 +307,7 @@ void Canvas::DrawTriangles(const Vertex* v, int n, const int* idx, int ni, const
                            BlendMode blend) {
     if (!renderer_ || n <= 0 || ni <= 0) return;
     bool opaque = blend == BlendMode::Blend && (!texture || texture->Opaque());
-    for (int i = 0; i < n && opaque; ++i) opaque = Channel(v[i].color.a) == 255;
+    for (int i = 0; i < n && opaque; ++i) opaque = ChannelByte(v[i].color.a) == 255;
     if (opaque) blend = BlendMode::None;
     Batch& b = *batch_;
     if (!b.indices.empty() && (b.texture != texture || b.blend != blend)) Flush();

@@ -13,23 +13,23 @@ std::vector<std::string> DefaultNames() {
 struct SortingLayerTable {
     std::vector<std::string> names = DefaultNames();
 };
-std::vector<std::string>& Table() {
+std::vector<std::string>& LayerNames() {
     return EngineStateOrStandIn<SortingLayerTable>().names;
 }
 }  // namespace
 
 const std::vector<std::string>& SortingLayers::Names() {
-    return Table();
+    return LayerNames();
 }
 void SortingLayers::Set(std::vector<std::string> names) {
-    Table() = std::move(names);
+    LayerNames() = std::move(names);
 }
 void SortingLayers::Reset() {
-    Table() = DefaultNames();
+    LayerNames() = DefaultNames();
 }
 
 int SortingLayers::IndexOf(const std::string& name) {
-    auto& t = Table();
+    auto& t = LayerNames();
     auto it = std::find(t.begin(), t.end(), name);
     return it == t.end() ? -1 : static_cast<int>(it - t.begin());
 }

@@ -14,7 +14,7 @@ namespace engine {
 
 namespace {
 
-Rect Bounds(const Affine2& m, const Rect& r) {
+Rect ScreenBounds(const Affine2& m, const Rect& r) {
     Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x + r.w, r.y + r.h}),
                  m.Apply({r.x, r.y + r.h})};
     return Rect::Bounds(c, 4);
@@ -110,7 +110,7 @@ void UISystem::Visit(Node& node, const uilayout::Frame& frame, float alpha, bool
     elements_.push_back({&node, frame, frame.toScreen.Inverse(), Clamp01(alpha), blocks, clip});
     int childClip = clip;
     if (scroll) {
-        Rect r = Bounds(frame.toScreen, frame.local);
+        Rect r = ScreenBounds(frame.toScreen, frame.local);
         if (clip >= 0) r = Intersect(r, clips_[clip]);
         clips_.push_back(r);
         childClip = static_cast<int>(clips_.size()) - 1;

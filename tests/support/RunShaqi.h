@@ -22,6 +22,12 @@ inline ProcessRun RunCommand(const std::string& cmd) {
     return r;
 }
 
+// The run's closing "summary: ..." line, or "" when it printed none.
+inline std::string SummaryLine(const std::string& out) {
+    auto at = out.find("summary: ");
+    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
 // `shaqi --headless ARGS`.
 inline ProcessRun Shaqi(const std::string& args) {
     return RunCommand(std::string(SHAQI_BINARY) + " --headless " + args + " 2>&1");

@@ -26,10 +26,6 @@ namespace synth {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-    throw RecipeError(where + ": " + what);
-}
-
 double Num(const Json& obj, const char* key, double fallback, const std::string& where) {
     auto it = obj.find(key);
     if (it == obj.end()) return fallback;

@@ -11,10 +11,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-    throw RecipeError(where.empty() ? what : where + ": " + what);
-}
-
 // Deterministic noise: the same recipe gives the same file on every machine.
 class Rng {
 public:

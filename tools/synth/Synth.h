@@ -21,6 +21,11 @@ struct RecipeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Throws a RecipeError that names where in the recipe it went wrong.
+[[noreturn]] inline void Fail(const std::string& where, const std::string& what) {
+    throw RecipeError(where.empty() ? what : where + ": " + what);
+}
+
 struct Sound {
     int sampleRate = 44100;
     int channels = 1;

@@ -218,6 +218,8 @@ private:
     void CheckPlayerState();
     void CleanTargetList();
     void SwitchIfNot(PlayerState state);
+    // Tells the HUD the ShaQi of the set in hand.
+    void RaiseShaQi() const;
 
     bool isInvulnerable_ = false;
     bool isWallDetected_ = false;

@@ -24,11 +24,12 @@ namespace {
 constexpr float kVoiceChance = 0.4f;
 constexpr float kMinGuardShaQi = 5;
 
-void RaiseShaQi(const Player& p) {
-    WeaponSO* w = p.CurrentWeaponSO();
+}  // namespace
+
+void Player::RaiseShaQi() const {
+    WeaponSO* w = CurrentWeaponSO();
     EventCenter::Instance().EventTrigger(Events::PlayerShaQiUpdate, w ? w->shaQiPercentage() : 0);
 }
-}  // namespace
 
 // ---- attacks ----
 
@@ -110,7 +111,7 @@ void Player::ResetComboInfo() {
 
 void Player::PayHeavyAttack(const AnimationSO& attack) {
     UpdateShaQi(static_cast<float>(attack.shaqiConsumption), false);
-    RaiseShaQi(*this);
+    RaiseShaQi();
     if (WeaponSO* w = CurrentWeaponSO()) w->recoverShaQiTimer = 0;
 }
 

@@ -32,11 +32,6 @@ void RaiseHealth(const Player& p) {
                                          p.maxHP != 0 ? p.currentHP / p.maxHP : 0);
 }
 
-void RaiseShaQi(const Player& p) {
-    WeaponSO* w = p.CurrentWeaponSO();
-    EventCenter::Instance().EventTrigger(Events::PlayerShaQiUpdate, w ? w->shaQiPercentage() : 0);
-}
-
 // Death leaves the fight scene for the main menu through the faded scene change.
 void LeaveToMainMenu() {
     SceneMgr::Instance().TransitionToScene(engine::Engine::Get().Scenes().ActiveName(), "MainMenuScene");
@@ -62,7 +57,7 @@ void Player::UpdateShaQi(float value, bool plus) {
     if (!w) return;
     w->currentShaQi =
         std::clamp(w->currentShaQi + (plus ? value : -value), kMinShaQi, std::max(w->maxShaQi, kMinShaQi));
-    RaiseShaQi(*this);
+    RaiseShaQi();
 }
 
 void Player::RecoverLastWeaponShaQi(float value) {
@@ -81,7 +76,7 @@ void Player::RecoverOrConsumeShaQi(bool plus) {
     if (plus && canRecoverShaQi) UpdateShaQi(d, true);
     if (!plus) UpdateShaQi(d, false);
     RecoverLastWeaponShaQi(d);
-    RaiseShaQi(*this);
+    RaiseShaQi();
 }
 
 void Player::RecoverShaQiTimer() {
@@ -105,12 +100,12 @@ void Player::InitPlayerData() {
     currentHP = maxHP;
     if (WeaponSO* w = CurrentWeaponSO()) w->InitShaQiValue();
     RaiseHealth(*this);
-    RaiseShaQi(*this);
+    RaiseShaQi();
 }
 
 void Player::InitPlayerShaQi() {
     if (WeaponSO* w = CurrentWeaponSO()) w->InitShaQiValue();
-    RaiseShaQi(*this);
+    RaiseShaQi();
 }
 
 // ---- hits ----
@@ -143,7 +138,7 @@ void Player::TakeDamage(AtkInfo atkInfo) {
     ConsumeShaQi(atkInfo);
     if (alphaController) alphaController->Interrupt();
     RaiseHealth(*this);
-    RaiseShaQi(*this);
+    RaiseShaQi();
     if (auto* cam = CameraController::Instance())
         cam->StartShake(atkInfo.cameraShakeMagnitude, atkInfo.cameraShakeDirection, 0, true);
     PlayerSounds::PlayFX("BladeHit");

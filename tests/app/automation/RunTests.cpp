@@ -25,11 +25,6 @@ std::string Slurp(const std::string& path) {
     return ss.str();
 }
 
-std::string SummaryLine(const std::string& out) {
-    auto at = out.find("summary: ");
-    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
-}
-
 std::string TempPath(const std::string& name) {
     return testing::TempDir() + "shaqi_" + std::to_string(::getpid()) + "_" + name;
 }

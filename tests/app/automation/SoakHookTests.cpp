@@ -20,11 +20,6 @@
 
 namespace {
 
-std::string SummaryLine(const std::string& out) {
-    auto at = out.find("summary: ");
-    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
-}
-
 std::vector<nlohmann::json> TraceLines(const std::string& path) {
     std::vector<nlohmann::json> lines;
     std::ifstream in(path);

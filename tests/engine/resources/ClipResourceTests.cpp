@@ -24,12 +24,6 @@ void RegisterTestMoveSO(RecordRegistry& records) {
                                [](auto& r) { r.Field("animationClip", &TestMoveSO::animationClip); });
 }
 
-bool HasError(const std::string& text) {
-    for (auto& e : Log::Captured())
-        if (e.level == LogLevel::Error && e.text.find(text) != std::string::npos) return true;
-    return false;
-}
-
 class ResourcesClips : public testing::Test {
 protected:
     void SetUp() override {

@@ -73,12 +73,6 @@ public:
     }
 };
 
-bool HasError(const std::string& text) {
-    for (auto& e : Log::Captured())
-        if (e.level == LogLevel::Error && e.text.find(text) != std::string::npos) return true;
-    return false;
-}
-
 size_t LiveRoots(Engine& e) {
     size_t n = 0;
     if (auto* s = e.Scenes().Active())

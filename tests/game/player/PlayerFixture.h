@@ -303,4 +303,17 @@ protected:
     };
 };
 
+// The player suites' fixture.
+class Player : public PlayerWorld {
+protected:
+    AtkInfo Hit(int hitedDir, int damage = 0, int impulse = 0, int repel = 0) {
+        AtkInfo a;
+        a.hitedDir = hitedDir;
+        a.damage = damage;
+        a.impulse = impulse;
+        a.repel = repel;
+        return a;
+    }
+};
+
 }  // namespace player_test

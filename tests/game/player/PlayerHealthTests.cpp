@@ -6,18 +6,6 @@
 
 namespace player_test {
 
-class Player : public PlayerWorld {
-protected:
-    AtkInfo Hit(int hitedDir, int damage = 0, int impulse = 0, int repel = 0) {
-        AtkInfo a;
-        a.hitedDir = hitedDir;
-        a.damage = damage;
-        a.impulse = impulse;
-        a.repel = repel;
-        return a;
-    }
-};
-
 TEST_F(Player, MedicineHealsFortyPercentAfterPointThreeSecondsAndAHitDoesNotStopIt) {
     MakePlayer();
     Frames(2);

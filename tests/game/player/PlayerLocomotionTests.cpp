@@ -2,8 +2,6 @@
 
 namespace player_test {
 
-class Player : public PlayerWorld {};
-
 TEST_F(Player, WalkingWithoutATargetRunsAfterOneSecondAndAReversalRestartsTheSecond) {
     MakePlayer();
     Frames(2);

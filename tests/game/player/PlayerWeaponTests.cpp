@@ -4,8 +4,6 @@
 
 namespace player_test {
 
-class Player : public PlayerWorld {};
-
 TEST_F(Player, SwitchingDrawsTheLastWeaponThenTogglesBetweenTheTwo) {
     MakePlayer();
     Frames(2);

@@ -19,7 +19,7 @@ using namespace game;
 
 namespace {
 
-constexpr float kDt = 1.0f / 120.0f;
+constexpr float kFrameDt = 1.0f / 120.0f;
 
 // Writes down what a fighter is told.
 class Listener : public engine::Component, public ITargetDetect, public IWallDetect {
@@ -50,7 +50,7 @@ protected:
         return n;
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(kDt);
+        for (int i = 0; i < n; ++i) engine.RunFrame(kFrameDt);
     }
     GameTestEngine engine;
 };

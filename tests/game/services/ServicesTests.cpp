@@ -14,6 +14,7 @@
 #include "game/Scripts/Manager/SceneMgr.h"
 #include "game/Scripts/Manager/SettingManager.h"
 #include "game/Scripts/Manager/UIManager.h"
+#include "game/Scripts/Utility/CombatTypes.h"
 #include "game/Scripts/Utility/ComponentFinder.h"
 #include "game/Scripts/Utility/RoutineUtils.h"
 #include "support/GameTestEngine.h"
@@ -22,10 +23,6 @@ using namespace game;
 using engine::Callback;
 using engine::Log;
 using engine::LogLevel;
-
-namespace game {
-enum class CharacterIndex { Player, Minion1, Minion2 };
-}
 
 namespace {
 
@@ -137,19 +134,16 @@ TEST_F(ServicesTest, WaitToPlayAudioCallsBackAfterItsScaledWait) {
 
 TEST_F(ServicesTest, BodiesCollideWhileAnyoneAttacksAndNeverInTheShadowStep) {
     GameManager& gm = GameManager::Instance();
+    constexpr auto kPlayer = CharacterIndex::A, kMinion1 = CharacterIndex::B, kMinion2 = CharacterIndex::C;
     struct Step {
         bool add;
         CharacterIndex who;
         bool ignoredAfter;
     } steps[] = {
-        {true, CharacterIndex::Minion1, false},
-        {true, CharacterIndex::Minion2, false},
-        {true, CharacterIndex::Minion1, false},
-        {false, CharacterIndex::Minion1, false},  // the second still attacks
-        {false, CharacterIndex::Minion2, true},
-        {false, CharacterIndex::Player, true},
-        {true, CharacterIndex::Player, false},
-        {false, CharacterIndex::Player, true},
+        {true, kMinion1, false}, {true, kMinion2, false},
+        {true, kMinion1, false}, {false, kMinion1, false},  // the second still attacks
+        {false, kMinion2, true}, {false, kPlayer, true},
+        {true, kPlayer, false},  {false, kPlayer, true},
     };
     for (auto& s : steps) {
         if (s.add)
@@ -162,7 +156,7 @@ TEST_F(ServicesTest, BodiesCollideWhileAnyoneAttacksAndNeverInTheShadowStep) {
 
     // In the shadow step a change of the list still lets them pass.
     gm.isShadowing = true;
-    gm.AddAttackingState(CharacterIndex::Player);
+    gm.AddAttackingState(kPlayer);
     EXPECT_TRUE(gm.PlayerEnemyCollisionIgnored());
 }
 

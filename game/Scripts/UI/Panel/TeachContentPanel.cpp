@@ -20,11 +20,11 @@ void RegisterTeachContentPanel(engine::TypeRegistry& types) {
 
 namespace {
 using Action = engine::Callback<void()>;
-struct Listener {
+struct ListenedEvent {
     EventName<> event;
     void (TeachContentPanel::*method)();
 };
-constexpr Listener kListeners[] = {
+constexpr ListenedEvent kListeners[] = {
     {Events::ShowJumpTip, &TeachContentPanel::ShowJumpTip},
     {Events::HideJumpTip, &TeachContentPanel::HideJumpTip},
     {Events::ShowRunTip, &TeachContentPanel::ShowRunTip},
@@ -47,7 +47,7 @@ void TeachContentPanel::OnStart() {
         }
         if (g) g->alpha = 1;
     }(group, duration));
-    for (const Listener& l : kListeners)
+    for (const ListenedEvent& l : kListeners)
         EventCenter::Instance().AddEventListener(l.event, Action::Bind(this, l.method));
     listening_ = true;
 }
@@ -55,7 +55,7 @@ void TeachContentPanel::OnStart() {
 void TeachContentPanel::OnDisable() {
     if (!listening_) return;
     listening_ = false;
-    for (const Listener& l : kListeners)
+    for (const ListenedEvent& l : kListeners)
         EventCenter::Instance().RemoveEventListener(l.event, Action::Bind(this, l.method));
 }
 
