@@ -72,6 +72,52 @@ struct Canvas::Batch {
     BlendMode blend = BlendMode::Blend;
 };
 
+// One drawing call of a recorded frame, with what it drew: two frames whose commands and vertices
+// are equal draw the same pixels.
+struct Canvas::Command {
+    enum class Kind : uint8_t { Triangles, Copy, Clip, Fill, Clear };
+    Kind kind = Kind::Triangles;
+    BlendMode blend = BlendMode::Blend;
+    std::shared_ptr<const Texture> texture;
+    uint64_t version = 0;                                                     // the texture's, when recorded
+    size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // in the record
+    SDL_Color color{255, 255, 255, 255};
+    bool hasRect = false;  // a clip's rectangle (else none), a copy's source (else the whole)
+    SDL_Rect rect{0, 0, 0, 0};
+    SDL_FRect dest{0, 0, 0, 0};
+    double angle = 0;
+    int flip = 0;
+
+    bool operator==(const Command& o) const {
+        return kind == o.kind && blend == o.blend && texture == o.texture && version == o.version &&
+               firstVertex == o.firstVertex && vertexCount == o.vertexCount && firstIndex == o.firstIndex &&
+               indexCount == o.indexCount && color.r == o.color.r && color.g == o.color.g &&
+               color.b == o.color.b && color.a == o.color.a && hasRect == o.hasRect && rect.x == o.rect.x &&
+               rect.y == o.rect.y && rect.w == o.rect.w && rect.h == o.rect.h && dest.x == o.dest.x &&
+               dest.y == o.dest.y && dest.w == o.dest.w && dest.h == o.dest.h && angle == o.angle &&
+               flip == o.flip;
+    }
+};
+
+struct Canvas::Record {
+    int width = 0, height = 0;
+    std::vector<Command> commands;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+
+    bool operator==(const Record& o) const {
+        return width == o.width && height == o.height && commands == o.commands && indices == o.indices &&
+               vertices.size() == o.vertices.size() &&
+               (vertices.empty() ||
+                std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(SDL_Vertex)) == 0);
+    }
+    void Clear() {
+        commands.clear();
+        vertices.clear();
+        indices.clear();
+    }
+};
+
 Canvas::Canvas(SDL_Renderer* renderer) : batch_(std::make_unique<Batch>()) {
     Reset(renderer);
 }
@@ -79,6 +125,10 @@ Canvas::Canvas(SDL_Renderer* renderer) : batch_(std::make_unique<Batch>()) {
 Canvas::~Canvas() = default;
 
 void Canvas::Reset(SDL_Renderer* renderer) {
+    // The records' textures go first, while their renderer still exists.
+    recording_.reset();
+    last_.reset();
+    spare_.reset();
     for (auto& listener : std::vector(resetListeners_)) listener.second();
     batch_->vertices.clear();
     batch_->indices.clear();
@@ -112,6 +162,26 @@ void Canvas::Flush() {
         b.indices.clear();
         return;
     }
+    if (recording_) {
+        std::shared_ptr<const Texture> kept = b.texture ? Keep(b.texture) : nullptr;
+        if (recording_) {
+            Record& r = *recording_;
+            Command c;
+            c.blend = b.blend;
+            c.texture = std::move(kept);
+            c.version = b.texture ? b.texture->Version() : 0;
+            c.firstVertex = r.vertices.size();
+            c.vertexCount = b.vertices.size();
+            c.firstIndex = r.indices.size();
+            c.indexCount = b.indices.size();
+            r.vertices.insert(r.vertices.end(), b.vertices.begin(), b.vertices.end());
+            r.indices.insert(r.indices.end(), b.indices.begin(), b.indices.end());
+            r.commands.push_back(std::move(c));
+            b.vertices.clear();
+            b.indices.clear();
+        }
+        return;  // recorded, or sent with the rest when the frame was submitted
+    }
     SDL_Texture* tex = b.texture ? b.texture->Native() : nullptr;
     if (tex) {
         SDL_SetTextureBlendMode(tex, ToSdl(b.blend));
@@ -124,6 +194,113 @@ void Canvas::Flush() {
                        b.indices.data(), static_cast<int>(b.indices.size()));
     b.vertices.clear();
     b.indices.clear();
+}
+
+void Canvas::Submit() {
+    if (!recording_) {
+        Flush();
+        return;
+    }
+    std::unique_ptr<Record> r = std::move(recording_);
+    // This frame is in no record whole, so the next one is drawn whatever it holds.
+    last_.reset();
+    for (const Command& c : r->commands) Send(c, *r);
+    Flush();  // the open batch, after what came before it
+}
+
+std::shared_ptr<const Texture> Canvas::Keep(const Texture* texture) {
+    std::shared_ptr<const Texture> kept = texture->weak_from_this().lock();
+    if (!kept) Submit();  // nothing keeps it until the frame is sent: send it now
+    return kept;
+}
+
+void Canvas::BeginRecord() {
+    if (!renderer_) return;
+    Submit();  // whatever came before goes first
+    recording_ = spare_ ? std::move(spare_) : std::make_unique<Record>();
+    recording_->Clear();
+    recording_->width = width_;
+    recording_->height = height_;
+}
+
+bool Canvas::EndRecord(bool mayRepeat) {
+    if (recording_) Flush();
+    if (!recording_) return true;  // drawn directly, or submitted on the way
+    std::unique_ptr<Record> r = std::move(recording_);
+    if (mayRepeat && last_ && *r == *last_) {
+        r->Clear();
+        spare_ = std::move(r);
+        return false;
+    }
+    for (const Command& c : r->commands) Send(c, *r);
+    if (last_) {
+        last_->Clear();
+        spare_ = std::move(last_);
+    }
+    last_ = std::move(r);
+    return true;
+}
+
+void Canvas::Send(const Command& c, const Record& r) {
+    SDL_Texture* tex = c.texture ? c.texture->Native() : nullptr;
+    switch (c.kind) {
+        case Command::Kind::Triangles:
+            if (tex) {
+                SDL_SetTextureBlendMode(tex, ToSdl(c.blend));
+                SDL_SetTextureColorMod(tex, 255, 255, 255);
+                SDL_SetTextureAlphaMod(tex, 255);
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer_, ToSdl(c.blend));
+            }
+            SDL_RenderGeometry(renderer_, tex, r.vertices.data() + c.firstVertex,
+                               static_cast<int>(c.vertexCount), r.indices.data() + c.firstIndex,
+                               static_cast<int>(c.indexCount));
+            break;
+        case Command::Kind::Copy:
+            SDL_SetTextureColorMod(tex, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(tex, c.color.a);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyExF(renderer_, tex, c.hasRect ? &c.rect : nullptr, &c.dest, c.angle, nullptr,
+                              static_cast<SDL_RendererFlip>(c.flip));
+            break;
+        case Command::Kind::Clip:
+            SDL_RenderSetClipRect(renderer_, c.hasRect ? &c.rect : nullptr);
+            break;
+        case Command::Kind::Fill:
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_RenderFillRect(renderer_, &c.rect);
+            break;
+        case Command::Kind::Clear:
+            SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_RenderClear(renderer_);
+            break;
+    }
+}
+
+void Canvas::Clear(Color c) {
+    Flush();
+    if (!renderer_) return;
+    Command cmd;
+    cmd.kind = Command::Kind::Clear;
+    cmd.color = ToSdl(c);
+    if (recording_)
+        recording_->commands.push_back(std::move(cmd));
+    else
+        Send(cmd, Record{});
+}
+
+void Canvas::FillPixels(int x, int y, int w, int h, Color c) {
+    Flush();
+    if (!renderer_) return;
+    Command cmd;
+    cmd.kind = Command::Kind::Fill;
+    cmd.color = ToSdl(c);
+    cmd.rect = {x, y, w, h};
+    if (recording_)
+        recording_->commands.push_back(std::move(cmd));
+    else
+        Send(cmd, Record{});
 }
 
 void Canvas::DrawTriangles(const Vertex* v, int n, const int* idx, int ni, const Texture* texture,
@@ -234,24 +411,30 @@ void Canvas::DrawTexture(const Texture& texture, const Rect* source, const Rect&
                          float angleDeg, bool flipX, bool flipY) {
     if (!renderer_ || !texture.Native()) return;
     Flush();
-    SDL_Texture* t = texture.Native();
-    SDL_Color col = ToSdl(tint);
-    SDL_SetTextureColorMod(t, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(t, col.a);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_Rect src;
+    Command c;
+    c.kind = Command::Kind::Copy;
+    c.color = ToSdl(tint);
+    c.hasRect = source != nullptr;
     if (source)
-        src = {SaturatingInt(source->x), SaturatingInt(source->y), SaturatingInt(source->w),
-               SaturatingInt(source->h)};
-    SDL_FRect dst{dest.x, dest.y, dest.w, dest.h};
-    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, t, source ? &src : nullptr, &dst, angleDeg, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+        c.rect = {SaturatingInt(source->x), SaturatingInt(source->y), SaturatingInt(source->w),
+                  SaturatingInt(source->h)};
+    c.dest = {dest.x, dest.y, dest.w, dest.h};
+    c.version = texture.Version();
+    c.angle = angleDeg;
+    c.flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    if (recording_) c.texture = Keep(&texture);
+    if (recording_) {
+        recording_->commands.push_back(std::move(c));
+        return;
+    }
+    // Drawn now: the command holds the texture only for the call.
+    c.texture = std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(), &texture);
+    Send(c, Record{});
 }
 
 void Canvas::DrawNativeTexture(SDL_Texture* texture, const Rect* source, const Rect& dest, Color tint) {
     if (!renderer_ || !texture) return;
-    Flush();
+    Submit();  // not a texture a record can keep
     SDL_Color col = ToSdl(tint);
     SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(texture, col.a);
@@ -359,15 +542,29 @@ std::shared_ptr<Texture> Canvas::GradientTexture(const Gradient& g, GradientMode
             for (int x = 0; x < w; ++x) put(row + x * 4, line[x], x, y);
         }
     } else {
+        // The colour depends on |dx| and |dy| alone: a pixel whose mirror across the centre has the
+        // very same distances (nearly all) takes the mirror's colour, so only a quarter is evaluated.
         std::vector<float> dxs(w);
         for (int x = 0; x < w; ++x) dxs[x] = (x + 0.5f) / w * 2 - 1;
-        for (int y = 0; y < h; ++y) {
-            Uint8* row = rowAt(y);
-            float dy = (y + 0.5f) / h * 2 - 1;
+        auto dyAt = [h](int y) { return (y + 0.5f) / h * 2 - 1; };
+        auto evaluateRow = [&](float dy) {
             for (int x = 0; x < w; ++x) {
-                float dx = dxs[x];
-                put(row + x * 4, g.Evaluate(std::sqrt(dx * dx + dy * dy)), x, y);
+                const int mx = w - 1 - x;
+                line[x] = mx < x && std::fabs(dxs[mx]) == std::fabs(dxs[x])
+                              ? line[mx]
+                              : g.Evaluate(std::sqrt(dxs[x] * dxs[x] + dy * dy));
             }
+        };
+        auto putRow = [&](int y) {
+            Uint8* row = rowAt(y);
+            for (int x = 0; x < w; ++x) put(row + x * 4, line[x], x, y);
+        };
+        for (int y = 0, my = h - 1; y <= my; ++y, --my) {
+            evaluateRow(dyAt(y));
+            putRow(y);
+            if (my == y) break;
+            if (std::fabs(dyAt(my)) != std::fabs(dyAt(y))) evaluateRow(dyAt(my));
+            putRow(my);
         }
     }
     auto tex = CreateTexture(s);
@@ -402,16 +599,20 @@ void Canvas::ClearClips() {
 void Canvas::ApplyClip() {
     Flush();
     if (!renderer_) return;
-    if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
+    Command c;
+    c.kind = Command::Kind::Clip;
+    if (!clips_.empty()) {
+        const Rect& r = clips_.back();
+        // SDL treats an empty clip rectangle as no clipping; a 0-size clip must hide everything.
+        c.hasRect = true;
+        c.rect = {SaturatingInt(std::floor(r.x)), SaturatingInt(std::floor(r.y)),
+                  SaturatingInt(std::round(r.w)), SaturatingInt(std::round(r.h))};
+        if (c.rect.w <= 0 || c.rect.h <= 0) c.rect = {-10, -10, 1, 1};
     }
-    const Rect& c = clips_.back();
-    // SDL treats an empty clip rectangle as no clipping; a 0-size clip must hide everything.
-    SDL_Rect r{SaturatingInt(std::floor(c.x)), SaturatingInt(std::floor(c.y)), SaturatingInt(std::round(c.w)),
-               SaturatingInt(std::round(c.h))};
-    if (r.w <= 0 || r.h <= 0) r = {-10, -10, 1, 1};
-    SDL_RenderSetClipRect(renderer_, &r);
+    if (recording_)
+        recording_->commands.push_back(std::move(c));
+    else
+        Send(c, Record{});
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Screen-space 2D drawing over the active renderer: the world pass, the debug overlay and the UI
 // canvas all draw through this. Coordinates are pixels, origin at the top left, y down.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,8 +50,9 @@ struct Vertex {
 
 enum class BlendMode { Blend, Add, Multiply, None };
 
-// A texture owned by the renderer that made it (PNG files, text, render targets).
-class Texture {
+// A texture owned by the renderer that made it (PNG files, text, render targets). Shared: a
+// recorded frame keeps the textures it draws until it has been drawn and compared.
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     // `opaque`: every texel's alpha is full, so drawing it untinted hides what lies below.
     Texture(SDL_Texture* texture, int width, int height, bool opaque = false);
@@ -61,11 +63,16 @@ public:
     int Height() const { return height_; }
     SDL_Texture* Native() const { return texture_; }
     bool Opaque() const { return opaque_; }
+    // Whoever changes the pixels of a texture in place (a render target drawn into, an update)
+    // calls Changed(), so that a frame drawing it is not taken for the last one.
+    void Changed() { ++version_; }
+    uint64_t Version() const { return version_; }
 
 private:
     SDL_Texture* texture_;
     int width_, height_;
     bool opaque_;
+    uint64_t version_ = 0;
 };
 
 // One tile of a vertical gradient `texels` wide, drawn from a texture at most kGradientTile wide:
@@ -122,13 +129,22 @@ public:
     // Vertices a batch gathers before it is handed to the renderer (one call may bring more).
     static constexpr size_t kBatchVertices = 4096;
 
+    // The whole target in one colour, whatever the clip.
+    void Clear(Color c);
+    // Pixels x..x+w, y..y+h replaced by `c`, without blending.
+    void FillPixels(int x, int y, int w, int h, Color c);
+
     // Clip rectangles nest: each push intersects with the one below.
     void PushClip(const Rect& r);
     void PopClip();
     void ClearClips();
 
-    // Sends what is batched to the renderer; anything that talks to SDL directly calls this first.
+    // Ends the batch: it goes to the renderer, or to the frame's record while the render system
+    // records one.
     void Flush();
+    // Everything drawn so far goes to the renderer now: whoever talks to SDL directly calls this
+    // first. A frame submitted early is drawn and shown even when it repeats the last one.
+    void Submit();
     SDL_Renderer* Native() const { return renderer_; }
 
     // Told at every Reset, before the renderer changes, so that whoever keeps textures of the old
@@ -143,6 +159,16 @@ public:
 private:
     friend class RenderSystem;
     void Reset(SDL_Renderer* renderer);  // a new renderer: only the render system changes it
+    // A frame's drawing is recorded, then sent to the renderer only when it differs from the last
+    // frame sent (or `mayRepeat` is false): a picture that has not changed is not drawn again.
+    // True when the frame went to the renderer.
+    void BeginRecord();
+    bool EndRecord(bool mayRepeat);
+    struct Command;
+    struct Record;
+    // The texture kept alive by the record; null (and the frame submitted) when it is not shared.
+    std::shared_ptr<const Texture> Keep(const Texture* texture);
+    void Send(const Command& c, const Record& r);
 
     SDL_Renderer* renderer_ = nullptr;
     int width_ = 0, height_ = 0;
@@ -154,6 +180,9 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Texture>> gradients_;
     std::vector<std::pair<int, std::function<void()>>> resetListeners_;
     int nextResetListener_ = 1;
+    std::unique_ptr<Record> recording_;  // the frame being recorded, null when drawing directly
+    std::unique_ptr<Record> last_;       // the last frame sent whole, null when there is none
+    std::unique_ptr<Record> spare_;      // an emptied record, its room kept for the next frame
 };
 
 }  // namespace engine

@@ -433,6 +433,10 @@ bool RenderSystem::Init(std::string& error) {
     canvas_->SetOutputSize(width_, height_);
     if (platform_) {
         eventHandler_ = platform_->AddEventHandler([this](const SDL_Event& ev) {
+            // The window's pixels may be lost or stale (uncovered, resized, a lost device).
+            if (ev.type == SDL_WINDOWEVENT || ev.type == SDL_RENDER_TARGETS_RESET ||
+                ev.type == SDL_RENDER_DEVICE_RESET)
+                redrawAll_ = true;
             if (ev.type != SDL_KEYDOWN || ev.key.repeat) return;
             if (ev.key.keysym.sym == SDLK_F3)
                 debugOverlay_ = !debugOverlay_;
@@ -534,6 +538,8 @@ void RenderSystem::OnDraw() {
     if (backend_ == RenderBackend::Window) {
         SDL_RenderPresent(impl_->renderer);
         presented_ = true;
+        ++shownFrames_;
+        redrawAll_ = false;
     }
 }
 
@@ -544,9 +550,9 @@ void RenderSystem::DrawFrame(bool present) {
     SDL_SetRenderTarget(r, nullptr);
     SDL_GetRendererOutputSize(r, &width_, &height_);
     canvas_->SetOutputSize(width_, height_);
+    canvas_->BeginRecord();
     canvas_->ClearClips();  // a drawer that forgot to pop its clip must not hide the next frame
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    canvas_->Clear(Color{0, 0, 0, 1});
 
     DrawWorld();
     for (auto& o : std::vector<Overlay>(overlays_))  // a drawer may add or remove drawers
@@ -555,7 +561,9 @@ void RenderSystem::DrawFrame(bool present) {
             canvas_->Flush();
         }
     if (debugOverlay_) DrawDebugOverlay();
-    canvas_->Flush();
+    // The window keeps showing the last frame: one that would draw the same is neither drawn nor
+    // shown again (the menu's backdrop before its panel arrives, an idle screen).
+    bool sent = canvas_->EndRecord(present && backend_ == RenderBackend::Window && !redrawAll_);
     SDL_RenderSetClipRect(r, nullptr);
     SDL_RenderFlush(r);
     pixelsValid_ = false;
@@ -563,7 +571,11 @@ void RenderSystem::DrawFrame(bool present) {
     if (Engine* e = Engine::Current()) lastDrawnFrame_ = e->time.frameCount;
     drawMs_ = static_cast<float>(ClockMs() - start);
     presented_ = present && backend_ == RenderBackend::Window;
-    if (presented_) SDL_RenderPresent(r);
+    if (presented_ && sent) {
+        SDL_RenderPresent(r);
+        ++shownFrames_;
+        redrawAll_ = false;
+    }
 }
 
 void RenderSystem::DrawWorld() {
@@ -571,7 +583,6 @@ void RenderSystem::DrawWorld() {
     drawnCount_ = 0;
     if (!engine) return;
     Impl& m = *impl_;
-    SDL_Renderer* r = m.renderer;
 
     m.order.Update(*engine);
     const std::vector<Camera*>& cameras = m.order.Cameras();
@@ -597,14 +608,12 @@ void RenderSystem::DrawWorld() {
         Rect vpf{float(vp.x), float(vp.y), float(vp.w), float(vp.h)};
         canvas_->PushClip(vpf);
         const Color& bg = cam->backgroundColor;
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(r, ChannelByte(bg.r), ChannelByte(bg.g), ChannelByte(bg.b), 255);
         // A clear of the whole screen costs the GL driver next to nothing; a filled rectangle is
         // shaded pixel by pixel even where the backdrop covers it.
         if (vp.x == 0 && vp.y == 0 && vp.w == width_ && vp.h == height_)
-            SDL_RenderClear(r);
+            canvas_->Clear(Color{bg.r, bg.g, bg.b, 1});
         else
-            SDL_RenderFillRect(r, &vp);
+            canvas_->FillPixels(vp.x, vp.y, vp.w, vp.h, Color{bg.r, bg.g, bg.b, 1});
 
         float ppu = cam->PixelsPerUnit(width_, height_);
         Vec3 cpos = cam->GetNode().WorldPosition();

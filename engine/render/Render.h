@@ -81,6 +81,8 @@ public:
     int LastDrawnCount() const { return drawnCount_; }  // drawables drawn in the last frame
     // The number of the frame last drawn (0 before the first).
     uint64_t LastDrawnFrame() const { return lastDrawnFrame_; }
+    // Frames the window has shown: a frame that would draw the very picture it shows is skipped.
+    uint64_t ShownFrames() const { return shownFrames_; }
 
     // Software backend: a new surface of this size (the window backend follows the window).
     void Resize(int w, int h);
@@ -116,6 +118,8 @@ private:
     uint64_t lastDrawnFrame_ = 0;
     bool drawnOnce_ = false;
     bool presented_ = false;  // the window's back buffer no longer holds the last frame
+    bool redrawAll_ = false;  // the next frame is drawn and shown even if it repeats the last
+    uint64_t shownFrames_ = 0;
     bool debugOverlay_ = false, showNodeNames_ = false;
     float frameMs_ = 0, drawMs_ = 0;
     int drawnCount_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "RenderTestSupport.h"
 #include "engine/core/Reflect.h"
@@ -75,6 +76,77 @@ TEST(RenderBackend, WindowAndSoftwareDrawTheSamePicture) {
     // An accelerated renderer rasterises edges and filters the light map its own way: allow a thin
     // seam along edges, nothing more.
     EXPECT_LT(differing, a.size() / 4 / 50);
+}
+
+TEST(RenderBackend, TheWindowShowsAFrameOnlyWhenItsPictureChanges) {
+    TestEngine e;
+    RunOptions ro;
+    ro.width = 160;
+    ro.height = 90;
+    auto* platform = e.Install(engine::SystemSlot::Platform, std::make_unique<Platform>(ro));
+    std::string error;
+    if (!platform->OpenWindow(error)) GTEST_SKIP() << "no window here: " << error;
+    RenderOptions wo;
+    wo.backend = RenderBackend::Window;
+    wo.drawEveryFrame = true;
+    auto* render = e.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(wo, platform));
+    ASSERT_TRUE(render->Init(error)) << error;
+    e.CreateNode("Camera")->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+    Node* box = e.CreateNode("Box");
+    auto* sprite = box->AddComponent<Sprite>();
+    sprite->size = {2, 2};
+    sprite->color = {1, 0, 0, 1};
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(pixels, nullptr);
+    std::shared_ptr<Texture> stamp = render->GetCanvas().CreateTexture(pixels);
+    SDL_FreeSurface(pixels);
+    ASSERT_TRUE(stamp);
+    render->AddOverlayDrawer(0, [&](Canvas& c) { c.DrawTexture(*stamp, nullptr, {0, 0, 8, 8}); });
+    auto shownAfterFrame = [&] {
+        e.RunFrame(kDt);
+        return render->ShownFrames();
+    };
+    EXPECT_EQ(shownAfterFrame(), 1u);
+    EXPECT_EQ(shownAfterFrame(), 1u) << "the same picture again";
+    // After a skipped frame the window's back buffer is stale: a read-back draws the frame again.
+    Vec2 centre{render->Width() / 2.0f, render->Height() / 2.0f};
+    EXPECT_EQ(render->PixelAt(int(centre.x), int(centre.y)), (Color32{255, 0, 0, 255}));
+    auto uncover = [] {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&ev);
+    };
+    auto gradient = [&](Color top) {
+        sprite->gradientMode = GradientMode::Vertical;
+        sprite->gradient = Gradient({{0, top}, {1, {0, 0, 1, 1}}}, {});
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"moved",
+         [&] {
+             box->SetLocalPosition({0.5f, 0, 0});
+         }},
+        {"recoloured",
+         [&] {
+             sprite->color = {0, 1, 0, 1};
+         }},
+        {"a gradient",
+         [&] {
+             gradient({1, 1, 1, 1});
+         }},
+        {"another gradient",
+         [&] {
+             gradient({1, 1, 0, 1});
+         }},
+        {"a texture's pixels changed in place", [&] { stamp->Changed(); }},
+        {"the window uncovered", uncover}};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.first);
+        uint64_t before = render->ShownFrames();
+        c.second();
+        EXPECT_EQ(shownAfterFrame(), before + 1);
+        EXPECT_EQ(shownAfterFrame(), before + 1) << "unchanged after it";
+    }
 }
 
 TEST_F(Render, CaptureAtWritesTheChosenFramesAndSaveTheLastOne) {
