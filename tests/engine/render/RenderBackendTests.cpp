@@ -43,19 +43,27 @@ void BuildMixedScene(Engine& e) {
     l->AddComponent<Light2D>()->radius = 3;
 }
 
+// A window of w×h and a render system for it, not yet started; null, with the reason in `error`,
+// where no window opens.
+RenderSystem* WindowRender(TestEngine& e, int w, int h, std::string& error, bool drawEveryFrame = false) {
+    RunOptions ro;
+    ro.width = w;
+    ro.height = h;
+    auto* platform = e.Install(engine::SystemSlot::Platform, std::make_unique<Platform>(ro));
+    if (!platform->OpenWindow(error)) return nullptr;
+    RenderOptions wo;
+    wo.backend = RenderBackend::Window;
+    wo.drawEveryFrame = drawEveryFrame;
+    return e.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(wo, platform));
+}
+
 }  // namespace
 
 TEST(RenderBackend, WindowAndSoftwareDrawTheSamePicture) {
     TestEngine e;
-    RunOptions ro;
-    ro.width = 320;
-    ro.height = 180;
-    auto* platform = e.Install(engine::SystemSlot::Platform, std::make_unique<Platform>(ro));
     std::string error;
-    if (!platform->OpenWindow(error)) GTEST_SKIP() << "no window here: " << error;
-    RenderOptions wo;
-    wo.backend = RenderBackend::Window;
-    auto* window = e.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(wo, platform));
+    auto* window = WindowRender(e, 320, 180, error);
+    if (!window) GTEST_SKIP() << "no window here: " << error;
     ASSERT_TRUE(window->Init(error)) << error;
     RenderOptions so;
     so.width = window->Width();
@@ -80,16 +88,9 @@ TEST(RenderBackend, WindowAndSoftwareDrawTheSamePicture) {
 
 TEST(RenderBackend, TheWindowShowsAFrameOnlyWhenItsPictureChanges) {
     TestEngine e;
-    RunOptions ro;
-    ro.width = 160;
-    ro.height = 90;
-    auto* platform = e.Install(engine::SystemSlot::Platform, std::make_unique<Platform>(ro));
     std::string error;
-    if (!platform->OpenWindow(error)) GTEST_SKIP() << "no window here: " << error;
-    RenderOptions wo;
-    wo.backend = RenderBackend::Window;
-    wo.drawEveryFrame = true;
-    auto* render = e.Install(engine::SystemSlot::Render, std::make_unique<RenderSystem>(wo, platform));
+    auto* render = WindowRender(e, 160, 90, error, true);
+    if (!render) GTEST_SKIP() << "no window here: " << error;
     ASSERT_TRUE(render->Init(error)) << error;
     e.CreateNode("Camera")->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
     Node* box = e.CreateNode("Box");
