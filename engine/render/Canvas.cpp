@@ -27,6 +27,17 @@ SDL_BlendMode ToSdl(BlendMode b) {
     return SDL_BLENDMODE_BLEND;
 }
 
+// A batch's blending: on its texture, untinted, or on the renderer for untextured triangles.
+void SetBlend(SDL_Renderer* renderer, SDL_Texture* tex, BlendMode blend) {
+    if (tex) {
+        SDL_SetTextureBlendMode(tex, ToSdl(blend));
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, ToSdl(blend));
+    }
+}
+
 SDL_Color ToSdl(const Color& c) {
     return {ChannelByte(c.r), ChannelByte(c.g), ChannelByte(c.b), ChannelByte(c.a)};
 }
@@ -183,13 +194,7 @@ void Canvas::Flush() {
         return;  // recorded, or sent with the rest when the frame was submitted
     }
     SDL_Texture* tex = b.texture ? b.texture->Native() : nullptr;
-    if (tex) {
-        SDL_SetTextureBlendMode(tex, ToSdl(b.blend));
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-    } else {
-        SDL_SetRenderDrawBlendMode(renderer_, ToSdl(b.blend));
-    }
+    SetBlend(renderer_, tex, b.blend);
     SDL_RenderGeometry(renderer_, tex, b.vertices.data(), static_cast<int>(b.vertices.size()),
                        b.indices.data(), static_cast<int>(b.indices.size()));
     b.vertices.clear();
@@ -245,13 +250,7 @@ void Canvas::Send(const Command& c, const Record& r) {
     SDL_Texture* tex = c.texture ? c.texture->Native() : nullptr;
     switch (c.kind) {
         case Command::Kind::Triangles:
-            if (tex) {
-                SDL_SetTextureBlendMode(tex, ToSdl(c.blend));
-                SDL_SetTextureColorMod(tex, 255, 255, 255);
-                SDL_SetTextureAlphaMod(tex, 255);
-            } else {
-                SDL_SetRenderDrawBlendMode(renderer_, ToSdl(c.blend));
-            }
+            SetBlend(renderer_, tex, c.blend);
             SDL_RenderGeometry(renderer_, tex, r.vertices.data() + c.firstVertex,
                                static_cast<int>(c.vertexCount), r.indices.data() + c.firstIndex,
                                static_cast<int>(c.indexCount));
