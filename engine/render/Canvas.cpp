@@ -277,16 +277,20 @@ void Canvas::Send(const Command& c, const Record& r) {
     }
 }
 
+void Canvas::Issue(Command&& c) {
+    if (recording_)
+        recording_->commands.push_back(std::move(c));
+    else
+        Send(c, Record{});
+}
+
 void Canvas::Clear(Color c) {
     Flush();
     if (!renderer_) return;
     Command cmd;
     cmd.kind = Command::Kind::Clear;
     cmd.color = ToSdl(c);
-    if (recording_)
-        recording_->commands.push_back(std::move(cmd));
-    else
-        Send(cmd, Record{});
+    Issue(std::move(cmd));
 }
 
 void Canvas::FillPixels(int x, int y, int w, int h, Color c) {
@@ -296,10 +300,7 @@ void Canvas::FillPixels(int x, int y, int w, int h, Color c) {
     cmd.kind = Command::Kind::Fill;
     cmd.color = ToSdl(c);
     cmd.rect = {x, y, w, h};
-    if (recording_)
-        recording_->commands.push_back(std::move(cmd));
-    else
-        Send(cmd, Record{});
+    Issue(std::move(cmd));
 }
 
 void Canvas::DrawTriangles(const Vertex* v, int n, const int* idx, int ni, const Texture* texture,
@@ -422,13 +423,9 @@ void Canvas::DrawTexture(const Texture& texture, const Rect* source, const Rect&
     c.angle = angleDeg;
     c.flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (recording_) c.texture = Keep(&texture);
-    if (recording_) {
-        recording_->commands.push_back(std::move(c));
-        return;
-    }
-    // Drawn now: the command holds the texture only for the call.
-    c.texture = std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(), &texture);
-    Send(c, Record{});
+    // Drawn now (not recording, or submitted by Keep): the command holds the texture only for the call.
+    if (!recording_) c.texture = std::shared_ptr<const Texture>(std::shared_ptr<const Texture>(), &texture);
+    Issue(std::move(c));
 }
 
 void Canvas::DrawNativeTexture(SDL_Texture* texture, const Rect* source, const Rect& dest, Color tint) {
@@ -608,10 +605,7 @@ void Canvas::ApplyClip() {
                   SaturatingInt(std::round(r.w)), SaturatingInt(std::round(r.h))};
         if (c.rect.w <= 0 || c.rect.h <= 0) c.rect = {-10, -10, 1, 1};
     }
-    if (recording_)
-        recording_->commands.push_back(std::move(c));
-    else
-        Send(c, Record{});
+    Issue(std::move(c));
 }
 
 }  // namespace engine

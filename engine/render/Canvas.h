@@ -169,6 +169,8 @@ private:
     // The texture kept alive by the record; null (and the frame submitted) when it is not shared.
     std::shared_ptr<const Texture> Keep(const Texture* texture);
     void Send(const Command& c, const Record& r);
+    // Into the frame's record while one is recorded, else to the renderer now.
+    void Issue(Command&& c);
 
     SDL_Renderer* renderer_ = nullptr;
     int width_ = 0, height_ = 0;
