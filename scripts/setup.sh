@@ -3,7 +3,7 @@
 # `setup.sh --web` adds those of the browser build.
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config python3
+  build-essential cmake ninja-build pkg-config python3 ccache
   clang-14 libclang-rt-14-dev clang-format-14 lld
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
