@@ -115,6 +115,21 @@ def main():
     row("peak memory in the window, 1080p", "BM_PeakMemory", [("bare GL window", "BM_FloorPeakMemory")],
         1.3, "≤ 1.3×", key="peakMiB", unit="MiB")
 
+    # Loading a script or recording must stay linear: a long one loads at the rate of a short one.
+    rate_10k, why_short = figure(find(runs, "BM_LoadInputScript/10000"), "eventsPerSecond")
+    rate_500k, why_long = figure(find(runs, "BM_LoadInputScript/500000"), "eventsPerSecond")
+    for what, why in (("input script of 10 k events", why_short), ("input script of 500 k events", why_long)):
+        if why:
+            notes.append(f"{what}: {why}")
+    rate = lambda v: "—" if v is None else f"{v / 1000:.0f} k events/s"
+    rows.append(("input script or recording loaded, 10 k events", rate(rate_10k), "—", "—", "—", "—"))
+    verdict = "—"
+    if rate_10k and rate_500k:
+        verdict = "met" if rate_500k >= 0.5 * rate_10k else "not met"
+    ratio = f"{rate_500k / rate_10k:.2f}×" if rate_10k and rate_500k else "—"
+    rows.append(("same, 500 k events", rate(rate_500k), "10 k events " + rate(rate_10k), ratio,
+                 "≥ 0.5× the 10 k rate (linear)", verdict))
+
     print("| what | measured | floor (same session) | ratio | goal | |")
     print("|---|---|---|---|---|---|")
     for r in rows:
