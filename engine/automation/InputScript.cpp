@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Engine.h"
@@ -92,8 +93,8 @@ bool ParseEvent(const Json& e, const ScriptVocabulary& vocab, ScriptEvent& ev, s
     }
     if (e.contains("t")) {
         const Json& t = e["t"];
-        if (!t.is_number() || !(t.get<double>() >= 0)) {
-            problem = "\"t\" must be a number of seconds, 0 or more";
+        if (!t.is_number() || !(t.get<double>() >= 0 && t.get<double>() <= kMaxScriptSeconds)) {
+            problem = "\"t\" must be a number of seconds from 0 to 1e7";
             return false;
         }
         ev.t = t.get<double>();
@@ -125,10 +126,13 @@ bool ParseEvent(const Json& e, const ScriptVocabulary& vocab, ScriptEvent& ev, s
         }
         return true;
     };
+    // Only "true" means anything: a press or a release leaves the key out.
     auto unplug = [&]() -> bool {
         if (!e.contains("unplug")) return false;
         bool yes = false;
-        return ReadBool(e, "unplug", yes, problem) && yes;
+        if (ReadBool(e, "unplug", yes, problem) && !yes)
+            problem = "\"unplug\" can only be true (leave it out for a press or a release)";
+        return yes;
     };
     if (e.contains("key")) {
         ev.kind = ScriptEventKind::Key;
@@ -237,20 +241,209 @@ std::string Reason(const Json::exception& ex) {
     return what;
 }
 
-// Where the parser is when it gives up: which event or frame time it was reading.
-struct ParsePlace {
-    std::string topKey;
-    long done = 0;      // elements of that list read so far
-    bool open = false;  // an object or list element is being read
-    std::string Describe() const {
-        if (!inList) return "";
-        std::string index = std::to_string(open ? done - 1 : done);
-        if (topKey == "events") return "event " + index + ": ";
-        if (topKey == "frameTimes") return "frame time " + index + ": ";
+// Reads a script in one pass over its text. Each event is built as a small value of its own and
+// checked as soon as it closes, so no tree of the whole file is held and nothing is read twice (a
+// recording of hours of play has hundreds of thousands of events).
+class ScriptReader {
+public:
+    ScriptReader(const ScriptVocabulary& vocab, InputScript& script) : vocab_(vocab), script_(script) {}
+
+    bool null() { return Value(Json(nullptr), false); }
+    bool boolean(bool v) { return Value(Json(v), false); }
+    bool number_integer(Json::number_integer_t v) { return Value(Json(v), false); }
+    bool number_unsigned(Json::number_unsigned_t v) { return Value(Json(v), false); }
+    bool number_float(Json::number_float_t v, const std::string&) { return Value(Json(v), false); }
+    bool string(std::string& v) { return Value(Json(std::move(v)), false); }
+    bool binary(Json::binary_t&) { return Fail("not valid JSON (binary data)"); }
+    bool start_object(std::size_t) {
+        bool ok = Value(Json::object(), true);
+        ++depth_;
+        return ok;
+    }
+    bool start_array(std::size_t) {
+        bool ok = Value(Json::array(), true);
+        ++depth_;
+        return ok;
+    }
+    bool end_object() { return End(); }
+    bool end_array() { return End(); }
+    bool key(std::string& k) {
+        if (!open_.empty()) {
+            if (open_.back()->contains(k)) return Fail(Quoted(k) + " given twice");
+            key_ = std::move(k);
+            return true;
+        }
+        // The top level: the header and the lists.
+        if (k != "events" && k != "seed" && k != "dt" && k != "frameTimes" && k != "frames" && k != "options")
+            return Fail("unknown key " + Quoted(k) +
+                        " (a script has \"events\", a recording also \"seed\", \"dt\", \"frameTimes\", "
+                        "\"frames\" and \"options\")");
+        if (!topKeys_.insert(k).second) return Fail(Quoted(k) + " given twice");
+        topKey_ = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const Json::exception& ex) {
+        // Syntax errors are the library's parse errors (ids 1xx); the rest are numbers out of range.
+        bool syntax = ex.id >= 100 && ex.id < 200;
+        return Fail(syntax ? "not valid JSON (" + Reason(ex) + ")" : Reason(ex));
+    }
+
+    const std::string& Problem() const { return problem_; }
+    bool SawEvents() const { return topKeys_.count("events") > 0; }
+    const Json& Header() const { return header_; }
+
+private:
+    enum class List { None, Events, FrameTimes };
+
+    // The place being read, for messages: the event or frame time.
+    std::string Place() const {
+        if (list_ == List::Events) return "event " + std::to_string(inEvent_ ? events_ - 1 : events_) + ": ";
+        if (list_ == List::FrameTimes)
+            return "frame time " + std::to_string(script_.frameTimes.size()) + ": ";
         return "";
     }
-    bool inList = false;
+    bool Fail(const std::string& problem) {
+        if (problem_.empty()) problem_ = Place() + problem;
+        return false;
+    }
+
+    // A value begins (a scalar, or a list or object that `End` closes).
+    bool Value(Json v, bool container) {
+        if (!open_.empty()) {
+            Json* parent = open_.back();
+            Json* slot = nullptr;
+            if (parent->is_array()) {
+                parent->push_back(std::move(v));
+                slot = &parent->back();
+            } else {
+                slot = &(*parent)[key_];
+                *slot = std::move(v);
+            }
+            if (container) open_.push_back(slot);
+            return true;
+        }
+        if (depth_ == 0) {
+            if (!v.is_object()) return Fail("expected an object with an \"events\" list");
+            return true;
+        }
+        if (depth_ == 1) {
+            if (topKey_ == "events") {
+                if (!v.is_array()) return Fail("expected an object with an \"events\" list");
+                list_ = List::Events;
+                return true;
+            }
+            if (topKey_ == "frameTimes") {
+                if (!v.is_array()) return Fail("\"frameTimes\" must be a list of seconds");
+                list_ = List::FrameTimes;
+                return true;
+            }
+            return Build(std::move(v), container);
+        }
+        if (list_ == List::FrameTimes) {
+            if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxFrameTime))
+                return Fail("must be 0 to 1/3 seconds");
+            script_.frameTimes.push_back(v.get<float>());
+            return true;
+        }
+        ++events_;
+        inEvent_ = true;
+        return Build(std::move(v), container);
+    }
+
+    // The first value of an event or a header entry: built whole, then taken.
+    bool Build(Json v, bool container) {
+        built_ = std::move(v);
+        if (container) {
+            open_.push_back(&built_);
+            return true;
+        }
+        return Take();
+    }
+
+    bool End() {
+        --depth_;
+        if (!open_.empty()) {
+            open_.pop_back();
+            return open_.empty() ? Take() : true;
+        }
+        if (depth_ == 1) list_ = List::None;  // the end of the events or the frame times
+        return true;
+    }
+
+    bool Take() {
+        if (depth_ == 1) {
+            header_[topKey_] = std::move(built_);
+            return true;
+        }
+        ScriptEvent ev;
+        std::string problem;
+        if (!ParseEvent(built_, vocab_, ev, problem)) return Fail(problem);
+        script_.events.push_back(std::move(ev));
+        inEvent_ = false;
+        return true;
+    }
+
+    const ScriptVocabulary& vocab_;
+    InputScript& script_;
+    int depth_ = 0;
+    std::set<std::string> topKeys_;
+    std::string topKey_;
+    List list_ = List::None;
+    long events_ = 0;  // events begun
+    bool inEvent_ = false;
+    Json header_ = Json::object();
+    Json built_;
+    std::vector<Json*> open_;  // the lists and objects open inside the value being built
+    std::string key_;          // the key of the next value in the innermost open object
+    std::string problem_;
 };
+
+bool ReadHeader(const Json& header, InputScript& script, std::string& problem) {
+    if (header.contains("seed")) {
+        if (!header["seed"].is_number_unsigned()) {
+            problem = "\"seed\" must be a whole number, 0 or more";
+            return false;
+        }
+        script.seed = header["seed"].get<uint64_t>();
+    }
+    if (header.contains("dt")) {
+        const Json& dt = header["dt"];
+        if (!dt.is_number() || !(dt.get<double>() >= kMinFrameTime && dt.get<double>() <= kMaxFrameTime)) {
+            problem = "\"dt\" must be a frame time of 0.0001 to 1/3 seconds";
+            return false;
+        }
+        script.dt = dt.get<float>();
+    }
+    if (header.contains("frames")) {
+        uint64_t frames = 0;
+        if (!ReadIndex(header["frames"], static_cast<uint64_t>(INT64_MAX), frames)) {
+            problem = "\"frames\" must be a whole number, 0 or more";
+            return false;
+        }
+        script.frames = static_cast<int64_t>(frames);
+    }
+    if (header.contains("options")) {
+        const Json& options = header["options"];
+        if (!options.is_object()) {
+            problem = "\"options\" must be an object of settings";
+            return false;
+        }
+        for (auto it = options.begin(); it != options.end(); ++it) {
+            const Json& v = it.value();
+            if (v.is_boolean()) {
+                script.options[it.key()] = v.get<bool>();
+            } else if (v.is_number()) {
+                script.options[it.key()] = v.get<double>();
+            } else if (v.is_string()) {
+                script.options[it.key()] = v.get<std::string>();
+            } else {
+                problem = "\"options\": " + Quoted(it.key()) + " must be true, false, a number or a text";
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -266,104 +459,41 @@ std::optional<InputScript> ParseInputScript(const std::string& text, const std::
         error = fileName + ": " + deep;
         return std::nullopt;
     }
-    Json doc;
-    ParsePlace place;
+    InputScript script;
+    ScriptReader reader(vocab, script);
+    bool read = false;
     try {
-        using Event = Json::parse_event_t;
-        doc = Json::parse(text, [&place](int depth, Event event, Json& parsed) {
-            if (depth == 1 && event == Event::key) {
-                place = ParsePlace{parsed.get<std::string>()};
-            } else if (depth == 1 && event == Event::array_start) {
-                place.inList = true;
-            } else if (depth == 1 && event == Event::array_end) {
-                place.inList = false;
-            } else if (depth == 2 && (event == Event::object_start || event == Event::array_start)) {
-                ++place.done;
-                place.open = true;
-            } else if (depth == 2 && (event == Event::object_end || event == Event::array_end)) {
-                place.open = false;
-            } else if (depth == 2 && event == Event::value) {
-                ++place.done;
-            }
-            return true;
-        });
-    } catch (const Json::parse_error& ex) {
-        error = fileName + ": " + place.Describe() + "not valid JSON (" + Reason(ex) + ")";
-        return std::nullopt;
-    } catch (const Json::exception& ex) {
-        error = fileName + ": " + place.Describe() + Reason(ex);
-        return std::nullopt;
-    }
-    try {
-        if (doc.is_object())
-            for (auto it = doc.begin(); it != doc.end(); ++it)
-                if (it.key() != "events" && it.key() != "seed" && it.key() != "dt" &&
-                    it.key() != "frameTimes") {
-                    error =
-                        fileName + ": unknown key " + Quoted(it.key()) +
-                        " (a script has \"events\", a recording also \"seed\", \"dt\" and \"frameTimes\")";
-                    return std::nullopt;
-                }
-        if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array()) {
-            error = fileName + ": expected an object with an \"events\" list";
-            return std::nullopt;
-        }
-        InputScript script;
-        if (doc.contains("seed")) {
-            if (!doc["seed"].is_number_unsigned()) {
-                error = fileName + ": \"seed\" must be a whole number, 0 or more";
-                return std::nullopt;
-            }
-            script.seed = doc["seed"].get<uint64_t>();
-        }
-        if (doc.contains("dt")) {
-            const Json& dt = doc["dt"];
-            if (!dt.is_number() ||
-                !(dt.get<double>() >= kMinFrameTime && dt.get<double>() <= kMaxFrameTime)) {
-                error = fileName + ": \"dt\" must be a frame time of 0.0001 to 1/3 seconds";
-                return std::nullopt;
-            }
-            script.dt = dt.get<float>();
-        }
-        if (doc.contains("frameTimes")) {
-            const Json& times = doc["frameTimes"];
-            if (!times.is_array()) {
-                error = fileName + ": \"frameTimes\" must be a list of seconds";
-                return std::nullopt;
-            }
-            for (size_t i = 0; i < times.size(); ++i) {
-                const Json& v = times[i];
-                if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxFrameTime)) {
-                    error = fileName + ": frame time " + std::to_string(i) + ": must be 0 to 1/3 seconds";
-                    return std::nullopt;
-                }
-                script.frameTimes.push_back(v.get<float>());
-            }
-        }
-        float dt = script.dt.value_or(frameTime);
-        double lastDue = -1;
-        const Json& events = doc["events"];
-        for (size_t i = 0; i < events.size(); ++i) {
-            ScriptEvent ev;
-            std::string problem;
-            if (!ParseEvent(events[i], vocab, ev, problem)) {
-                error = fileName + ": event " + std::to_string(i) + ": " + problem;
-                return std::nullopt;
-            }
-            double due = ev.t ? *ev.t : static_cast<double>(*ev.frame) * dt;
-            if (due + 1e-9 < lastDue) {
-                error = fileName + ": event " + std::to_string(i) +
-                        ": out of order (it comes before the event ahead of it)";
-                return std::nullopt;
-            }
-            lastDue = due;
-            script.events.push_back(std::move(ev));
-        }
-        return script;
+        read = Json::sax_parse(text, &reader);
     } catch (const Json::exception& ex) {
         error = fileName + ": " + Reason(ex);
         return std::nullopt;
     }
+    if (!read) {
+        error = fileName + ": " + (reader.Problem().empty() ? "not valid JSON" : reader.Problem());
+        return std::nullopt;
+    }
+    if (!reader.SawEvents()) {
+        error = fileName + ": expected an object with an \"events\" list";
+        return std::nullopt;
+    }
+    if (std::string problem; !ReadHeader(reader.Header(), script, problem)) {
+        error = fileName + ": " + problem;
+        return std::nullopt;
+    }
+    // Frame-stamped events fall due at the frame time, which the header may give after the events.
+    float dt = script.dt.value_or(frameTime);
+    double lastDue = -1;
+    for (size_t i = 0; i < script.events.size(); ++i) {
+        const ScriptEvent& ev = script.events[i];
+        double due = ev.t ? *ev.t : static_cast<double>(*ev.frame) * dt;
+        if (due + 1e-9 < lastDue) {
+            error = fileName + ": event " + std::to_string(i) +
+                    ": out of order (it comes before the event ahead of it)";
+            return std::nullopt;
+        }
+        lastDue = due;
+    }
+    return script;
 }
 
 std::optional<InputScript> LoadInputScript(const std::string& path, const ScriptVocabulary& vocab,
@@ -423,6 +553,28 @@ std::string ScriptEventToJson(const ScriptEvent& e) {
             break;
     }
     return j.dump();
+}
+
+std::string InputScriptToJson(const InputScript& script) {
+    std::string text = "{";
+    auto field = [&text](const char* key, const Json& value) {
+        text += (text.size() > 1 ? ", " : "") + Quoted(key) + ": " + value.dump();
+    };
+    if (script.seed) field("seed", *script.seed);
+    if (script.dt) field("dt", *script.dt);
+    if (script.frames) field("frames", *script.frames);
+    if (!script.options.empty()) {
+        Json options = Json::object();
+        for (auto& [name, value] : script.options)
+            std::visit([&options, &name](const auto& v) { options[name] = v; }, value);
+        field("options", options);
+    }
+    if (!script.frameTimes.empty()) field("frameTimes", script.frameTimes);
+    text += std::string(text.size() > 1 ? ",\n " : "") + "\"events\": [";
+    for (size_t i = 0; i < script.events.size(); ++i)
+        text += (i ? ",\n  " : "\n  ") + ScriptEventToJson(script.events[i]);
+    text += "]}\n";
+    return text;
 }
 
 namespace {

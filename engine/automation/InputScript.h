@@ -21,12 +21,19 @@
 // A pad or stick event with "unplug": true (and no "down", "x" or "y") pulls the virtual gamepad
 // out: everything held on it is let go; the next pad or stick event plugs it back in.
 //
-// A recording adds a header: "seed" and "dt" (headless frame time), or "frameTimes" (the real frame
-// times of a window run, so that a replay steps through exactly the same frames).
+// A recording adds a header: "seed" and "dt" (headless frame time), "frameTimes" (the real frame
+// times of a window run, so that a replay steps through exactly the same frames) or "frames" (how
+// many frames a headless run made), and "options": the settings of the run that shape what it
+// simulates ({"scene": "EndlessModeScene", "size": "1920x1080", "touch": true, ...}), which the
+// program that replays it reads.
+//
+// A key given twice in one object is an error: the reader would otherwise keep one without a word.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace engine {
@@ -51,12 +58,19 @@ constexpr float kMaxFrameTime = 1.0f / 3.0f;
 // Pointer and touch positions beyond this many pixels are refused: they are typing errors, and
 // they would not survive a recording.
 constexpr float kMaxPointerCoordinate = 1e6f;
+// The longest run a script may plan for (as --seconds allows); later events are typing errors.
+constexpr double kMaxScriptSeconds = 1e7;
+
+// A setting of the recorded run: a switch, a number or a text.
+using RecordedOption = std::variant<bool, double, std::string>;
 
 struct InputScript {
     std::vector<ScriptEvent> events;
     std::optional<uint64_t> seed;
     std::optional<float> dt;
     std::vector<float> frameTimes;
+    std::optional<int64_t> frames;                  // a headless recording's length
+    std::map<std::string, RecordedOption> options;  // by name; empty for scripts and older recordings
 };
 
 // Which control names exist; the input system supplies these so scripts are checked before a run.
@@ -81,6 +95,8 @@ std::optional<InputScript> LoadInputScript(const std::string& path, const Script
                                            float frameTime, std::string& error);
 
 std::string ScriptEventToJson(const ScriptEvent& e);  // one event as a JSON object text
+// The whole script with its header, one event a line; ParseInputScript reads it back as it was.
+std::string InputScriptToJson(const InputScript& script);
 
 // Where script events go: the virtual devices and the UI's click-by-name.
 class ScriptSink {

@@ -1,7 +1,5 @@
 #include "engine/automation/Recorder.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -10,9 +8,13 @@ namespace {
 Recorder* g_active = nullptr;
 }
 
-Recorder::Recorder(std::string path, uint64_t seed, float dt, bool keepFrameTimes)
-    : path_(std::move(path)), seed_(seed), dt_(dt), keepFrameTimes_(keepFrameTimes) {
+Recorder::Recorder(std::string path, uint64_t seed, float dt, bool keepFrameTimes,
+                   std::map<std::string, RecordedOption> options)
+    : path_(std::move(path)), keepFrameTimes_(keepFrameTimes) {
     g_active = this;
+    script_.seed = seed;
+    script_.dt = dt;
+    script_.options = std::move(options);
     out_.Open(path_, error_);
 }
 
@@ -25,11 +27,12 @@ void Recorder::Note(ScriptEvent event) {
     // Devices are read in step 1 of a frame; the event belongs before that frame's input pass.
     event.t.reset();
     event.frame = static_cast<int64_t>(e.time.frameCount) - (e.InFrame() ? 1 : 0);
-    events_.push_back(std::move(event));
+    script_.events.push_back(std::move(event));
 }
 
 void Recorder::OnEndFrame() {
-    if (keepFrameTimes_) frameTimes_.push_back(Engine::Get().time.unscaledDeltaTime);
+    ++frames_;
+    if (keepFrameTimes_) script_.frameTimes.push_back(Engine::Get().time.unscaledDeltaTime);
 }
 
 bool Recorder::Finish() {
@@ -37,13 +40,9 @@ bool Recorder::Finish() {
     saved_ = true;
     if (g_active == this) g_active = nullptr;
     if (!out_.IsOpen()) return false;
-    nlohmann::json doc;
-    doc["seed"] = seed_;
-    doc["dt"] = dt_;
-    if (keepFrameTimes_) doc["frameTimes"] = frameTimes_;
-    doc["events"] = nlohmann::json::array();
-    for (auto& e : events_) doc["events"].push_back(nlohmann::json::parse(ScriptEventToJson(e)));
-    out_.Write(doc.dump(1) + '\n');
+    // A window run ends with its frame times; a headless one needs its length said.
+    if (!keepFrameTimes_) script_.frames = frames_;
+    out_.Write(InputScriptToJson(script_));
     return out_.Commit(error_);
 }
 

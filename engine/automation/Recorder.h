@@ -13,7 +13,9 @@ namespace engine {
 
 class Recorder : public System {
 public:
-    Recorder(std::string path, uint64_t seed, float dt, bool keepFrameTimes);
+    // `options` are the run's settings that shape what it simulates, kept for the replay.
+    Recorder(std::string path, uint64_t seed, float dt, bool keepFrameTimes,
+             std::map<std::string, RecordedOption> options = {});
     // Called by the input system for every change of a real device, in the order they happen.
     void Note(ScriptEvent event);
     void OnEndFrame() override;
@@ -27,11 +29,9 @@ public:
 
 private:
     std::string path_;
-    uint64_t seed_;
-    float dt_;
     bool keepFrameTimes_;
-    std::vector<ScriptEvent> events_;
-    std::vector<float> frameTimes_;
+    InputScript script_;  // the header, the events and the frame times so far
+    int64_t frames_ = 0;
     OutputFile out_;
     std::string error_;
     bool saved_ = false;

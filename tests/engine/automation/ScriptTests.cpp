@@ -102,6 +102,27 @@ TEST(Automation, ScriptErrorsNameTheEventAndTheProblem) {
         {R"({"events": [{"t": 0, "pad": "buttonWest", "unplug": true, "down": true}]})",
          "s.json: event 0: unknown key \"down\""},
         {"{\"events\": []}\0{\"t\": -1}"s, "s.json: a NUL byte at offset 14"},
+        // Accepted without a word before: the last of two keys won, times past any run, a false unplug.
+        {R"({"events": [{"t": 0, "key": "d", "key": "space", "down": true}]})",
+         "s.json: event 0: \"key\" given twice"},
+        {R"({"events": [{"t": 0, "key": "d", "down": true}, {"t": 1, "key": "d", "down": false, "down": true}]})",
+         "s.json: event 1: \"down\" given twice"},
+        {R"({"events": [{"t": 0, "click": "x", "on": {"a": 1, "a": 2}}]})",
+         "s.json: event 0: \"a\" given twice"},
+        {R"({"events": [], "events": [{"t": 0, "key": "d", "down": true}]})",
+         "s.json: \"events\" given twice"},
+        {R"({"seed": 1, "dt": 0.01, "seed": 2, "events": []})", "s.json: \"seed\" given twice"},
+        {R"({"events": [{"t": 1e15, "key": "d", "down": true}]})",
+         "s.json: event 0: \"t\" must be a number of seconds from 0 to 1e7"},
+        {R"({"events": [{"t": 0, "pad": "buttonWest", "unplug": false}]})",
+         "s.json: event 0: \"unplug\" can only be true (leave it out for a press or a release)"},
+        {R"({"events": [{"t": 0, "stick": "leftStick", "unplug": false, "x": 0, "y": 0}]})",
+         "s.json: event 0: \"unplug\" can only be true"},
+        {R"({"events": [{"t": 0, "pad": "buttonWest", "unplug": 1}]})",
+         "s.json: event 0: \"unplug\" must be true or false"},
+        {R"({"options": {"size": [1920, 1080]}, "events": []})",
+         "s.json: \"options\": \"size\" must be true, false, a number or a text"},
+        {R"({"frames": -1, "events": []})", "s.json: \"frames\" must be a whole number, 0 or more"},
         {R"({"events": [{"t": 0, "click": "x", "deep": )" + std::string(100000, '[') +
              std::string(100000, ']') + "}]}",
          "s.json: nested deeper than 256 levels (at offset 296)"},
@@ -144,6 +165,44 @@ TEST(Automation, EventsReachTheSinkWhenDue) {
         auto back = ParseInputScript(again, "r.json", Vocab(), 0.01f, error);
         ASSERT_TRUE(back) << error;
         EXPECT_EQ(back->events[0].kind, e.kind) << again;
+    }
+}
+
+// A recording's header (seed, frame time, length, the run's settings, frame times) and its events
+// write back and read again as they were.
+TEST(Automation, RecordingsWriteBackWholeWithTheirHeader) {
+    const char* text = R"({"frames": 90, "seed": 18446744073709551615, "dt": 0.0083333, "events": [
+        {"frame": 0, "key": "d", "down": true},
+        {"frame": 5, "touch": 3, "phase": "moved", "on": "JumpBtn", "x": -2.5, "y": 4},
+        {"t": 0.125, "mouse": "leftButton", "down": false, "x": 7, "y": 8},
+        {"frame": 60, "stick": "leftStick", "unplug": true}],
+        "options": {"scene": "EndlessModeScene", "size": "1920x1080", "touch": true, "botSkill": 0.4},
+        "frameTimes": [0.01, 0, 0.3333]})";
+    std::string error;
+    auto vocab = Vocab();
+    auto script = ParseInputScript(text, "r.json", vocab, 0.01f, error);
+    ASSERT_TRUE(script) << error;
+    auto back = ParseInputScript(InputScriptToJson(*script), "again.json", vocab, 0.5f, error);
+    ASSERT_TRUE(back) << error << "\n" << InputScriptToJson(*script);
+    EXPECT_EQ(back->seed, 18446744073709551615ull);
+    EXPECT_EQ(back->dt, 0.0083333f);
+    EXPECT_EQ(back->frames, 90);
+    EXPECT_EQ(back->frameTimes, (std::vector<float>{0.01f, 0, 0.3333f}));
+    EXPECT_EQ(back->options, script->options);
+    EXPECT_EQ(std::get<std::string>(back->options.at("size")), "1920x1080");
+    EXPECT_EQ(std::get<bool>(back->options.at("touch")), true);
+    EXPECT_EQ(std::get<double>(back->options.at("botSkill")), 0.4);
+    ASSERT_EQ(back->events.size(), 4u);
+    for (size_t i = 0; i < back->events.size(); ++i) {
+        const ScriptEvent &a = script->events[i], &b = back->events[i];
+        EXPECT_EQ(b.kind, a.kind) << i;
+        EXPECT_EQ(b.t, a.t) << i;
+        EXPECT_EQ(b.frame, a.frame) << i;
+        EXPECT_EQ(b.control, a.control) << i;
+        EXPECT_EQ(b.down, a.down) << i;
+        EXPECT_EQ(b.finger, a.finger) << i;
+        EXPECT_EQ(b.x, a.x) << i;
+        EXPECT_EQ(b.y, a.y) << i;
     }
 }
 
