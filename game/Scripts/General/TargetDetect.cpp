@@ -38,7 +38,7 @@ void TargetDetect::OnOverlapEnd(engine::Shape& other) {
     if (!enemyDetect || !player) return;
     enemyDetect->TargetLost(player.Get());
     if (auto* own = player->Find<ITargetDetect>()) own->TargetLost(enemy);
-    engine::Log::Warning("移除新敌人");
+    if (lostLogged_.insert(enemy ? enemy->InstanceId() : 0).second) engine::Log::Warning("移除新敌人");
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,48 @@ TEST_F(Sensors, OnlyAnEnemysBoxColliderPairsTheFighters) {
     EXPECT_EQ(boxed->calls.back(), "lost Player");
     EXPECT_EQ(playerSide->calls.back(), "lost Boxed");
     EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "移除新敌人"));
+}
+
+// A minion pacing at the edge of the player's range leaves it again and again: each enemy's leaving
+// is logged the first time only, while both fighters are told every time.
+TEST_F(Sensors, AnEnemyLeavingTheRangeIsLoggedOnceHoweverOftenItLeaves) {
+    engine::Node* player = engine.CreateNode("Player");
+    player->AddComponent<Listener>();
+    player->AddComponent<engine::Body>();
+    engine::Node* range = player->CreateChild("Range");
+    auto* volume = range->AddComponent<engine::BoxShape>();
+    volume->size = {40, 20};
+    volume->sensor = true;
+    range->AddComponent<TargetDetect>()->player = player;
+    std::map<std::string, Listener*> enemies;
+    for (const char* name : {"A", "B"}) {
+        engine::Node* e = engine.CreateNode(name);
+        e->SetTag("Enemy");
+        e->SetLocalPosition({200, 0, 0});
+        e->AddComponent<engine::Body>()->kinematic = true;
+        e->AddComponent<engine::BoxShape>()->size = {4, 10};
+        enemies[name] = e->AddComponent<Listener>();
+    }
+    auto logged = [] {
+        return std::count_if(engine::Log::Captured().begin(), engine::Log::Captured().end(), [](auto& entry) {
+            return entry.level == engine::LogLevel::Warning && entry.text == "移除新敌人";
+        });
+    };
+    struct Step {
+        const char* enemy;
+        float x;  // 5 is inside the range, 200 outside
+        long logged;
+    };
+    const Step steps[] = {{"A", 5, 0},   {"A", 200, 1}, {"A", 5, 1},   {"A", 200, 1}, {"A", 5, 1},
+                          {"A", 200, 1}, {"B", 5, 1},   {"B", 200, 2}, {"A", 5, 2},   {"A", 200, 2}};
+    Frames(1);
+    for (const Step& step : steps) {
+        Listener* enemy = enemies[step.enemy];
+        enemy->GetNode().SetLocalPosition({step.x, 0, 0});
+        Frames(2);
+        EXPECT_EQ(enemy->calls.back(), step.x < 100 ? "detected Player" : "lost Player") << step.enemy;
+        EXPECT_EQ(logged(), step.logged) << step.enemy << " to " << step.x;
+    }
 }
 
 TEST_F(Sensors, WallsAreReportedOnChangeLeftFirstWithOneLossForBothSides) {
