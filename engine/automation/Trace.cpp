@@ -153,6 +153,18 @@ void TraceWriter::WriteFrame() {
     if (!out_.IsOpen() || out_.Failed()) return;
     Engine& e = Engine::Get();
     if (e.time.frameCount % static_cast<uint64_t>(every_) != 0) return;
+    WriteLine(e);
+}
+
+void TraceWriter::WriteLastFrame() {
+    if (!out_.IsOpen() || out_.Failed() || finished_) return;
+    Engine& e = Engine::Get();
+    if (e.time.frameCount == 0 || e.time.frameCount == lastWritten_) return;
+    WriteLine(e);
+}
+
+void TraceWriter::WriteLine(Engine& e) {
+    lastWritten_ = e.time.frameCount;
     Trace::Json line = Trace::FrameLine(e);
     Trace::Json events, logs;
     Trace::TakeFrameNotes(events, logs);

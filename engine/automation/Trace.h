@@ -42,7 +42,7 @@ private:
 
 // Writes one line every `every` frames; WriteFrame runs after everything else of the frame's end
 // (the app calls it from an end-of-frame hook). Events and logs of frames not written go into the
-// next line written.
+// next line written, and WriteLastFrame writes the run's last frame when it was not a multiple.
 class TraceWriter : public System {
 public:
     TraceWriter(const std::string& path, int every);
@@ -50,6 +50,7 @@ public:
     bool Ok() const { return out_.IsOpen(); }
     const std::string& Error() const { return error_; }  // why it could not be opened or written
     void WriteFrame();
+    void WriteLastFrame();
     // Closes the trace; false with Error() set when any of it could not be written.
     bool Finish();
     void OnShutdown() override;
@@ -59,7 +60,9 @@ private:
     std::string error_;
     bool finished_ = false;
     int every_;
+    uint64_t lastWritten_ = 0;  // the frame of the last line
     int logListener_ = 0;
+    void WriteLine(Engine& e);
 };
 
 }  // namespace engine

@@ -31,46 +31,61 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
         error = "an empty file name cannot be written";
         return false;
     }
-    std::string target = path;
+    std::string target = OutputTarget(path, error);
+    if (target.empty()) return false;
+    // Through a link, the reason says where it led.
+    auto refuse = [&](const std::string& why) {
+        error =
+            path + ": cannot be written (" + why + (target != path ? "; it links to " + target : "") + ")";
+        return false;
+    };
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        // Replace what the link names, not the link.
-        std::error_code ec;
-        auto resolved = std::filesystem::weakly_canonical(path, ec);
-        if (!ec) target = resolved.string();
-    }
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) {
-            error = path + ": cannot be written (it is a folder)";
-            return false;
-        }
+        if (S_ISDIR(st.st_mode)) return refuse("it is a folder");
         file_ = std::fopen(target.c_str(), "wb");
-        if (!file_) {
-            error = path + ": cannot be written (" + std::strerror(errno) + ")";
-            return false;
-        }
+        if (!file_) return refuse(std::strerror(errno));
         return true;
     }
     std::vector<char> name(target.begin(), target.end());
     const char suffix[] = ".partial-XXXXXX";
     name.insert(name.end(), suffix, suffix + sizeof suffix);
     int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        error = path + ": cannot be written (" + std::strerror(errno) + ")";
-        return false;
-    }
+    if (fd < 0) return refuse(std::strerror(errno));
     ::fchmod(fd, 0644);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
         int err = errno;
         ::close(fd);
         ::unlink(name.data());
-        error = path + ": cannot be written (" + std::strerror(err) + ")";
-        return false;
+        return refuse(std::strerror(err));
     }
     temp_ = name.data();
     target_ = target;
     return true;
+}
+
+bool OutputFile::CanWrite(const std::string& path, std::string& error) {
+    OutputFile probe;
+    return probe.Open(path, error);  // the temporary file goes with the probe
+}
+
+std::string OutputTarget(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    fs::path at = path;
+    // As many links as the system itself follows before it calls it a loop.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at.string();
+        std::error_code ec;
+        fs::path next = fs::read_symlink(at, ec);
+        if (ec) {
+            error = path + ": cannot be written (" + ec.message() + ")";
+            return {};
+        }
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    error = path + ": cannot be written (" + std::strerror(ELOOP) + ")";
+    return {};
 }
 
 bool OutputFile::Write(std::string_view bytes) {

@@ -2,7 +2,9 @@
 // Files the run was asked to write (traces, recordings, screenshots) appear whole or not at all: the
 // bytes go to a temporary name in the same folder and are renamed over the asked name once every
 // write and the close succeeded. Only folders that exist are written into. A target that exists and
-// is not a regular file (a device, a pipe) is written in place, since it cannot be replaced.
+// is not a regular file (a device, a pipe) is written in place, since it cannot be replaced. A
+// symbolic link is written through: the file it names is written (made when it does not exist yet,
+// in the folder the link points into), and the link stays as it was.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,6 +19,8 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     bool Open(const std::string& path, std::string& error);
+    // Whether `path` could be opened for writing now (nothing is left behind); false with `error`.
+    static bool CanWrite(const std::string& path, std::string& error);
     bool IsOpen() const { return file_ != nullptr; }
     bool Failed() const { return failed_; }
     // Once a write fails the file is lost; later writes do nothing and Commit reports the first error.
@@ -33,6 +37,9 @@ private:
     bool failed_ = false;
     std::string error_;
 };
+
+// The file writing `path` lands on, its links followed; empty with `error` set when they loop.
+std::string OutputTarget(const std::string& path, std::string& error);
 
 // The whole of `bytes` as the file `path`, or nothing: "PATH: cannot be written (REASON)" on failure.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& error);
