@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <regex>
@@ -30,10 +31,47 @@ bool ParseScreenshotAt(const std::string& text, uint64_t& frame, std::string& fi
     return frame >= 1;
 }
 
+bool AppOptions::Given(const std::string& name) const {
+    return std::find(given.begin(), given.end(), name) != given.end();
+}
+
 namespace {
 
 // Longer runs than this are a typing error; the frame count of the longest stays far inside a long.
-constexpr double kMaxSeconds = 1e7;
+constexpr double kMaxSeconds = engine::kMaxScriptSeconds;
+
+// The options that print or write one thing and exit, each with the others it reads. Anything else
+// would be ignored without a word (a trace or a recording that never appears), so it is refused.
+struct Mode {
+    const char* name;
+    std::vector<const char*> reads;
+};
+const Mode kModes[] = {
+    {"--check-assets", {"--assets"}},
+    {"--clip-sheet", {"--out", "--size", "--assets"}},
+    {"--frame-data", {"--json", "--assets"}},
+    {"--collider-dump", {"--scene", "--size", "--dt", "--seed", "--assets"}},
+};
+
+void CheckModes(const AppOptions& o) {
+    const Mode* mode = nullptr;
+    for (const Mode& m : kModes) {
+        if (!o.Given(m.name)) continue;
+        if (mode)
+            throw CLI::ValidationError(
+                m.name, std::string("cannot go with ") + mode->name + ": each does one thing and exits");
+        mode = &m;
+    }
+    if (!mode) return;
+    for (const std::string& name : o.given) {
+        if (name == mode->name || name == "--headless") continue;
+        if (std::find_if(mode->reads.begin(), mode->reads.end(), [&](const char* r) { return name == r; }) !=
+            mode->reads.end())
+            continue;
+        throw CLI::ValidationError(name, std::string("does not go with ") + mode->name +
+                                             ", which runs no game: it would be ignored");
+    }
+}
 
 // A finite number in lo..hi (CLI11's own range check lets NaN through).
 CLI::Validator FiniteIn(double lo, double hi, const std::string& what) {
@@ -159,6 +197,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
         }
         if (o.traceMemory && o.trace.empty())
             throw CLI::ValidationError("--trace-memory", "needs --trace FILE");
+        for (const CLI::Option* opt : cli.get_options())
+            if (opt->count() > 0) o.given.push_back(opt->get_name());
+        CheckModes(o);
+        // A replay may bring the bot with it: checked again once the recording is read.
+        if (o.Given("--bot-skill") && !o.bot && o.replay.empty())
+            throw CLI::ValidationError("--bot-skill", "needs --bot (there is no bot to be skilled)");
     } catch (const CLI::CallForHelp&) {
         r.kind = ParseResult::Kind::Exit;
         r.out = cli.help();

@@ -43,6 +43,9 @@ struct AppOptions {
 
     std::optional<uint64_t> randomInput;  // seed of random presses on every device
     bool traceMemory = false;             // the trace gains the resident memory
+
+    std::vector<std::string> given;  // the options on the command line, by name ("--scene")
+    bool Given(const std::string& name) const;
 };
 
 struct ParseResult {

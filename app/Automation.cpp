@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <type_traits>
 
 #include "app/RandomInput.h"
 
@@ -138,7 +142,103 @@ Automation::~Automation() {
     Finish();
 }
 
-bool Automation::Prepare(const AppOptions& o, std::string& error) {
+namespace {
+
+// The shortest text that reads back as the same float ("0.01", not 0.009999999776).
+std::string FormatNumber(float v) {
+    char text[32];
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(v));
+        if (std::strtof(text, nullptr) == v) break;
+    }
+    return text;
+}
+
+std::string Size(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// A recorded setting of the wrong kind, or one this build does not know, cannot be replayed.
+template <class T>
+bool RecordedAs(const std::string& path, const std::string& name, const engine::RecordedOption& value, T& out,
+                std::string& error) {
+    if (const T* v = std::get_if<T>(&value)) {
+        out = *v;
+        return true;
+    }
+    const char* kind = std::is_same_v<T, bool>     ? "true or false"
+                       : std::is_same_v<T, double> ? "a number"
+                                                   : "a text";
+    error = path + ": \"options\": \"" + name + "\" must be " + kind;
+    return false;
+}
+
+// The recording's settings over the command line's: those given on both must agree.
+bool ApplyRecording(const std::string& path, const engine::InputScript& script, AppOptions& o,
+                    std::string& error) {
+    auto conflict = [&](const std::string& option, const std::string& given, const std::string& recorded) {
+        error = option + (given.empty() ? "" : " " + given) + " conflicts with the recording " + path +
+                ", made " + recorded + ": a replay runs as it was recorded (leave " + option + " out)";
+        return false;
+    };
+    if (o.seed && *o.seed != *script.seed)
+        return conflict("--seed", std::to_string(*o.seed), "with the seed " + std::to_string(*script.seed));
+    if (o.Given("--dt") && o.dt != *script.dt)
+        return conflict("--dt", FormatNumber(o.dt), "with a frame time of " + FormatNumber(*script.dt));
+    o.seed = script.seed;
+    o.dt = *script.dt;
+    if (script.frames) o.frames = o.frames < 0 ? *script.frames : std::min<long>(o.frames, *script.frames);
+    for (auto& [name, value] : script.options) {
+        if (name == "scene") {
+            std::string scene;
+            if (!RecordedAs(path, name, value, scene, error)) return false;
+            if (o.Given("--scene") && o.scene != scene) return conflict("--scene", o.scene, "in " + scene);
+            o.scene = scene;
+        } else if (name == "size") {
+            std::string size;
+            int w = 0, h = 0;
+            if (!RecordedAs(path, name, value, size, error)) return false;
+            if (!ParseSize(size, w, h)) {
+                error = path + ": \"options\": \"size\" must be WxH, got '" + size + "'";
+                return false;
+            }
+            if (o.sizeGiven && (o.width != w || o.height != h))
+                return conflict("--size", Size(o.width, o.height), "at " + size);
+            o.width = w;
+            o.height = h;
+            o.sizeGiven = true;
+        } else if (name == "touch" || name == "bot" || name == "debug") {
+            bool on = false;
+            if (!RecordedAs(path, name, value, on, error)) return false;
+            bool& flag = name == "touch" ? o.touch : name == "bot" ? o.bot : o.debug;
+            const char* what = name == "touch" ? "the touch panel"
+                               : name == "bot" ? "the bot"
+                                               : "the debugging keys";
+            if (flag && !on) return conflict("--" + name, "", std::string("without ") + what);
+            flag = on;
+        } else if (name == "botSkill") {
+            double skill = 0;
+            if (!RecordedAs(path, name, value, skill, error)) return false;
+            if (!(skill >= 0 && skill <= 1)) {
+                error = path + ": \"options\": \"botSkill\" must lie in 0..1";
+                return false;
+            }
+            if (o.Given("--bot-skill") && o.botSkill != static_cast<float>(skill))
+                return conflict("--bot-skill", FormatNumber(o.botSkill),
+                                "with the bot's skill at " + FormatNumber(static_cast<float>(skill)));
+            o.botSkill = static_cast<float>(skill);
+        } else {
+            error =
+                path + ": \"options\": unknown setting \"" + name + "\" (a recording of another version?)";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Automation::Prepare(AppOptions& o, std::string& error) {
     options_ = &o;
     if (!o.input.empty() && !o.replay.empty()) {
         error = "--input and --replay cannot be used together";
@@ -148,33 +248,36 @@ bool Automation::Prepare(const AppOptions& o, std::string& error) {
     if (path.empty()) return true;
     script_ = engine::LoadInputScript(path, engine::DeviceVocabulary(), o.dt, error);
     if (!script_) return false;
-    if (!o.replay.empty() && !script_->seed && !script_->dt) {
-        error = path + ": not a recording (no \"seed\" or \"dt\" header); use --input to play a script";
-        return false;
+    if (!o.replay.empty()) {
+        for (const char* key : {"seed", "dt"})
+            if (key == std::string("seed") ? !script_->seed : !script_->dt) {
+                error = path + ": not a recording: it has no \"" + key +
+                        "\" (a recording has \"seed\" and \"dt\"); use --input to play a script";
+                return false;
+            }
+        if (!ApplyRecording(path, *script_, o, error)) return false;
+        if (o.Given("--bot-skill") && !o.bot) {
+            error = "--bot-skill needs --bot, and the recording " + path + " was made without the bot";
+            return false;
+        }
     }
-    if (!o.replay.empty() && !script_->frameTimes.empty()) {
+    const auto& times = script_->frameTimes;
+    if (!o.replay.empty() && (!times.empty() || script_->frames)) {
         // A replay runs the recorded frames and no more: later events would be lost without a word.
-        const auto& times = script_->frameTimes;
-        double lastStart = 0;
-        for (size_t i = 0; i + 1 < times.size(); ++i) lastStart += times[i];
+        size_t frames = times.empty() ? static_cast<size_t>(*script_->frames) : times.size();
+        double lastStart = frames > 0 ? static_cast<double>(frames - 1) * *script_->dt : -1;
+        if (!times.empty()) {
+            lastStart = 0;
+            for (size_t i = 0; i + 1 < frames; ++i) lastStart += times[i];
+        }
         size_t late = 0;
         for (auto& e : script_->events)
-            if (e.frame ? *e.frame >= static_cast<int64_t>(times.size()) : *e.t > lastStart + 1e-6) ++late;
+            if (e.frame ? *e.frame >= static_cast<int64_t>(frames) : *e.t > lastStart + 1e-6) ++late;
         if (late > 0)
             warnings_.push_back(path + ": " + std::to_string(late) + " event(s) come after the last of its " +
-                                std::to_string(times.size()) + " recorded frames and will not play");
+                                std::to_string(frames) + " recorded frames and will not play");
     }
     return true;
-}
-
-std::optional<uint64_t> Automation::Seed() const {
-    if (script_ && options_ && !options_->replay.empty()) return script_->seed;
-    return std::nullopt;
-}
-
-std::optional<float> Automation::FrameTime() const {
-    if (script_ && options_ && !options_->replay.empty()) return script_->dt;
-    return std::nullopt;
 }
 
 std::vector<float> Automation::FrameTimes() const {
@@ -182,8 +285,23 @@ std::vector<float> Automation::FrameTimes() const {
     return {};
 }
 
+bool Automation::FixesTouch() const {
+    return script_ && options_ && !options_->replay.empty() && script_->options.count("touch") > 0;
+}
+
+std::map<std::string, engine::RecordedOption> Automation::SettingsToRecord(const AppOptions& o, bool touch,
+                                                                           int width, int height) {
+    std::map<std::string, engine::RecordedOption> settings = {{"scene", o.scene},
+                                                              {"size", Size(width, height)},
+                                                              {"touch", touch},
+                                                              {"bot", o.bot},
+                                                              {"debug", o.debug}};
+    if (o.bot) settings["botSkill"] = static_cast<double>(o.botSkill);
+    return settings;
+}
+
 bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint64_t seed, float dt,
-                        std::string& error) {
+                        bool touch, std::string& error) {
     platform_ = &platform;
     sink_ = std::make_unique<DeviceSink>();
     if (script_)
@@ -196,7 +314,9 @@ bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint
     if (!options_->record.empty()) {
         recorder_ = engine.Install(
             engine::SystemSlot::Recorder,
-            std::make_unique<engine::Recorder>(options_->record, seed, dt, !platform.Headless()));
+            std::make_unique<engine::Recorder>(
+                options_->record, seed, dt, !platform.Headless(),
+                SettingsToRecord(*options_, touch, platform.PixelWidth(), platform.PixelHeight())));
         if (!recorder_->Ok()) {
             error = recorder_->Error();
             return false;
@@ -298,6 +418,10 @@ bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint
         !perf_.Start(options_->perf, engine, engine.GetSystem<engine::RenderSystem>(), error))
         return false;
     return true;
+}
+
+void Automation::EndOfRun() {
+    if (trace_) trace_->WriteLastFrame();
 }
 
 bool Automation::Finish(std::string* error) {

@@ -7,6 +7,8 @@
 #include "app/Automation.h"
 #include "app/ClipSheet.h"
 #include "app/FrameData.h"
+#include "app/RunFiles.h"
+#include "app/StopSignals.h"
 #include "engine/audio/Audio.h"
 #include "engine/automation/Trace.h"
 #include "engine/core/Engine.h"
@@ -145,7 +147,7 @@ struct Session {
 
 // Sets the run up; an exit code when it ends before its first frame, else kKeepRunning.
 int Start(Session& s) {
-    const AppOptions& o = s.o;
+    AppOptions& o = s.o;
     const std::string& assets = s.assets;
     engine::Engine& engine = s.engine;
     Automation& automation = s.automation;
@@ -161,6 +163,11 @@ int Start(Session& s) {
         }
         for (auto& w : automation.Warnings()) std::fprintf(stderr, "shaqi: warning: %s\n", w.c_str());
     }
+    // Checked before the first frame, not found after the last.
+    if (std::string error = UnwritableOutput(RunFiles(o)); !error.empty()) {
+        std::fprintf(stderr, "shaqi: %s\n", error.c_str());
+        return 1;
+    }
     engine::RunOptions ro;
     ro.headless = o.headless;
     ro.frames = o.frames;
@@ -170,7 +177,6 @@ int Start(Session& s) {
     ro.height = o.height;
     ro.fullscreen = o.fullscreen;
     ro.unpaced = o.unpaced;
-    if (auto dt = automation.FrameTime()) ro.headlessDt = *dt;
     ro.frameTimes = automation.FrameTimes();
     engine::EngineParts parts;
     parts.platform = std::make_unique<engine::Platform>(ro);
@@ -200,6 +206,7 @@ int Start(Session& s) {
     s.render = render;
     parts.audio = engine::AudioSystem::Create(o.headless);
     engine::InstallSystems(engine, std::move(parts));
+    engine.Install(engine::SystemSlot::Extra, std::make_unique<StopOnSignal>());
     {
         std::string error;
         if (!render->Init(error)) {
@@ -211,15 +218,16 @@ int Start(Session& s) {
     // The F3 overlay (the game's training overlay draws the volumes); --overlay turns it on at once.
     if (o.overlay) render->SetDebugOverlay(true);
 
-    uint64_t seed = automation.Seed() ? *automation.Seed()
-                    : o.seed          ? *o.seed
+    uint64_t seed = o.seed ? *o.seed
                     : o.headless
                         ? 1
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::Seed(seed);
+    // A replay shows the touch panel as its recording did, whatever screen it plays on.
+    const bool touch = o.touch || (!automation.FixesTouch() && platform->HasTouchScreen());
     {
         std::string error;
-        if (!automation.Attach(engine, *platform, seed, ro.headlessDt, error)) {
+        if (!automation.Attach(engine, *platform, seed, ro.headlessDt, touch, error)) {
             std::fprintf(stderr, "shaqi: %s\n", error.c_str());
             return 1;  // an output that cannot be written
         }
@@ -228,7 +236,7 @@ int Start(Session& s) {
     game::GameOptions go;
     go.assetsDir = assets;
     go.headless = o.headless;
-    go.touch = o.touch || platform->HasTouchScreen();
+    go.touch = touch;
     go.debug = o.debug;
     go.bot = o.bot;
     go.botSkill = o.botSkill;
@@ -242,6 +250,10 @@ int Finish(Session& s, long frames) {
     engine::RenderSystem* render = s.render;
     engine::Engine& engine = s.engine;
     int status = 0;
+    if (StopSignal())
+        std::fprintf(stderr, "shaqi: stopped by %s after %ld frames; the outputs are written whole\n",
+                     StopSignalName(), frames);
+    s.automation.EndOfRun();
     if (render->PendingCaptures() > 0) {
         std::fprintf(stderr, "shaqi: the run ended after %ld frames, before %zu requested screenshot(s)\n",
                      frames, render->PendingCaptures());
@@ -285,6 +297,12 @@ int Run(const AppOptions& o) {
     }
     // Records load their clips while they load, in every mode: never relative to the working folder.
     engine::Audio::SetResourceRoot(assets);
+
+    if (std::string problem = SameFileProblem(RunFiles(o)); !problem.empty()) {
+        std::fprintf(stderr, "shaqi: %s\n", problem.c_str());
+        return 2;
+    }
+    if (!o.checkAssets && o.clipSheet.empty() && !o.colliderDump && !o.frameData) CatchStopSignals();
 
     auto session = std::make_unique<Session>(o);
     session->assets = assets;
