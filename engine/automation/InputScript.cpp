@@ -565,8 +565,8 @@ std::string InputScriptToJson(const InputScript& script) {
     if (script.frames) field("frames", *script.frames);
     if (!script.options.empty()) {
         Json options = Json::object();
-        for (auto& [name, value] : script.options)
-            std::visit([&options, &name](const auto& v) { options[name] = v; }, value);
+        for (auto& option : script.options)
+            std::visit([&](const auto& v) { options[option.first] = v; }, option.second);
         field("options", options);
     }
     if (!script.frameTimes.empty()) field("frameTimes", script.frameTimes);
