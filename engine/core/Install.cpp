@@ -4,6 +4,7 @@
 #include "engine/animation/ClipResources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsChecks.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -83,6 +84,7 @@ void InstallSystems(Engine& engine, EngineParts parts) {
     engine.Install(SystemSlot::Animation, std::make_unique<AnimationSystem>());
     auto* resources = engine.Install(SystemSlot::Resources, std::make_unique<Resources>());
     RegisterClipResources(*resources);
+    RegisterPhysicsChecks(*resources);
 }
 
 }  // namespace engine

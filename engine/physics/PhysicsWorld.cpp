@@ -417,6 +417,16 @@ void PhysicsWorld::SyncShape(Shape& shape) {
     if (!sameKey || n == 0) {
         pieces = impl_->scratch;
         n = shape.BuildPieces(m, pieces);
+        // Box2D asserts on what reaches this far (and on the numbers it makes from it): such a
+        // shape collides with nothing until it is back within reach.
+        if (!PiecesWithinReach(pieces, n)) {
+            DestroyFixtures(shape);
+            if (!shape.reachReported_)
+                Log::Error("{} on '{}': it reaches past {} units from its body, so it collides with nothing",
+                           ShapeTypeName(shape.Kind()), shape.GetNode().Name(), kMaxShapeReach);
+            shape.reachReported_ = true;
+            return;
+        }
     }
     if (shape.fixtureCount_ == n && shape.fixtureBody_ == owner && shape.fixtureFriction_ == shape.friction &&
         (pieces == shape.fixturePieces_ || SamePieces(shape.fixturePieces_, pieces, n))) {

@@ -101,6 +101,30 @@ Body* Shape::AttachedBody() const {
     return GetNode().FindInAncestors<Body>();
 }
 
+const char* ShapeTypeName(ShapeKind kind) {
+    switch (kind) {
+        case ShapeKind::Box:
+            return "BoxShape";
+        case ShapeKind::Circle:
+            return "CircleShape";
+        case ShapeKind::Capsule:
+            return "CapsuleShape";
+    }
+    return "Shape";
+}
+
+bool PiecesWithinReach(const ShapePiece* pieces, int count) {
+    for (int i = 0; i < count; ++i) {
+        const ShapePiece& p = pieces[i];
+        float reach = p.kind == ShapePiece::Circle ? p.radius : std::hypot(p.half.x, p.half.y);
+        for (float v : {p.center.x, p.center.y, reach})
+            if (!std::isfinite(v)) return false;
+        if (std::fabs(p.center.x) + reach > kMaxShapeReach || std::fabs(p.center.y) + reach > kMaxShapeReach)
+            return false;
+    }
+    return true;
+}
+
 int Shape::WorldPieces(ShapePiece out[kMaxPieces]) const {
     uint64_t version = GetNode().TransformVersion();
     if (version != matrixVersion_) {

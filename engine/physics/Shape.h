@@ -22,6 +22,7 @@ struct PartsCache;
 }  // namespace overlap
 
 enum class ShapeKind { Box, Circle, Capsule };
+const char* ShapeTypeName(ShapeKind kind);  // "BoxShape", as data names the component
 
 // An axis-aligned box in world units.
 struct Bounds {
@@ -39,6 +40,13 @@ struct ShapePiece {
     Vec2 half{};       // box half extents along its own axes
     float angle = 0;   // box rotation, radians
 };
+
+// How far a shape may reach from the origin of the world (or of its body), in world units along
+// either axis, as the node tree composes it: an authored number may not pass this, and scales
+// multiplied down the tree must not either (Box2D aborts on shapes of a billion units).
+constexpr float kMaxShapeReach = 1e6f;
+// Whether every part is finite and within kMaxShapeReach of the origin of the frame it is in.
+bool PiecesWithinReach(const ShapePiece* pieces, int count);
 
 class Shape : public Component {
 public:
@@ -81,6 +89,7 @@ private:
     // The solid parts as Box2D knows them, and what they were made from.
     b2Fixture* fixtures_[kMaxPieces] = {};
     int fixtureCount_ = 0;
+    bool reachReported_ = false;   // its parts reached too far for the world: said once
     Body* fixtureBody_ = nullptr;  // null: on the world's static body
     ShapePiece fixturePieces_[kMaxPieces];
     float fixtureKey_[10] = {};  // the body-frame matrix, offset and sizes the pieces were made from

@@ -72,6 +72,64 @@ void Resources::RequireFile(const std::string& path, const std::string& why) {
     impl_->required.emplace_back(path, why);
 }
 
+void Resources::AddBuildCheck(BuildCheck check) {
+    impl_->buildChecks.push_back(std::move(check));
+}
+
+std::string Resources::Built::Where(const Node& node) const {
+    // Below a template's root a node is named from the root down, the root left out; a scene's
+    // nodes are named from their own root.
+    std::string label;
+    const Node* n = &node;
+    for (; n; n = n->Parent()) {
+        bool isRoot = std::find(roots.begin(), roots.end(), n) != roots.end();
+        if (isRoot && kind == AssetKind::Template && n != &node) break;
+        label = label.empty() ? n->Name() : n->Name() + "/" + label;
+        if (isRoot) break;
+    }
+    return file + ": node '" + label + "'";
+}
+
+bool Resources::Built::InInstance(const Node& node) const {
+    for (const Node* n = &node; n; n = n->Parent())
+        if (std::find(instances.begin(), instances.end(), n) != instances.end()) return true;
+    return false;
+}
+
+namespace {
+
+// Builds a template or scene into a scratch scene, dropped with everything in it before any
+// component hook runs.
+class ScratchBuild {
+public:
+    explicit ScratchBuild(Engine& e) : engine_(e), scene_("CheckAssets") { engine_.BeginConstruction(); }
+    ~ScratchBuild() {
+        for (auto& r : scene_.Roots()) Object::Destroy(r.get());
+        engine_.EndConstruction();
+        engine_.FlushDestroyed();
+    }
+    Scene& scene() { return scene_; }
+
+private:
+    Engine& engine_;
+    Scene scene_;
+};
+
+}  // namespace
+
+bool Resources::InspectTemplate(const std::string& path, const std::function<void(Node& root)>& inspect) {
+    std::string err;
+    auto doc = ResourceLoader::ReadDoc(*this, path, err);
+    if (!doc || ResourceLoader::Classify(*this, *doc) != AssetKind::Template) return false;
+    ScratchBuild scratch(Engine::Get());
+    std::vector<std::string> errors;
+    Build b{*this, errors, {}};
+    Node* root = ResourceLoader::BuildTemplate(path, nullptr, &scratch.scene(), b);
+    if (!root || !errors.empty()) return false;
+    inspect(*root);
+    return true;
+}
+
 std::vector<std::string> Resources::CheckAll(size_t* filesChecked) {
     std::vector<std::string> problems;
     std::set<std::string> seen;
@@ -124,18 +182,22 @@ std::vector<std::string> Resources::CheckAll(size_t* filesChecked) {
             }
             case AssetKind::Template:
             case AssetKind::Scene: {
-                // Built into a scratch scene and dropped before any component hook runs.
-                Scene scratch("CheckAssets");
-                e.BeginConstruction();
-                if (ResourceLoader::Classify(*this, *doc) == AssetKind::Template) {
+                ScratchBuild scratch(e);
+                Built built;
+                built.file = FileName(path);
+                built.kind = ResourceLoader::Classify(*this, *doc);
+                if (built.kind == AssetKind::Template) {
                     Build b{*this, errors, {}};
-                    ResourceLoader::BuildTemplate(path, nullptr, &scratch, b);
+                    b.instances = &built.instances;
+                    if (Node* root = ResourceLoader::BuildTemplate(path, nullptr, &scratch.scene(), b))
+                        built.roots.push_back(root);
                 } else {
-                    ResourceLoader::BuildSceneInto(*this, path, scratch, errors);
+                    ResourceLoader::BuildSceneInto(*this, path, scratch.scene(), errors, &built.instances);
+                    for (auto& r : scratch.scene().Roots()) built.roots.push_back(r.get());
                 }
-                for (auto& r : scratch.Roots()) Object::Destroy(r.get());
-                e.EndConstruction();
-                e.FlushDestroyed();
+                // Rules read what was built; on a file that did not build they would only echo it.
+                if (errors.empty())
+                    for (auto& check : impl_->buildChecks) check(built, errors);
                 break;
             }
             case AssetKind::None:

@@ -31,6 +31,7 @@ struct Resources::Impl {
     std::map<std::string, Resolver> resolvers;  // by kind
     std::vector<FileKind> fileKinds;
     std::vector<std::pair<std::string, std::string>> required;  // (path, why), for the asset check
+    std::vector<BuildCheck> buildChecks;
 };
 
 // One build of a template or scene: where its errors go and which templates are being built (an
@@ -39,9 +40,10 @@ struct Build {
     Resources& res;
     std::vector<std::string>& errors;
     std::vector<std::string> stack;
-    int depth = 0;        // node levels above the entry being built, instances included
-    size_t nodes = 0;     // nodes made so far
-    bool tooBig = false;  // a limit was passed: the rest is not built
+    int depth = 0;                            // node levels above the entry being built, instances included
+    size_t nodes = 0;                         // nodes made so far
+    bool tooBig = false;                      // a limit was passed: the rest is not built
+    std::vector<Node*>* instances = nullptr;  // when set, gets the root of every template copy made
 };
 
 // What one template or scene may make: deeper trees overflow the builder's stack, and a template
@@ -99,7 +101,7 @@ public:
     // could not be made. Data errors go to the build's list.
     static Node* BuildTemplate(const std::string& path, Node* parent, Scene* scene, Build& b);
     static bool BuildSceneInto(Resources& r, const std::string& path, Scene& scene,
-                               std::vector<std::string>& errors);
+                               std::vector<std::string>& errors, std::vector<Node*>* instances = nullptr);
     static Node* InstantiateImpl(Resources& r, const std::string& path, Node* parent, Scene* scene,
                                  const Vec3* position, std::vector<std::string>& errors);
 };

@@ -148,6 +148,25 @@ public:
     // Loads every record, template and scene under the root (sound recipes and non-JSON files are
     // skipped) without running any component; returns one line per problem.
     std::vector<std::string> CheckAll(size_t* filesChecked = nullptr);
+    // A template or scene as the check builds it: nothing of it has run.
+    struct Built {
+        std::string file;  // "Character/Minion.json"
+        AssetKind kind = AssetKind::Template;
+        std::vector<Node*> roots;
+        std::vector<Node*> instances;  // the roots of the copies of other templates placed in it
+        // "FILE: node 'LABEL'", the node named by its path in the file, as load errors name it.
+        std::string Where(const Node& node) const;
+        // Whether the node came with a copy of another template, whose own check covers it.
+        bool InInstance(const Node& node) const;
+    };
+    // A rule the check applies to every template and scene that builds without errors: what a kind
+    // of object needs beyond well-formed fields (a shape Box2D can take, the parts a fighter looks
+    // up by type). Problems name the file and the node.
+    using BuildCheck = std::function<void(const Built& built, std::vector<std::string>& problems)>;
+    void AddBuildCheck(BuildCheck check);
+    // For rules that follow a path to another template: builds it as the check does, hands its root
+    // to `inspect` and drops it. False when there is no template at `path` or it does not build.
+    bool InspectTemplate(const std::string& path, const std::function<void(Node& root)>& inspect);
     // A file the program loads by a name fixed in code (the UI canvas, the scenes it changes to);
     // the check reports it when it is missing, saying `why` it is needed.
     void RequireFile(const std::string& path, const std::string& why);

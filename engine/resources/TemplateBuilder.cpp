@@ -54,6 +54,7 @@ Node* ResourceLoader::BuildEntry(const Json& j, Node* parent, Scene* scene, cons
                 b.errors.push_back(where + ": 'instance': no template at '" + path + "'");
             return nullptr;
         }
+        if (b.instances) b.instances->push_back(node);
     } else {
         if (!j.contains("name") || !j["name"].is_string()) {
             b.errors.push_back(where + ": 'name': expected a string, got " +
@@ -245,7 +246,7 @@ Node* ResourceLoader::BuildTemplate(const std::string& path, Node* parent, Scene
 }
 
 bool ResourceLoader::BuildSceneInto(Resources& r, const std::string& path, Scene& scene,
-                                    std::vector<std::string>& errors) {
+                                    std::vector<std::string>& errors, std::vector<Node*>* instances) {
     std::string err;
     auto doc = ReadDoc(r, path, err);
     // A scene is built once per load: its document lives only as long as this build.
@@ -276,6 +277,7 @@ bool ResourceLoader::BuildSceneInto(Resources& r, const std::string& path, Scene
         return false;
     }
     Build b{r, errors, {}};
+    b.instances = instances;
     LoadContext ctx;
     ctx.file = file;
     ctx.resolve = Resolver(r, errors);

@@ -321,6 +321,63 @@ TEST_F(Physics, AMirroredBodyCarriesItsSolidShapeAcross) {
     EXPECT_NEAR(b->GetNode().LocalPosition().y, 10, 0.2f);
 }
 
+// A shape whose node tree puts it past what Box2D takes (its checks abort on a billion units)
+// collides with nothing, said once, until it is back within reach; the world steps on.
+TEST_F(Physics, AShapeOutOfReachCollidesWithNothingUntilItIsBack) {
+    struct Case {
+        const char* name;
+        std::function<void(Node& parent, BoxShape& box)> reach;
+    };
+    const Case cases[] = {
+        {"scales multiplied down the tree",
+         [](Node& parent, BoxShape& box) {
+             parent.SetLocalScale({999999, 999999, 1});
+             box.GetNode().SetLocalScale({-999999, 999999, 1});
+         }},
+        {"an offset far out",
+         [](Node&, BoxShape& box) {
+             box.offset = {0, 2e6f};
+         }},
+        {"a scale that is not a number",
+         [](Node&, BoxShape& box) {
+             box.GetNode().SetLocalScale({NAN, 1, 1});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Log::ClearCaptured();
+        engine::Physics::SetGravity({0, -300, 0});
+        Node* parent = e.CreateNode("holder");
+        Body* floor = MakeBody("floor", {0, 0, 0});
+        floor->kinematic = true;
+        floor->GetNode().SetParent(parent);
+        BoxShape* box = AddBox(&floor->GetNode(), {100, 10});
+        Body* faller = MakeBody("faller", {0, 30, 0}, true);
+        AddBox(&faller->GetNode(), {10, 10});
+        c.reach(*parent, *box);
+        Run(60);
+        EXPECT_LT(faller->GetNode().LocalPosition().y, 0) << "it fell through";
+        size_t said =
+            std::count_if(engine::Log::Captured().begin(), engine::Log::Captured().end(), [](auto& l) {
+                return l.text ==
+                       "BoxShape on 'floor': it reaches past 1000000 units from its body, so it collides "
+                       "with nothing";
+            });
+        EXPECT_EQ(said, 1u);
+        // Back within reach, it holds what falls on it.
+        parent->SetLocalScale({1, 1, 1});
+        box->GetNode().SetLocalScale({1, 1, 1});
+        box->offset = {};
+        faller->GetNode().SetLocalPosition({0, 30, 0});
+        faller->SetVelocity({0, 0, 0});
+        Run(240);
+        EXPECT_NEAR(faller->GetNode().LocalPosition().y, 10, 0.5f);
+        Object::Destroy(parent);
+        Object::Destroy(&faller->GetNode());
+        Run(1);
+    }
+}
+
 // ---- overlap notices ----
 
 TEST_F(Physics, ASensorPassingThroughABodyBeginsAndEndsOnce) {

@@ -117,6 +117,30 @@ TEST_F(AssetLimits, TheCheckReportsValuesSizesAndFilesBeyondWhatRuns) {
          "Scenes/Evil.json: a link that leads outside the resource root"},
         {"sound linked out", [&] { LinkOut("Audio/Clips/BtnClick.wav"); },
          "Audio/Clips/BtnClick.wav: a link that leads outside the resource root"},
+        // Each number within bounds, while the tree multiplies them past what Box2D takes.
+        {"scales multiplied down the tree",
+         [&] {
+             Write("Giant.json", R"({"name": "Giant", "scale": [999999, 999999], "children": [
+                 {"name": "Arm", "scale": [-999999, 999999], "components": [{"type": "BoxShape"}]}]})");
+         },
+         "Giant.json: node 'Arm': component 'BoxShape': it reaches past 1000000 units in the world: "
+         "9.99998e+11 x "
+         "9.99998e+11 about (0, 0)"},
+        {"a body a scale puts far away",
+         [&] {
+             Write("Far.json", R"({"name": "Far", "scale": [1000, 1000], "children": [
+                 {"name": "Mover", "position": [5000, 0], "components": [{"type": "Body"}]}]})");
+         },
+         "Far.json: node 'Mover': component 'Body': it lies past 1000000 units in the world, at (5e+06, 0)"},
+        {"a template placed huge in a scene",
+         [&] {
+             Write("Props/Crate.json", R"({"name": "Crate", "components": [{"type": "CircleShape"}]})");
+             Write("Scenes/Huge.json", R"({"nodes": [{"name": "Holder", "scale": [999999, 999999],
+                 "children": [{"instance": "Props/Crate", "position": [3, 0]}]}]})");
+         },
+         "Scenes/Huge.json: node 'Holder/Crate': component 'CircleShape': it reaches past 1000000 units in "
+         "the "
+         "world"},
         {"required file missing",
          [&] { Resources::Get().RequireFile("UI/Canvas", "the panels are built on it"); },
          "UI/Canvas.json: missing; the panels are built on it"},
