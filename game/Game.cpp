@@ -65,6 +65,7 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     resources.RequireFile("UI/Canvas", "the UI manager builds every panel on it");
     for (const char* scene : {"MainMenuScene", "TeachModeScene", "EndlessModeScene"})
         resources.RequireFile(std::string("Scenes/") + scene, "the scene flow changes to it by name");
+    AddAssetRules(resources);
     // Sounds carried by animation records play as effects.
     AnimationManagement::PlaySound() = [](const engine::AudioClipPtr& clip) {
         AudioManager::Instance().PlayFX(clip);

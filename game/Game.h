@@ -5,6 +5,10 @@
 
 #include "engine/core/Engine.h"
 
+namespace engine {
+class Resources;
+}
+
 namespace game {
 
 struct GameOptions {
@@ -24,5 +28,9 @@ bool Install(engine::Engine& engine, const GameOptions& options);
 
 // The game's component and record classes; each is described in its own .cpp.
 void RegisterComponents(engine::Engine& engine);
+
+// What the game's objects need of templates and scenes, for --check-assets (each rule names the
+// file and the node).
+void AddAssetRules(engine::Resources& resources);
 
 }  // namespace game

@@ -30,7 +30,7 @@ struct Scratch {
         // Every engine and game class, so templates build as they do in the game.
         engine::InstallSystems(engine);
         game::RegisterComponents(engine);
-        engine::Resources::Install(engine, root);
+        game::AddAssetRules(engine::Resources::Install(engine, root));
     }
     ~Scratch() {
         std::error_code ec;
