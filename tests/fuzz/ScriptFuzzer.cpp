@@ -1,7 +1,5 @@
-// libFuzzer target: the input-script and recording reader. Anything it accepts must write back, event
-// by event, as a script that reads the same; anything it refuses must say why.
-#include <nlohmann/json.hpp>
-
+// libFuzzer target: the input-script and recording reader. Anything it accepts must write back, header
+// and events, as a recording that reads the same; anything it refuses must say why.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,18 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.rfind("fuzz.json: ", 0) != 0) Fail("a refusal without the file name: " + error);
         return 0;
     }
-    std::string again = "{";
-    if (script->dt) again += "\"dt\": " + nlohmann::json(*script->dt).dump() + ", ";
-    again += "\"events\": [";
-    for (size_t i = 0; i < script->events.size(); ++i)
-        again += (i ? ", " : "") + engine::ScriptEventToJson(script->events[i]);
-    again += "]}";
+    // Written back as a recording is written, it reads as the same header and events.
+    const std::string again = engine::InputScriptToJson(*script);
     auto back = engine::ParseInputScript(again, "again.json", vocabulary, 1.0f / 120.0f, error);
     if (!back) Fail("an accepted script does not read back: " + error + "\n" + again);
+    if (back->seed != script->seed || back->dt != script->dt || back->frames != script->frames ||
+        back->frameTimes != script->frameTimes || back->options != script->options)
+        Fail("the header changed on the way back:\n" + again);
     if (back->events.size() != script->events.size()) Fail("events lost on the way back:\n" + again);
-    for (size_t i = 0; i < back->events.size(); ++i)
-        if (back->events[i].kind != script->events[i].kind ||
-            back->events[i].control != script->events[i].control)
+    for (size_t i = 0; i < back->events.size(); ++i) {
+        const engine::ScriptEvent &a = script->events[i], &b = back->events[i];
+        if (b.kind != a.kind || b.control != a.control || b.t != a.t || b.frame != a.frame ||
+            b.down != a.down || b.x != a.x || b.y != a.y || b.finger != a.finger || b.phase != a.phase)
             Fail("event " + std::to_string(i) + " changed on the way back:\n" + again);
+    }
     return 0;
 }
