@@ -101,9 +101,19 @@ void InputSystem::Untrack(InputActionMap* map) {
 }
 
 void InputSystem::OnPlatformEvents() {
+    // Every device, connected or not: a pad pulled out keeps nothing for the frame after.
+    keyboard_.BeginFrame();
     mouse_.BeginFrame();
     touchscreen_.BeginFrame();
+    virtualGamepad_.BeginFrame();
+    virtualJoystick_.BeginFrame();
+    for (auto& p : sdlPads_) p->device.BeginFrame();
+    for (auto& s : sdlSticks_) s->device.BeginFrame();
     Evaluate();
+}
+
+void InputSystem::ConsumeHeld() {
+    for (InputDevice* d : Devices()) d->Consume();
 }
 
 void InputSystem::Evaluate() {

@@ -16,8 +16,9 @@
 //   input.Joystick().SetStick(x, y);               // the virtual plain joystick
 //   input.Touchscreen().Touch(0, engine::TouchPhase::Began, x, y);  // pixels, top-left origin
 //
-// Device changes take effect in the next frame's evaluation; a press and release between two frames
-// is not seen (touches excepted: their phases are queued).
+// Device changes take effect in the next frame's evaluation. A press that begins and ends between two
+// frames is still seen: it reads as down in the next frame and as let go in the one after (touches
+// queue their phases the same way), so its action starts, performs and cancels in that order.
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ public:
     // Every connected device: keyboard, mouse, touch screen, then the gamepads and joysticks.
     std::vector<InputDevice*> Devices();
     int GamepadCount();
+    // Everything held or pressed now, on every device, reads as at rest until it is let go: neither
+    // actions nor widgets see it. (The press that woke a demo must not act as well.)
+    void ConsumeHeld();
     // Every connected gamepad with motors rumbles briefly (low- and high-frequency strength 0..1);
     // pads without motors are left alone. Returns how many rumbled.
     int RumbleGamepads(float low, float high, float seconds);
