@@ -49,6 +49,9 @@ public:
     MouseDevice& Mouse() { return mouse_; }
     TouchscreenDevice& Touchscreen() { return touchscreen_; }
     GamepadDevice& Gamepad() { return virtualGamepad_; }
+    // A second virtual pad, for a player of the game's own (a demo's bot) whose presses must be told
+    // apart from those of scripts on the first one.
+    GamepadDevice& SecondGamepad() { return secondGamepad_; }
     JoystickDevice& Joystick() { return virtualJoystick_; }
     // Every connected device: keyboard, mouse, touch screen, then the gamepads and joysticks.
     std::vector<InputDevice*> Devices();
@@ -99,6 +102,7 @@ private:
     MouseDevice mouse_;
     TouchscreenDevice touchscreen_;
     GamepadDevice virtualGamepad_{"Virtual Gamepad"};
+    GamepadDevice secondGamepad_{"Second Virtual Gamepad"};
     JoystickDevice virtualJoystick_{"Virtual Joystick"};
     std::vector<std::unique_ptr<SdlPad>> sdlPads_;
     std::vector<std::unique_ptr<SdlStick>> sdlSticks_;
