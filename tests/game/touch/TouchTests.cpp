@@ -13,6 +13,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UIGraphic.h"
+#include "engine/ui/UIGroup.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 #include "game/Game.h"
@@ -20,6 +21,7 @@
 #include "game/Scripts/Manager/GameManager.h"
 #include "game/Scripts/Manager/InputManager.h"
 #include "game/Scripts/Manager/MobileInputBridge.h"
+#include "game/Scripts/Manager/SceneMgr.h"
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Player/MobileInputBtn.h"
 #include "game/Scripts/Player/Player.h"
@@ -129,6 +131,43 @@ TEST_F(Touch, MoveButtonsSetTheMoveAndEveryReleaseResetsIt) {
 
     Button(P::MoveLeft)->TestInput();
     EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "测试触控"));
+}
+
+// After a scene change the touch controls come up as the fade clears: a thumb on ▶ as soon as it
+// shows walks nobody while the screen is still black.
+TEST_F(Touch, TheNextScenesButtonsShowOnlyOnceTheFadeHasCleared) {
+    const Vec2 right = Centre(P::MoveRight);
+    SceneMgr::Instance().TransitionToScene("EndlessModeScene", "TeachModeScene");
+    Player* next = nullptr;
+    float startX = 0;
+    bool fadeSeen = false, cleared = false, fingerDown = false;
+    for (int i = 0; i < 400 && !cleared; ++i) {
+        Frame();
+        BasePanel* fade = Live("FadePanel");
+        fadeSeen = fadeSeen || fade;
+        cleared = fadeSeen && !fade;
+        auto* group = fade ? fade->GetNode().Find<engine::UIGroup>() : nullptr;
+        const bool black = group && group->alpha >= 0.99f;
+        if (!next && black && engine.Scenes().ActiveName() == "TeachModeScene") {
+            next = engine.FindFirst<Player>();
+            if (next) startX = next->GetNode().WorldPosition().x;
+        }
+        // The thumb goes down on ▶ as soon as there is one.
+        if (next && !fingerDown && Panel()) {
+            Put(3, TouchPhase::Began, right);
+            fingerDown = true;
+        }
+        if (black && next) {
+            EXPECT_FALSE(Panel()) << "touch controls behind the opaque fade, frame " << i;
+            EXPECT_FLOAT_EQ(next->GetNode().WorldPosition().x, startX) << "walked in the dark, frame " << i;
+        }
+    }
+    ASSERT_TRUE(cleared);
+    ASSERT_NE(next, nullptr);
+    Frame(5);  // loading
+    EXPECT_TRUE(Panel()) << "the fade cleared without the touch controls";
+    Put(3, TouchPhase::Ended, right);
+    Frame();
 }
 
 TEST_F(Touch, SlidingOffTheParryButtonLowersTheGuardOnlyWhenSlideOutCounts) {
