@@ -82,6 +82,8 @@ void AttractMode::OnPlatformEvents() {
         }
         return;
     }
+    // The fight's objects ran their frame once more after the wake and may have asked for panels.
+    if (std::exchange(settle_, false)) RestorePanels(true);
     if (input || !MenuAtRest()) {
         idle_ = 0;
         return;
@@ -121,6 +123,7 @@ void AttractMode::Stop(bool backToMenu) {
         // Spent on waking: the press neither acts in the fight nor on the menu that comes back.
         if (auto* input = engine::InputSystem::Find()) input->ConsumeHeld();
         engine::Engine::Get().Scenes().Load(kMenuScene);
+        settle_ = true;
     }
     RestorePanels(backToMenu);
     last_ = DeviceState();

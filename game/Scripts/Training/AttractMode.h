@@ -44,6 +44,7 @@ private:
     float idle_ = 0;
     std::string last_;
     bool pressed_ = false;  // a press reached the menu while the fight played (a script's click)
+    bool settle_ = false;   // woken: the panels are looked over once more when the menu is back
     std::vector<std::string> menuPanels_;
     std::unique_ptr<AutoPlayer> bot_;
 };

@@ -287,7 +287,8 @@ protected:
         engine.Scenes().Load("MainMenuScene");
         attract = engine.GetSystem<AttractMode>();
         ASSERT_NE(attract, nullptr);
-        Run(AttractMode::kIdleSeconds + 0.5f);
+        for (int i = 0; i * kStep < AttractMode::kIdleSeconds + 1 && !attract->Active(); ++i)
+            engine.RunFrame(kStep);
         ASSERT_TRUE(attract->Active());
         Run(into);
         ASSERT_TRUE(attract->Active());
@@ -331,7 +332,7 @@ TEST_F(AttractDemo, WakingGivesTheMenuBackAsItWasAndActsOnNothing) {
              input.Touchscreen().Touch(0, d ? engine::TouchPhase::Began : engine::TouchPhase::Ended, at.x,
                                        at.y);
          }},
-        {"tap as the fight begins", 0,
+        {"tap in the fight's first frame", 0,
          [&](bool d) {
              input.Touchscreen().Touch(1, d ? engine::TouchPhase::Began : engine::TouchPhase::Ended, 40, 650);
          }},
