@@ -219,6 +219,11 @@ void Player::OnDisable() {
     }
     DisablePlayerInputControl();
     if (currentStateMachine) currentStateMachine->OnExit();
+    // The counter's slide ends with the routines of a player taken away mid-slide; so does its step.
+    if (GameManager::Exists() && GameManager::Instance().isShadowing) {
+        GameManager::Instance().isShadowing = false;
+        GameManager::Instance().UpdatePhysics2DCheckBox();
+    }
 }
 
 void Player::DisablePlayerInputControl() {

@@ -91,6 +91,22 @@ TEST_F(Counter, ThePlayerPassesThroughTheEnemyOnlyWhileShadowingOrNobodyAttacks)
     EXPECT_TRUE(gm.PlayerEnemyCollisionIgnored());
 }
 
+// A player taken away mid-slide (its scene unloaded: a demo woken, the menu chosen) leaves no shadow
+// step, slow motion or attack behind for the next fight's collision rule.
+TEST_F(Counter, APlayerGoneMidSlideLeavesNoShadowStepBehind) {
+    GameManager& gm = GameManager::Instance();
+    player->Perfect();
+    Frames(5);
+    ASSERT_TRUE(gm.isShadowing);
+    engine::Object::Destroy(node);
+    Frames(1);
+    EXPECT_FALSE(gm.isShadowing);
+    EXPECT_TRUE(gm.attackingCharacters.empty());
+    EXPECT_FLOAT_EQ(engine.time.timeScale, 1);
+    Frames(1);
+    EXPECT_TRUE(gm.PlayerEnemyCollisionIgnored());  // nobody attacks
+}
+
 TEST_F(Counter, ARedAttackInTheDodgeVolumeIsAPerfectDodge) {
     auto* dummyBladeShape = dummyBlade->GetNode().Find<engine::BoxShape>();
     DummyPlays("Slash");
