@@ -3,6 +3,7 @@
 #include "engine/automation/Trace.h"
 #include "engine/physics/Physics.h"
 #include "engine/resources/Resources.h"
+#include "game/Scripts/Effect/StickController.h"
 #include "game/Scripts/General/HitLog.h"
 #include "game/Scripts/Manager/AudioManager.h"
 #include "game/Scripts/Manager/EnemySpawnManager.h"
@@ -108,12 +109,16 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
         return list;
     });
     engine::Trace::AddSection("settings", [] {
-        return nlohmann::json{{"openStickEffect", SettingManager::openStickEffect},
-                              {"openBlurEffect", SettingManager::openBlurEffect},
-                              {"openTrailEffect", SettingManager::openTrailEffect},
-                              {"fxValue", SettingManager::fxValue},
-                              {"bgmValue", SettingManager::bgmValue},
-                              {"haveBeenTaught", SettingManager::haveBeenTaught}};
+        nlohmann::json s{{"openStickEffect", SettingManager::openStickEffect},
+                         {"openBlurEffect", SettingManager::openBlurEffect},
+                         {"openTrailEffect", SettingManager::openTrailEffect},
+                         {"fxValue", SettingManager::fxValue},
+                         {"bgmValue", SettingManager::bgmValue},
+                         {"haveBeenTaught", SettingManager::haveBeenTaught}};
+        // The switches in effect now are the ones above but these, which wait for the next fight.
+        if (StickController::LinesWaitForNextFight())
+            s["fromNextFight"] = nlohmann::json::array({"openStickEffect"});
+        return s;
     });
     // What holds the time scale (so that a long run can tell a pause from a slow motion left running).
     // Unhashed: it only explains timeScale, and the summary hashes of existing runs stay as they were.

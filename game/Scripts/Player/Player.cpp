@@ -245,6 +245,7 @@ void Player::OnFrame() {
     if (currentPlayerState == PlayerState::DieState) return;
     Character::OnFrame();
     InputManager::Instance().ReadMoveInput(inputDir);
+    if (!SettingManager::openBlurEffect) SetBlur(0);
     FlipTo();
     CheckPlayerState();
     if (currentStateMachine) currentStateMachine->OnUpdate();
@@ -348,7 +349,9 @@ void Player::HurtFlip() {
 }
 
 void Player::SetBlur(float blurAmount) {
-    if (SettingManager::openBlurEffect && blurMaterial) blurMaterial->SetFloat("_BlurAmount", blurAmount);
+    // Switched off, a blur already showing goes too.
+    if (blurMaterial)
+        blurMaterial->SetFloat("_BlurAmount", SettingManager::openBlurEffect ? blurAmount : 0.0f);
 }
 
 // ---- movement ----

@@ -339,12 +339,13 @@ TEST_F(Settings, MusicSliderChangesTheMusicAtOnceAndKeepsItsValue) {
     EXPECT_FLOAT_EQ(Widget<engine::UISlider>("FxSlider")->Value(), 0.3f);
 }
 
-TEST_F(Settings, EffectTogglesChangeSettingsOnlyFromTheMainMenu) {
+// The box and the setting agree wherever the page is open: the menu's or a paused fight's.
+TEST_F(Settings, EffectTogglesChangeTheSettingInAFightAsOnTheMenu) {
     struct Case {
         bool fight;
         bool trailAfter;
     };
-    for (Case c : {Case{true, true}, Case{false, false}}) {
+    for (Case c : {Case{true, false}, Case{false, false}}) {
         SCOPED_TRACE(c.fight ? "paused fight" : "main menu");
         SettingManager::openTrailEffect = true;
         if (c.fight) {
