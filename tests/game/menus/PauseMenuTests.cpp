@@ -1,5 +1,6 @@
-// The graphics page of the pause menu in a fight: a switch acts on the fight's own effects at once;
-// speed lines the fight was loaded without wait for the next fight, and the page and the trace say so.
+// The pause menu of a fight: the keys and buttons that open and close it, and its graphics page,
+// where a switch acts on the fight's own effects at once (speed lines the fight was loaded without
+// wait for the next fight, and the page and the trace say so).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/automation/Trace.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/LineStrip.h"
 #include "engine/render/Material.h"
 #include "engine/render/Trail.h"
@@ -22,13 +24,13 @@
 #include "game/Scripts/Player/Player.h"
 #include "support/GameTestEngine.h"
 
-namespace fight_settings {
+namespace pause_menu {
 
 using namespace game;
 
 constexpr float kStep = 1.0f / 120.0f;
 
-class FightSettings : public testing::Test {
+class PauseMenu : public testing::Test {
 protected:
     void SetUp() override {
         Switches(true);
@@ -87,7 +89,40 @@ protected:
     Player* player = nullptr;
 };
 
-TEST_F(FightSettings, EachSwitchActsOnTheFightAtOnce) {
+// Esc pauses as P and Start do, and is still the way back out: it resumes, as the pad's B does.
+TEST_F(PauseMenu, EscPausesLikePAndStartAndResumes) {
+    ASSERT_NO_FATAL_FAILURE(Fight());
+    auto& input = engine::InputSystem::Get();
+    auto key = [&](const char* k) { return [&input, k](bool d) { input.Keyboard().SetKey(k, d); }; };
+    auto pad = [&](const char* b) { return [&input, b](bool d) { input.Gamepad().SetButton(b, d); }; };
+    struct Case {
+        const char* what;
+        std::function<void(bool)> pause, resume;
+    };
+    const Case cases[] = {
+        {"Esc, then Esc", key("escape"), key("escape")},
+        {"P, then Esc", key("p"), key("escape")},
+        {"Start, then B", pad("start"), pad("buttonEast")},
+    };
+    auto tap = [&](const std::function<void(bool)>& press) {
+        press(true);
+        Frames(1);
+        press(false);
+        Frames(45);  // loaded and faded in on real time
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tap(c.pause);
+        EXPECT_EQ(engine.time.timeScale, 0);
+        EXPECT_NE(UIManager::Instance().GetPanel<BasePanel>("SettingPanel"), nullptr);
+        tap(c.resume);
+        EXPECT_EQ(engine.time.timeScale, 1);
+        EXPECT_FALSE(UIManager::Instance().panelDict.count("SettingPanel"));
+        EXPECT_EQ(engine.Scenes().ActiveName(), "EndlessModeScene");
+    }
+}
+
+TEST_F(PauseMenu, EachSwitchActsOnTheFightAtOnce) {
     ASSERT_NO_FATAL_FAILURE(Fight());
     player->SwitchMeleeWeapon();  // the blade drawn, with its lines
     Frames(60);
@@ -130,7 +165,7 @@ TEST_F(FightSettings, EachSwitchActsOnTheFightAtOnce) {
     EXPECT_FALSE(Settings().contains("fromNextFight"));
 }
 
-TEST_F(FightSettings, SpeedLinesSwitchedOnInAFightComeWithTheNextOne) {
+TEST_F(PauseMenu, SpeedLinesSwitchedOnInAFightComeWithTheNextOne) {
     SettingManager::openStickEffect = false;
     ASSERT_NO_FATAL_FAILURE(Fight());
     EXPECT_EQ(LinesMade(), 0u);
@@ -152,4 +187,4 @@ TEST_F(FightSettings, SpeedLinesSwitchedOnInAFightComeWithTheNextOne) {
     EXPECT_FALSE(Settings().contains("fromNextFight"));
 }
 
-}  // namespace fight_settings
+}  // namespace pause_menu
