@@ -134,22 +134,26 @@ int PadButtonIndex(std::string_view name) {
 
 // ---- buttons as frames see them ----
 
-void ButtonLatch::Set(size_t i, bool down) {
+bool ButtonLatch::Set(size_t i, bool down) {
     Slot& s = slots_[i];
     if (down) {
-        if (!s.down) {
+        bool begins = !s.down;
+        if (begins) {
             s.down = true;
             s.unseen = true;
             s.consumed = false;
         }
         s.letGo = false;
-    } else if (s.down) {
+        return begins;
+    }
+    if (s.down) {
         if (s.unseen && !s.consumed) {
             s.letGo = true;
         } else {
             s = Slot{};
         }
     }
+    return false;
 }
 
 bool ButtonLatch::AnyDown() const {
@@ -192,7 +196,7 @@ bool KeyboardDevice::SetKey(std::string_view key, bool down) {
         Log::Warning("Keyboard: there is no key named '{}'", key);
         return false;
     }
-    keys_.Set(i, down);
+    presses_ += keys_.Set(i, down);
     return true;
 }
 
@@ -231,7 +235,7 @@ MouseDevice::MouseDevice() : InputDevice("Mouse", "Mouse") {}
 bool MouseDevice::SetButton(std::string_view button, bool down) {
     for (size_t i = 0; i < std::size(kMouseButtons); ++i) {
         if (button == kMouseButtons[i]) {
-            buttons_.Set(i, down);
+            presses_ += buttons_.Set(i, down);
             return true;
         }
     }
@@ -338,7 +342,7 @@ bool GamepadDevice::SetButton(std::string_view button, bool down) {
         return false;
     }
     Plug();
-    buttons_.Set(i, down);
+    presses_ += buttons_.Set(i, down);
     return true;
 }
 
@@ -349,10 +353,13 @@ bool GamepadDevice::SetStick(std::string_view stick, float x, float y) {
         return false;
     }
     Plug();
+    const bool wasAtRest = ApplyDeadZone(*s) == Vec2{};
     *s = {Clamp(x, -1, 1), Clamp(y, -1, 1)};
+    const bool atRest = ApplyDeadZone(*s) == Vec2{};
+    presses_ += wasAtRest && !atRest;
     // A consumed stick counts again once it has come back to rest.
     bool& consumed = s == &leftStick_ ? leftStickConsumed_ : rightStickConsumed_;
-    if (ApplyDeadZone(*s) == Vec2{}) consumed = false;
+    if (atRest) consumed = false;
     return true;
 }
 
@@ -363,7 +370,7 @@ bool GamepadDevice::SetTrigger(std::string_view trigger, float travel) {
         return false;
     }
     Plug();
-    buttons_.Set(i, Clamp01(travel) > 0.5f);
+    presses_ += buttons_.Set(i, Clamp01(travel) > 0.5f);
     return true;
 }
 
@@ -414,8 +421,11 @@ void JoystickDevice::Consume() {
 
 bool JoystickDevice::SetStick(float x, float y) {
     Plug();
+    const bool wasAtRest = GamepadDevice::ApplyDeadZone(stick_) == Vec2{};
     stick_ = {Clamp(x, -1, 1), Clamp(y, -1, 1)};
-    if (GamepadDevice::ApplyDeadZone(stick_) == Vec2{}) stickConsumed_ = false;
+    const bool atRest = GamepadDevice::ApplyDeadZone(stick_) == Vec2{};
+    presses_ += wasAtRest && !atRest;
+    if (atRest) stickConsumed_ = false;
     return true;
 }
 
@@ -425,7 +435,7 @@ bool JoystickDevice::SetButton(std::string_view button, bool down) {
         return false;
     }
     Plug();
-    trigger_.Set(0, down);
+    presses_ += trigger_.Set(0, down);
     return true;
 }
 
@@ -474,6 +484,7 @@ bool TouchscreenDevice::Touch(int finger, TouchPhase phase, float x, float y) {
         return false;
     }
     pending_.push_back({finger, phase, {x, y}});
+    if (phase == TouchPhase::Began) ++presses_;
     return true;
 }
 

@@ -8,8 +8,10 @@
 // Mouse positions are in window points, touch positions in the pixels drawn (the same on most
 // screens, more pixels than points on high-DPI ones); origin at the top left, y down.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -23,7 +25,7 @@ namespace engine {
 class ButtonLatch {
 public:
     explicit ButtonLatch(size_t count) : slots_(count) {}
-    void Set(size_t i, bool down);
+    bool Set(size_t i, bool down);  // true when this begins a press
     bool Down(size_t i) const { return slots_[i].down && !slots_[i].consumed; }
     bool AnyDown() const;
     void BeginFrame();  // lets go of the presses the last frame saw, and marks the rest as seen
@@ -57,12 +59,17 @@ public:
     // Whatever is held or pressed now reads as at rest until it is let go (input that woke a demo
     // must not act as well).
     virtual void Consume() {}
+    // Whether a press began on it (a key, a button, a stick leaving rest, a finger) since the last
+    // call: what a person uses now.
+    bool PressedSinceLastLook() { return std::exchange(looked_, presses_) != presses_; }
 
 protected:
     bool connected_ = true;
+    uint64_t presses_ = 0;
 
 private:
     std::string layout_, name_;
+    uint64_t looked_ = 0;
 };
 
 // Keys are named by their place on a US layout: "a".."z", "0".."9", "space", "enter", "tab",

@@ -113,6 +113,8 @@ void InputSystem::OnPlatformEvents() {
     virtualJoystick_.BeginFrame();
     for (auto& p : sdlPads_) p->device.BeginFrame();
     for (auto& s : sdlSticks_) s->device.BeginFrame();
+    for (InputDevice* d : Devices())
+        if (d->PressedSinceLastLook() && d != &secondGamepad_) lastUsedLayout_ = d->Layout();
     Evaluate();
 }
 

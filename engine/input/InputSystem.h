@@ -56,6 +56,9 @@ public:
     // Every connected device: keyboard, mouse, touch screen, then the gamepads and joysticks.
     std::vector<InputDevice*> Devices();
     int GamepadCount();
+    // The layout ("Keyboard", "Gamepad", "Touchscreen" ...) of the device a press last began on, the
+    // second virtual pad left out; empty before any. Menus draw their focus for keys and pads.
+    const std::string& LastUsedLayout() const { return lastUsedLayout_; }
     // Everything held or pressed now, on every device, reads as at rest until it is let go: neither
     // actions nor widgets see it. (The press that woke a demo must not act as well.)
     void ConsumeHeld();
@@ -114,6 +117,7 @@ private:
     };
     std::vector<SdlFinger> fingers_;
 
+    std::string lastUsedLayout_;
     std::vector<InputActionMap*> maps_;  // entries are nulled while evaluating, compacted after
     bool evaluating_ = false;
     Platform* platform_ = nullptr;

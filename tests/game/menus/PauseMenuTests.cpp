@@ -89,7 +89,8 @@ protected:
     Player* player = nullptr;
 };
 
-// Esc pauses as P and Start do, and is still the way back out: it resumes, as the pad's B does.
+// Esc pauses as P and Start do, and is still the way back out: it resumes, as the pad's B does. The
+// menu opens with its first tab focused for the key or pad that opened it.
 TEST_F(PauseMenu, EscPausesLikePAndStartAndResumes) {
     ASSERT_NO_FATAL_FAILURE(Fight());
     auto& input = engine::InputSystem::Get();
@@ -115,6 +116,11 @@ TEST_F(PauseMenu, EscPausesLikePAndStartAndResumes) {
         tap(c.pause);
         EXPECT_EQ(engine.time.timeScale, 0);
         EXPECT_NE(UIManager::Instance().GetPanel<BasePanel>("SettingPanel"), nullptr);
+        // Opened by a key or a pad: its first tab has the focus, drawn.
+        auto* ui = engine::UISystem::Find();
+        ASSERT_NE(ui->Focused(), nullptr);
+        EXPECT_EQ(ui->Focused()->GetNode().Name(), "OperateBtn");
+        EXPECT_TRUE(ui->FocusVisible());
         tap(c.resume);
         EXPECT_EQ(engine.time.timeScale, 1);
         EXPECT_FALSE(UIManager::Instance().panelDict.count("SettingPanel"));
