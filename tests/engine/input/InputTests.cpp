@@ -217,6 +217,31 @@ TEST_F(Input, ConsumedInputIsNotSeenUntilLetGo) {
     EXPECT_EQ(move.Take().size(), 2u);
 }
 
+// The device a press last began on: a key, a button, a stick leaving rest, a finger; holding,
+// letting go, a stick inside its dead zone and the second virtual pad do not count.
+TEST_F(Input, TheLastUsedDeviceIsTheOneAPressBeganOn) {
+    EXPECT_EQ(input.LastUsedLayout(), "");
+    struct Step {
+        std::function<void()> act;
+        const char* layout;
+    };
+    const Step steps[] = {
+        {[&] { input.Keyboard().SetKey("j", true); }, "Keyboard"},
+        {[&] { input.Gamepad().SetStick("leftStick", 0.05f, 0); }, "Keyboard"},  // within the dead zone
+        {[&] { input.Gamepad().SetStick("leftStick", 0.8f, 0); }, "Gamepad"},
+        {[&] { input.Keyboard().SetKey("j", false); }, "Gamepad"},
+        {[&] { input.Mouse().SetButton("leftButton", true); }, "Mouse"},
+        {[&] { input.SecondGamepad().SetButton("buttonSouth", true); }, "Mouse"},
+        {[&] { input.Touchscreen().Touch(0, TouchPhase::Began, 1, 1); }, "Touchscreen"},
+        {[&] { input.Joystick().SetButton("trigger", true); }, "Joystick"},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].act();
+        Frame();
+        EXPECT_EQ(input.LastUsedLayout(), steps[i].layout) << "step " << i;
+    }
+}
+
 TEST_F(Input, ValueActionFollowsTheMostActuatedControl) {
     PhaseLog log;
     log.Listen(Action("Move"));
