@@ -75,8 +75,9 @@ std::vector<std::string> UIManager::LivePanels() const {
 
 std::vector<std::string> UIManager::LoadingPanels() const {
     std::vector<std::string> names;
+    // A load hidden since counts only for the shows asked for after the hide.
     for (auto& [name, waiting] : loading_)
-        if (!hiddenWhileLoading_.count(name)) names.push_back(name);
+        if (!hiddenWhileLoading_.count(name) || !waiting.empty()) names.push_back(name);
     return names;
 }
 
