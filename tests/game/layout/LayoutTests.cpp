@@ -13,6 +13,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/UICanvas.h"
 #include "engine/ui/UIGraphic.h"
 #include "engine/ui/UIRect.h"
 #include "game/Game.h"
@@ -129,6 +130,8 @@ protected:
     engine::Platform* platform = nullptr;
 };
 
+// The title block (title, seal, subtitle, brush stroke), the buttons and the hint never meet, and the
+// title block keeps half a button's height above the first button.
 TEST_F(Layout, TheMenusTitleBlockButtonsAndHintNeverMeet) {
     Start("MainMenuScene", false);
     BasePanel* menu = Live("MainMenuPanel");
@@ -136,20 +139,29 @@ TEST_F(Layout, TheMenusTitleBlockButtonsAndHintNeverMeet) {
     std::vector<engine::Node*> nodes;
     for (const char* n : {"Title", "Seal", "Subtitle", "Brush", "Hint"})
         nodes.push_back(menu->GetNode().FindChild(n));
+    const size_t titleBlock = 4;
     engine::Node* buttons = menu->GetNode().FindChild("Menu");
     ASSERT_NE(buttons, nullptr);
     for (const char* n : {"TeachMode", "EndlessMode", "Setting", "QuitGame"})
         nodes.push_back(buttons->FindChild(n));
     for (engine::Node* n : nodes) ASSERT_NE(n, nullptr);
+    engine::UICanvas* canvas = menu->GetNode().Find<engine::UIRect>()->RootCanvas();
+    ASSERT_NE(canvas, nullptr);
     for (Screen s : kScreens) {
         SCOPED_TRACE(Name(s));
         Resize(s);
+        auto rect = [](engine::Node* n) { return n->Find<engine::UIRect>()->ScreenBounds(); };
         for (size_t i = 0; i < nodes.size(); ++i) {
-            Rect a = nodes[i]->Find<engine::UIRect>()->ScreenBounds();
+            Rect a = rect(nodes[i]);
             EXPECT_TRUE(OnScreen(a, s)) << nodes[i]->Name() << " leaves the screen";
             for (size_t j = i + 1; j < nodes.size(); ++j)
-                EXPECT_FALSE(Meet(a, nodes[j]->Find<engine::UIRect>()->ScreenBounds()))
-                    << nodes[i]->Name() << " meets " << nodes[j]->Name();
+                EXPECT_FALSE(Meet(a, rect(nodes[j]))) << nodes[i]->Name() << " meets " << nodes[j]->Name();
+        }
+        const float gap = 48 * canvas->ScaleFactor(s.w, s.h);
+        for (size_t i = 0; i < titleBlock; ++i) {
+            Rect a = rect(nodes[i]);
+            EXPECT_GE(rect(buttons->FindChild("TeachMode")).y - (a.y + a.h), gap)
+                << nodes[i]->Name() << " crowds the first button";
         }
     }
 }
