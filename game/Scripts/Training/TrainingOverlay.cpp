@@ -231,16 +231,20 @@ TrainingOverlay::Layout TrainingOverlay::Arrange(float W, float H, std::vector<R
     };
     Layout out;
     // The fighters by their side of the screen: along the bottom from their corner, up their side,
-    // along the top; then the other side. Compact where the full panel finds no room.
+    // along the top; compact where the full panel finds no room there; then the other side.
     const Vec2 full{kFighterW, kFighterH}, compact{kCompactW, kCompactH};
+    auto fighter = [&](std::initializer_list<Edge> own, std::initializer_list<Edge> other) {
+        for (auto edges : {own, other})
+            for (Vec2 size : {full, compact})
+                if (Rect r = place({size}, edges, nullptr); r.w > 0) return r;
+        return Rect{};
+    };
     if (player)
         out.fighters.push_back(
-            place({full, compact},
-                  {BottomFromLeft, LeftUp, TopFromLeft, BottomFromRight, RightUp, TopFromRight}, nullptr));
+            fighter({BottomFromLeft, LeftUp, TopFromLeft}, {BottomFromRight, RightUp, TopFromRight}));
     for (size_t i = 0; i < others; ++i)
         out.fighters.push_back(
-            place({full, compact},
-                  {BottomFromRight, RightUp, TopFromRight, BottomFromLeft, LeftUp, TopFromLeft}, nullptr));
+            fighter({BottomFromRight, RightUp, TopFromRight}, {BottomFromLeft, LeftUp, TopFromLeft}));
     // The legend (with the frame and the time scale above it; those alone where it finds no room):
     // down the right edge, along the top from the right, down the left edge.
     size_t legend = 0;
@@ -368,12 +372,13 @@ void TrainingOverlay::DrawFighter(engine::Canvas& c, const FighterView& v, const
     float cursor = X(v.recordTime);
     c.FillRect({cursor - 1, by - 3, 3, chain ? 32.0f : 19.0f}, Color{1, 1, 1, 1});
     float gy = y + 2 * kLine + (chain ? 48 : 22);
-    // Each gauge after its numbers; the ShaQi half starts at 0.55 of the bar (0.52 when compact).
-    float half = barW * (compact ? 0.52f : 0.55f), numbers = compact ? 72.0f : 110.0f;
+    // Compact, the gauges shorten and the numbers keep their room.
+    float half = compact ? 145.0f : 230.0f, hpAt = compact ? 78.0f : 110.0f,
+          shaQiAt = compact ? 92.0f : 100.0f;
     text(x, gy, fmt::format("HP {:.0f}/{:.0f}", v.hp, v.maxHP), kText);
-    Gauge(c, x + numbers, gy + 5, half - numbers - 10, v.hp, v.maxHP, Color{0.85f, 0.2f, 0.2f, 1});
+    Gauge(c, x + hpAt, gy + 5, half - hpAt - 10, v.hp, v.maxHP, Color{0.85f, 0.2f, 0.2f, 1});
     text(x + half, gy, fmt::format("杀气 {:.0f}/{:.0f}", v.shaQi, v.maxShaQi), kText);
-    Gauge(c, x + half + numbers - 10, gy + 5, barW - half - numbers + 10, v.shaQi, v.maxShaQi,
+    Gauge(c, x + half + shaQiAt, gy + 5, barW - half - shaQiAt, v.shaQi, v.maxShaQi,
           Color{0.95f, 0.75f, 0.2f, 1});
     if (compact) return;
     Color tc = TelegraphColor(v.telegraph);
