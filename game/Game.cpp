@@ -3,6 +3,7 @@
 #include "engine/automation/Trace.h"
 #include "engine/physics/Physics.h"
 #include "engine/resources/Resources.h"
+#include "game/Scripts/Camera/CameraController.h"
 #include "game/Scripts/Effect/StickController.h"
 #include "game/Scripts/General/HitLog.h"
 #include "game/Scripts/Manager/AudioManager.h"
@@ -44,6 +45,7 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     Minion::AddTraceSection();
     EnemySpawnManager::AddTraceSection();
     MobileInputBtn::AddTraceSection();
+    CameraController::AddTraceSection();
     if (options.debug) engine.Install(engine::SystemSlot::DebugKeys, std::make_unique<PlayerDebugKeys>());
     engine.Install(engine::SystemSlot::Extra, std::make_unique<TrainingOverlay>());
     // With --bot the bot is the player already; the menu it dies back to stays quiet.

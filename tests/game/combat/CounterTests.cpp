@@ -78,6 +78,28 @@ TEST_F(Counter, TheLightGoesOutAndReturnsOverASecond) {
     EXPECT_FLOAT_EQ(light->Intensity(), 1);
 }
 
+// The light comes back to the intensity it was given, counter after counter: returning to full
+// left the player's authored 0.85 at 1, brighter for good.
+TEST_F(Counter, TheLightReturnsToItsOwnIntensityAfterEveryCounter) {
+    for (float authored : {0.85f, 0.4f, 1.0f}) {
+        SCOPED_TRACE(authored);
+        // A light of that intensity, with its setting new as the player's template makes them.
+        engine::Object::Destroy(lightSetting);
+        Frames(1);
+        light->SetIntensity(authored);
+        lightSetting = light->GetNode().AddComponent<PlayerLightSetting>();
+        for (int counter = 0; counter < 2; ++counter) {
+            player->Perfect();
+            EXPECT_FLOAT_EQ(light->Intensity(), 0);
+            Until([&] { return !GameManager::Instance().isShadowing; });
+            Seconds(1.1f);
+            EXPECT_FLOAT_EQ(light->Intensity(), authored) << "after counter " << counter + 1;
+            Seconds(1);
+            EXPECT_FLOAT_EQ(light->Intensity(), authored) << "it stays";
+        }
+    }
+}
+
 TEST_F(Counter, ThePlayerPassesThroughTheEnemyOnlyWhileShadowingOrNobodyAttacks) {
     GameManager& gm = GameManager::Instance();
     player->LightAttack();
