@@ -25,8 +25,9 @@ public:
     explicit Mixer(int sampleRate = 44100);
 
     int SampleRate() const { return rate_; }
-    // A new voice playing `clip` from its start; its id, never reused. Clips of any rate and of one or
-    // two channels play at their own pitch (a mono clip on both sides).
+    // A new voice playing `clip` from its start; its id, never reused, or -1 for a clip with nothing
+    // to play. Clips of any rate and of one or two channels play at their own pitch (a mono clip on
+    // both sides).
     Voice Start(const AudioClipPtr& clip, bool loop, float volume, AudioBus bus);
     // These do nothing for a voice that has finished or was stopped.
     void SetVolume(Voice voice, float volume);

@@ -236,7 +236,7 @@ TEST(SoundCheck, BotFightsAreHeardCleanOnTimeAndInProportion) {
 }
 
 // The music comes with the fight scene, also when the run starts in it; the menu has none.
-TEST(SoundCheckMusic, AFightSceneStartedDirectlyHasItsMusicFromTheStart) {
+TEST(SoundCheck, AFightSceneStartedDirectlyHasItsMusicFromTheStart) {
     struct Case {
         const char* scene;
         bool music;
@@ -264,7 +264,7 @@ TEST(SoundCheckMusic, AFightSceneStartedDirectlyHasItsMusicFromTheStart) {
 
 // The offline mix is for headless runs (a window plays its sound), and its file is written whole or
 // not at all, as the other outputs are.
-TEST(SoundCheckMusic, TheOfflineMixIsAHeadlessOutputLikeTheOthers) {
+TEST(SoundCheck, TheOfflineMixIsAHeadlessOutputLikeTheOthers) {
     app::AppOptions o;
     const char* window[] = {"shaqi", "--audio-out", "x.wav"};
     auto r = app::ParseCommandLine(3, window, o);
