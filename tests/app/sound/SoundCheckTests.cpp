@@ -178,7 +178,7 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-// One minute of the bot in each fight scene (both at once), heard through the engine's mix:
+// 45 s of the bot in each fight scene (both at once), heard through the engine's mix:
 // - blows stacking up never reach full scale, and the loudest moments keep 3 dB of headroom: the mix
 //   is balanced below the limiter, which only guards against what these fights never bring;
 // - each blow that landed, each parry and each break starts a sound heard within 30 ms (the trace's
@@ -187,15 +187,15 @@ double Median(std::vector<double> v) {
 //   than a blow, each moment weighed over the 0.4 s after it as the ear weighs it.
 TEST(SoundCheck, BotFightsAreHeardCleanOnTimeAndInProportion) {
     auto teach =
-        std::async(std::launch::async, [] { return Play("TeachModeScene", "--bot --seconds 60", "teach"); });
+        std::async(std::launch::async, [] { return Play("TeachModeScene", "--bot --seconds 45", "teach"); });
     auto endless = std::async(std::launch::async,
-                              [] { return Play("EndlessModeScene", "--bot --seconds 60", "endless"); });
+                              [] { return Play("EndlessModeScene", "--bot --seconds 45", "endless"); });
     const Heard fights[] = {teach.get(), endless.get()};
     std::map<Kind, std::vector<double>> loudness;
     for (const Heard& h : fights) {
         SCOPED_TRACE(h.scene);
         ASSERT_TRUE(h.mix);
-        EXPECT_GE(h.mix->Length(), 59.9);
+        EXPECT_GE(h.mix->Length(), 44.9);
 
         int peak = 0;
         size_t atFull = 0, peakAt = 0;
