@@ -134,6 +134,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
                  "Run the window's frames back to back instead of pacing them to the target frame rate");
     cli.add_option("--perf", o.perf,
                    "Write each frame's timings (simulation by system, drawing, present) to FILE as CSV");
+    cli.add_option("--audio-out", o.audioOut,
+                   "Headless: mix the run's sound as the sound device would and write it to FILE (WAV)");
     auto* randomOpt = cli.add_option("--random-input", "Seeded random presses on every device (SEED)");
     cli.add_flag("--trace-memory", o.traceMemory, "The trace gains rssKiB, the resident memory");
     cli.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame to FILE");
@@ -195,6 +197,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, AppOptions& o) {
                 throw CLI::ValidationError("--random-input", "cannot go with --input or --replay");
             o.randomInput = seed;
         }
+        if (!o.audioOut.empty() && !o.headless)
+            throw CLI::ValidationError("--audio-out", "only goes with --headless (a window plays its sound)");
         if (o.traceMemory && o.trace.empty())
             throw CLI::ValidationError("--trace-memory", "needs --trace FILE");
         for (const CLI::Option* opt : cli.get_options())

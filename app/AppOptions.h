@@ -40,6 +40,7 @@ struct AppOptions {
     float botSkill = 1;           // 0..1
     bool unpaced = false;         // the window does not pace its frames
     std::string perf;             // CSV of each frame's timings
+    std::string audioOut;         // headless: the run's mix as a WAV file
 
     std::optional<uint64_t> randomInput;  // seed of random presses on every device
     bool traceMemory = false;             // the trace gains the resident memory

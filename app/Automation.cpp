@@ -11,6 +11,7 @@
 
 #include "app/RandomInput.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Render.h"
@@ -411,6 +412,24 @@ bool Automation::Attach(engine::Engine& engine, engine::Platform& platform, uint
             return false;
         }
         if (options_->traceMemory) engine::Trace::AddSection("rssKiB", ResidentKiB, false);
+        if (auto* audio = engine.GetSystem<engine::AudioSystem>()) {
+            // Unhashed: the sounds follow from the state, and the hashes of earlier runs stay.
+            audio->KeepStarted(true);
+            engine::Trace::AddSection(
+                "sounds",
+                [audio]() -> nlohmann::json {
+                    auto started = audio->TakeStarted();
+                    if (started.empty()) return nullptr;
+                    nlohmann::json list = nlohmann::json::array();
+                    for (auto& s : started) {
+                        nlohmann::json one = {{"clip", s.clip}, {"volume", s.volume}};
+                        if (s.bus == engine::AudioBus::Music) one["music"] = true;
+                        list.push_back(std::move(one));
+                    }
+                    return list;
+                },
+                false);
+        }
         engine::TraceWriter* writer = trace_;
         engine.AddEndOfFrameHook([writer] { writer->WriteFrame(); });
     }

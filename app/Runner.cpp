@@ -1,6 +1,7 @@
 #include "app/Runner.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -143,6 +144,7 @@ struct Session {
     Automation automation;
     engine::Platform* platform = nullptr;
     engine::RenderSystem* render = nullptr;
+    engine::OfflineAudioBackend* audioOut = nullptr;  // owned by the engine's audio system
 };
 
 // Sets the run up; an exit code when it ends before its first frame, else kKeepRunning.
@@ -204,7 +206,18 @@ int Start(Session& s) {
     parts.render = std::make_unique<engine::RenderSystem>(rop, platform);
     engine::RenderSystem* render = parts.render.get();
     s.render = render;
-    parts.audio = engine::AudioSystem::Create(o.headless);
+    if (!o.audioOut.empty()) {
+        std::string error;
+        auto offline = engine::OpenOfflineBackend(o.audioOut, error);
+        if (!offline) {
+            std::fprintf(stderr, "shaqi: %s\n", error.c_str());
+            return 1;  // an output that cannot be written
+        }
+        s.audioOut = offline.get();
+        parts.audio = std::make_unique<engine::AudioSystem>(std::move(offline));
+    } else {
+        parts.audio = engine::AudioSystem::Create(o.headless);
+    }
     engine::InstallSystems(engine, std::move(parts));
     engine.Install(engine::SystemSlot::Extra, std::make_unique<StopOnSignal>());
     {
@@ -244,6 +257,10 @@ int Start(Session& s) {
     return InstallGameAndLoadScene(engine, go, o.scene);
 }
 
+double Decibels(float level) {
+    return level > 0 ? 20 * std::log10(static_cast<double>(level)) : -200.0;
+}
+
 // Writes what the run asked for after its last frame; returns the exit code.
 int Finish(Session& s, long frames) {
     const AppOptions& o = s.o;
@@ -271,6 +288,21 @@ int Finish(Session& s, long frames) {
         }
     }
     engine.NotifyQuit();
+    if (s.audioOut) {
+        std::string error;
+        if (s.audioOut->Finish(error)) {
+            const engine::Mixer::Stats& m = s.audioOut->Stats();
+            std::printf(
+                "audio: %s: %.2f s, peak %.1f dBFS, limiter %.2f s (gain down to %.1f dB), music ducked "
+                "down to %.1f dB\n",
+                o.audioOut.c_str(), s.audioOut->Seconds(), Decibels(m.peak),
+                static_cast<double>(m.limitedFrames) / engine::OfflineAudioBackend::kSampleRate,
+                Decibels(m.deepestGain), Decibels(m.deepestDuck));
+        } else {
+            std::fprintf(stderr, "shaqi: %s\n", error.c_str());
+            status = 1;
+        }
+    }
     {
         std::string error;
         if (!s.automation.Finish(&error)) {

@@ -3,6 +3,8 @@
 #include "engine/automation/Trace.h"
 #include "engine/physics/Physics.h"
 #include "engine/resources/Resources.h"
+#include "game/Scripts/Camera/CameraController.h"
+#include "game/Scripts/Effect/StickController.h"
 #include "game/Scripts/General/HitLog.h"
 #include "game/Scripts/Manager/AudioManager.h"
 #include "game/Scripts/Manager/EnemySpawnManager.h"
@@ -43,6 +45,7 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
     Minion::AddTraceSection();
     EnemySpawnManager::AddTraceSection();
     MobileInputBtn::AddTraceSection();
+    CameraController::AddTraceSection();
     if (options.debug) engine.Install(engine::SystemSlot::DebugKeys, std::make_unique<PlayerDebugKeys>());
     engine.Install(engine::SystemSlot::Extra, std::make_unique<TrainingOverlay>());
     // With --bot the bot is the player already; the menu it dies back to stays quiet.
@@ -109,12 +112,16 @@ bool Install(engine::Engine& engine, const GameOptions& options) {
         return list;
     });
     engine::Trace::AddSection("settings", [] {
-        return nlohmann::json{{"openStickEffect", SettingManager::openStickEffect},
-                              {"openBlurEffect", SettingManager::openBlurEffect},
-                              {"openTrailEffect", SettingManager::openTrailEffect},
-                              {"fxValue", SettingManager::fxValue},
-                              {"bgmValue", SettingManager::bgmValue},
-                              {"haveBeenTaught", SettingManager::haveBeenTaught}};
+        nlohmann::json s{{"openStickEffect", SettingManager::openStickEffect},
+                         {"openBlurEffect", SettingManager::openBlurEffect},
+                         {"openTrailEffect", SettingManager::openTrailEffect},
+                         {"fxValue", SettingManager::fxValue},
+                         {"bgmValue", SettingManager::bgmValue},
+                         {"haveBeenTaught", SettingManager::haveBeenTaught}};
+        // The switches in effect now are the ones above but these, which wait for the next fight.
+        if (StickController::LinesWaitForNextFight())
+            s["fromNextFight"] = nlohmann::json::array({"openStickEffect"});
+        return s;
     });
     // What holds the time scale (so that a long run can tell a pause from a slow motion left running).
     // Unhashed: it only explains timeScale, and the summary hashes of existing runs stay as they were.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -23,6 +24,9 @@ public:
     void SetVolume(float volume);  // kept in 0..1
     float Volume() const { return volume_; }
     bool playOnAwake = false;  // play when enabled
+    // Music gives way under loud effects; set before Play (a voice keeps the bus it started on).
+    void SetBus(AudioBus bus) { bus_ = bus; }
+    AudioBus Bus() const { return bus_; }
 
     // Starts the clip from the beginning (a source already playing starts over).
     void Play();
@@ -46,6 +50,7 @@ private:
     AudioClipPtr clip_;
     bool loop_ = false;
     float volume_ = 1;
+    AudioBus bus_ = AudioBus::Effects;
     bool playing_ = false;
     bool paused_ = false;
     bool justStarted_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -100,6 +101,9 @@ void AudioSystem::OnEndFrame() {
         TakeOutput();
     }
     double dt = Engine::Get().time.unscaledDeltaTime;
+    // The frame's sound as it was, then this frame's changes: a voice started now is heard from the
+    // end of the frame on, as its source's clock counts.
+    backend_->Advance(dt);
     for (AudioSource* s : sources_) {
         s->Advance(dt);
         Mirror(*s);
@@ -113,7 +117,10 @@ void AudioSystem::Mirror(AudioSource& s) {
     if (!heard) return;
     if (s.voicePlayId_ == 0) {
         // A failed start is not retried: the source plays on unheard, like a full mixer would.
-        s.voice_ = backend_->Start(s.clip_, s.loop_, s.volume_);
+        s.voice_ = backend_->Start(s.clip_, s.loop_, s.volume_, s.bus_);
+        if (keepStarted_)
+            started_.push_back(
+                {s.clip_->Path().empty() ? s.clip_->Name() : s.clip_->Path(), s.volume_, s.bus_});
         s.voicePlayId_ = s.playId_;
         s.voiceVolume_ = s.volume_;
         s.voiceLoop_ = s.loop_;
@@ -128,6 +135,15 @@ void AudioSystem::Mirror(AudioSource& s) {
         backend_->SetPaused(s.voice_, s.paused_);
         s.voicePaused_ = s.paused_;
     }
+}
+
+void AudioSystem::KeepStarted(bool keep) {
+    keepStarted_ = keep;
+    if (!keep) started_.clear();
+}
+
+std::vector<AudioSystem::Started> AudioSystem::TakeStarted() {
+    return std::exchange(started_, {});
 }
 
 void AudioSystem::OnShutdown() {

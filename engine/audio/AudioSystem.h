@@ -42,6 +42,15 @@ public:
     void Attach(AudioSource* source);
     void Detach(AudioSource* source);
 
+    // The sounds sent to the output, kept while asked for (traces read them frame by frame).
+    struct Started {
+        std::string clip;  // its resource path, else its name
+        float volume;
+        AudioBus bus;
+    };
+    void KeepStarted(bool keep);
+    std::vector<Started> TakeStarted();
+
 private:
     using Opened = std::pair<std::unique_ptr<AudioBackend>, std::string>;
     void BeginOpening();
@@ -53,6 +62,8 @@ private:
     Opener opener_;  // until the opening begins
     std::future<Opened> opening_;
     std::vector<AudioSource*> sources_;
+    bool keepStarted_ = false;
+    std::vector<Started> started_;
 };
 
 }  // namespace engine

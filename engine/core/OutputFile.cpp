@@ -97,6 +97,17 @@ bool OutputFile::Write(std::string_view bytes) {
     return true;
 }
 
+bool OutputFile::WriteAt(long offset, std::string_view bytes) {
+    if (!CanRewrite() || failed_) return false;
+    if (std::fseek(file_, offset, SEEK_SET) != 0) {
+        Fail("seek failed", errno);
+        return false;
+    }
+    bool ok = Write(bytes);
+    if (std::fseek(file_, 0, SEEK_END) != 0) Fail("seek failed", errno);
+    return ok && !failed_;
+}
+
 bool OutputFile::Commit(std::string& error) {
     if (!file_) {
         error = error_.empty() ? path_ + ": cannot be written (not open)" : error_;

@@ -25,6 +25,11 @@ public:
     bool Failed() const { return failed_; }
     // Once a write fails the file is lost; later writes do nothing and Commit reports the first error.
     bool Write(std::string_view bytes);
+    // Whether written bytes can be written over (a regular file, not a device or a pipe).
+    bool CanRewrite() const { return file_ != nullptr && !temp_.empty(); }
+    // Writes over bytes already written at `offset` (a header whose sizes are known at the end); the
+    // next Write goes on at the end.
+    bool WriteAt(long offset, std::string_view bytes);
     // Flushes, closes and renames into place; false (and nothing under the asked name) on any failure.
     bool Commit(std::string& error);
     void Abandon();  // closes and removes the temporary file

@@ -115,7 +115,9 @@ enum PadButton {
     kDpadUp,
     kDpadDown,
     kDpadLeft,
-    kDpadRight
+    kDpadRight,
+    kLeftTrigger,  // the triggers as buttons, pressed past half travel
+    kRightTrigger
 };
 constexpr const char* kPadButtons[] = {"buttonSouth",    "buttonEast",      "buttonWest", "buttonNorth",
                                        "leftShoulder",   "rightShoulder",   "start",      "select",
@@ -130,9 +132,59 @@ int PadButtonIndex(std::string_view name) {
 
 }  // namespace
 
+// ---- buttons as frames see them ----
+
+bool ButtonLatch::Set(size_t i, bool down) {
+    Slot& s = slots_[i];
+    if (down) {
+        bool begins = !s.down;
+        if (begins) {
+            s.down = true;
+            s.unseen = true;
+            s.consumed = false;
+        }
+        s.letGo = false;
+        return begins;
+    }
+    if (s.down) {
+        if (s.unseen && !s.consumed) {
+            s.letGo = true;
+        } else {
+            s = Slot{};
+        }
+    }
+    return false;
+}
+
+bool ButtonLatch::AnyDown() const {
+    return std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.down && !s.consumed; });
+}
+
+void ButtonLatch::BeginFrame() {
+    for (Slot& s : slots_) {
+        if (s.letGo && !s.unseen) s = Slot{};
+        s.unseen = false;
+    }
+}
+
+void ButtonLatch::ReleaseAll() {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+}
+
+void ButtonLatch::Consume() {
+    for (Slot& s : slots_) {
+        if (!s.down) continue;
+        // One that was let go already has nothing left to hold.
+        if (s.letGo)
+            s = Slot{};
+        else
+            s.consumed = true;
+    }
+}
+
 // ---- keyboard ----
 
-KeyboardDevice::KeyboardDevice() : InputDevice("Keyboard", "Keyboard"), down_(kKeyCount, false) {}
+KeyboardDevice::KeyboardDevice() : InputDevice("Keyboard", "Keyboard"), keys_(kKeyCount) {}
 
 bool KeyboardDevice::IsKeyName(std::string_view key) {
     return KeyIndex(key) >= 0;
@@ -144,32 +196,30 @@ bool KeyboardDevice::SetKey(std::string_view key, bool down) {
         Log::Warning("Keyboard: there is no key named '{}'", key);
         return false;
     }
-    down_[i] = down;
+    presses_ += keys_.Set(i, down);
     return true;
 }
 
 bool KeyboardDevice::IsDown(std::string_view key) const {
     int i = KeyIndex(key);
-    return i >= 0 && down_[i];
+    return i >= 0 && keys_.Down(i);
 }
 
 void KeyboardDevice::ReleaseAll() {
-    std::fill(down_.begin(), down_.end(), false);
+    keys_.ReleaseAll();
 }
 
 bool KeyboardDevice::AnyDown() const {
-    for (bool d : down_)
-        if (d) return true;
-    return false;
+    return keys_.AnyDown();
 }
 
 bool KeyboardDevice::Read(std::string_view control, Vec2& out) const {
     if (control == "{Submit}") return Button(IsDown("enter") || IsDown("numpadEnter"), out);
     if (control == "{Cancel}") return Button(IsDown("escape"), out);
-    if (control == "anyKey") return Button(std::find(down_.begin(), down_.end(), true) != down_.end(), out);
+    if (control == "anyKey") return Button(keys_.AnyDown(), out);
     int i = KeyIndex(control);
     if (i < 0) return false;
-    return Button(down_[i], out);
+    return Button(keys_.Down(i), out);
 }
 
 std::string_view KeyboardDevice::NameOfScancode(int scancode) {
@@ -183,9 +233,9 @@ std::string_view KeyboardDevice::NameOfScancode(int scancode) {
 MouseDevice::MouseDevice() : InputDevice("Mouse", "Mouse") {}
 
 bool MouseDevice::SetButton(std::string_view button, bool down) {
-    for (size_t i = 0; i < buttons_.size(); ++i) {
+    for (size_t i = 0; i < std::size(kMouseButtons); ++i) {
         if (button == kMouseButtons[i]) {
-            buttons_[i] = down;
+            presses_ += buttons_.Set(i, down);
             return true;
         }
     }
@@ -209,14 +259,20 @@ void MouseDevice::Scroll(float dx, float dy) {
 }
 
 void MouseDevice::BeginFrame() {
+    buttons_.BeginFrame();
     delta_ = pendingDelta_;
     scroll_ = pendingScroll_;
     pendingDelta_ = pendingScroll_ = {};
 }
 
+void MouseDevice::Consume() {
+    buttons_.Consume();
+    scroll_ = pendingScroll_ = {};
+}
+
 bool MouseDevice::Read(std::string_view control, Vec2& out) const {
-    for (size_t i = 0; i < buttons_.size(); ++i)
-        if (control == kMouseButtons[i]) return Button(buttons_[i], out);
+    for (size_t i = 0; i < std::size(kMouseButtons); ++i)
+        if (control == kMouseButtons[i]) return Button(buttons_.Down(i), out);
     auto [head, part] = SplitControl(control);
     const Vec2* v = head == "position" ? &position_
                     : head == "delta"  ? &delta_
@@ -250,9 +306,15 @@ bool GamepadDevice::Rumble(float low, float high, float seconds) {
 }
 
 void GamepadDevice::Reset() {
-    buttons_.fill(false);
+    buttons_.ReleaseAll();
     leftStick_ = rightStick_ = {};
-    leftTrigger_ = rightTrigger_ = 0;
+    leftStickConsumed_ = rightStickConsumed_ = false;
+}
+
+void GamepadDevice::Consume() {
+    buttons_.Consume();
+    leftStickConsumed_ = ApplyDeadZone(leftStick_) != Vec2{};
+    rightStickConsumed_ = ApplyDeadZone(rightStick_) != Vec2{};
 }
 
 void GamepadDevice::Plug() {
@@ -280,7 +342,7 @@ bool GamepadDevice::SetButton(std::string_view button, bool down) {
         return false;
     }
     Plug();
-    buttons_[i] = down;
+    presses_ += buttons_.Set(i, down);
     return true;
 }
 
@@ -291,39 +353,43 @@ bool GamepadDevice::SetStick(std::string_view stick, float x, float y) {
         return false;
     }
     Plug();
+    const bool wasAtRest = ApplyDeadZone(*s) == Vec2{};
     *s = {Clamp(x, -1, 1), Clamp(y, -1, 1)};
+    const bool atRest = ApplyDeadZone(*s) == Vec2{};
+    presses_ += wasAtRest && !atRest;
+    // A consumed stick counts again once it has come back to rest.
+    bool& consumed = s == &leftStick_ ? leftStickConsumed_ : rightStickConsumed_;
+    if (atRest) consumed = false;
     return true;
 }
 
 bool GamepadDevice::SetTrigger(std::string_view trigger, float travel) {
-    float* t = trigger == "leftTrigger"    ? &leftTrigger_
-               : trigger == "rightTrigger" ? &rightTrigger_
-                                           : nullptr;
-    if (!t) {
+    int i = trigger == "leftTrigger" ? kLeftTrigger : trigger == "rightTrigger" ? kRightTrigger : -1;
+    if (i < 0) {
         Log::Warning("Gamepad: there is no trigger named '{}'", trigger);
         return false;
     }
     Plug();
-    *t = Clamp01(travel);
+    presses_ += buttons_.Set(i, Clamp01(travel) > 0.5f);
     return true;
 }
 
 bool GamepadDevice::Read(std::string_view control, Vec2& out) const {
-    if (control == "{Submit}") return Button(buttons_[kSouth], out);
-    if (control == "{Cancel}") return Button(buttons_[kEast], out);
-    if (control == "leftTrigger") return Button(leftTrigger_ > 0.5f, out);
-    if (control == "rightTrigger") return Button(rightTrigger_ > 0.5f, out);
+    if (control == "{Submit}") return Button(buttons_.Down(kSouth), out);
+    if (control == "{Cancel}") return Button(buttons_.Down(kEast), out);
+    if (control == "leftTrigger") return Button(buttons_.Down(kLeftTrigger), out);
+    if (control == "rightTrigger") return Button(buttons_.Down(kRightTrigger), out);
     int i = PadButtonIndex(control);
-    if (i >= 0) return Button(buttons_[i], out);
+    if (i >= 0) return Button(buttons_.Down(i), out);
     auto [head, part] = SplitControl(control);
+    auto one = [this](int b) { return buttons_.Down(b) ? 1.0f : 0.0f; };
     Vec2 v;
     if (head == "leftStick")
-        v = ApplyDeadZone(leftStick_);
+        v = leftStickConsumed_ ? Vec2{} : ApplyDeadZone(leftStick_);
     else if (head == "rightStick")
-        v = ApplyDeadZone(rightStick_);
+        v = rightStickConsumed_ ? Vec2{} : ApplyDeadZone(rightStick_);
     else if (head == "dpad" && part.empty())
-        v = {(buttons_[kDpadRight] ? 1.0f : 0.0f) - (buttons_[kDpadLeft] ? 1.0f : 0.0f),
-             (buttons_[kDpadUp] ? 1.0f : 0.0f) - (buttons_[kDpadDown] ? 1.0f : 0.0f)};
+        v = {one(kDpadRight) - one(kDpadLeft), one(kDpadUp) - one(kDpadDown)};
     else
         return false;
     if (part.empty()) {
@@ -344,12 +410,22 @@ void JoystickDevice::Plug() {
 void JoystickDevice::Unplug() {
     connected_ = false;
     stick_ = {};
-    trigger_ = false;
+    stickConsumed_ = false;
+    trigger_.ReleaseAll();
+}
+
+void JoystickDevice::Consume() {
+    trigger_.Consume();
+    stickConsumed_ = GamepadDevice::ApplyDeadZone(stick_) != Vec2{};
 }
 
 bool JoystickDevice::SetStick(float x, float y) {
     Plug();
+    const bool wasAtRest = GamepadDevice::ApplyDeadZone(stick_) == Vec2{};
     stick_ = {Clamp(x, -1, 1), Clamp(y, -1, 1)};
+    const bool atRest = GamepadDevice::ApplyDeadZone(stick_) == Vec2{};
+    presses_ += wasAtRest && !atRest;
+    if (atRest) stickConsumed_ = false;
     return true;
 }
 
@@ -359,15 +435,15 @@ bool JoystickDevice::SetButton(std::string_view button, bool down) {
         return false;
     }
     Plug();
-    trigger_ = down;
+    presses_ += trigger_.Set(0, down);
     return true;
 }
 
 bool JoystickDevice::Read(std::string_view control, Vec2& out) const {
-    if (control == "trigger") return Button(trigger_, out);
+    if (control == "trigger") return Button(trigger_.Down(0), out);
     auto [head, part] = SplitControl(control);
     if (head != "stick") return false;
-    Vec2 v = GamepadDevice::ApplyDeadZone(stick_);
+    Vec2 v = stickConsumed_ ? Vec2{} : GamepadDevice::ApplyDeadZone(stick_);
     if (part.empty()) {
         out = v;
         return true;
@@ -408,6 +484,7 @@ bool TouchscreenDevice::Touch(int finger, TouchPhase phase, float x, float y) {
         return false;
     }
     pending_.push_back({finger, phase, {x, y}});
+    if (phase == TouchPhase::Began) ++presses_;
     return true;
 }
 
@@ -428,6 +505,11 @@ void TouchscreenDevice::BeginFrame() {
     std::vector<Report> later;
     std::array<bool, kMaxFingers> deferred{};
     for (const Report& r : pending_) {
+        if (consumed_[r.finger]) {
+            // Dropped until it lifts; the finger's next touch counts again.
+            if (r.phase == TouchPhase::Ended || r.phase == TouchPhase::Canceled) consumed_[r.finger] = false;
+            continue;
+        }
         if (deferred[r.finger]) {
             later.push_back(r);
             continue;
@@ -454,6 +536,15 @@ void TouchscreenDevice::BeginFrame() {
         t->position = r.position;
     }
     pending_ = std::move(later);
+}
+
+void TouchscreenDevice::Consume() {
+    for (const engine::Touch& t : touches_)
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) consumed_[t.finger] = true;
+    // A finger queued to go down is taken from its first report on.
+    for (const Report& r : pending_)
+        if (r.phase == TouchPhase::Began) consumed_[r.finger] = true;
+    std::erase_if(touches_, [this](const engine::Touch& t) { return consumed_[t.finger]; });
 }
 
 bool TouchscreenDevice::Read(std::string_view control, Vec2& out) const {

@@ -8,13 +8,39 @@
 // Mouse positions are in window points, touch positions in the pixels drawn (the same on most
 // screens, more pixels than points on high-DPI ones); origin at the top left, y down.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
 
 namespace engine {
+
+// The buttons of a device as frames read them. A press is seen by at least one frame: a button
+// that goes down and up again between two frames reads down in the next one and is let go in the
+// frame after (the order started, performed, canceled survives however short the press). A
+// consumed button reads up until it is really let go.
+class ButtonLatch {
+public:
+    explicit ButtonLatch(size_t count) : slots_(count) {}
+    bool Set(size_t i, bool down);  // true when this begins a press
+    bool Down(size_t i) const { return slots_[i].down && !slots_[i].consumed; }
+    bool AnyDown() const;
+    void BeginFrame();  // lets go of the presses the last frame saw, and marks the rest as seen
+    void ReleaseAll();
+    void Consume();  // every button down now reads up until it is let go
+
+private:
+    struct Slot {
+        bool down = false;      // as the device reports it to its readers
+        bool unseen = false;    // went down after the last frame began
+        bool letGo = false;     // released before a frame saw it: goes up in the frame after
+        bool consumed = false;  // held through a Consume: reads up
+    };
+    std::vector<Slot> slots_;
+};
 
 class InputDevice {
 public:
@@ -28,12 +54,22 @@ public:
 
     // Reads one control (or usage such as "{Submit}"); false when the device has no such control.
     virtual bool Read(std::string_view control, Vec2& out) const = 0;
+    // Called once a frame before anything reads it (see ButtonLatch).
+    virtual void BeginFrame() {}
+    // Whatever is held or pressed now reads as at rest until it is let go (input that woke a demo
+    // must not act as well).
+    virtual void Consume() {}
+    // Whether a press began on it (a key, a button, a stick leaving rest, a finger) since the last
+    // call: what a person uses now.
+    bool PressedSinceLastLook() { return std::exchange(looked_, presses_) != presses_; }
 
 protected:
     bool connected_ = true;
+    uint64_t presses_ = 0;
 
 private:
     std::string layout_, name_;
+    uint64_t looked_ = 0;
 };
 
 // Keys are named by their place on a US layout: "a".."z", "0".."9", "space", "enter", "tab",
@@ -51,13 +87,15 @@ public:
     bool AnyDown() const;
     void ReleaseAll();
     bool Read(std::string_view control, Vec2& out) const override;
+    void BeginFrame() override { keys_.BeginFrame(); }
+    void Consume() override { keys_.Consume(); }
 
     static bool IsKeyName(std::string_view key);
     // The key name for an SDL scancode (empty when the key has no name here).
     static std::string_view NameOfScancode(int scancode);
 
 private:
-    std::vector<bool> down_;
+    ButtonLatch keys_;
 };
 
 // Buttons "leftButton", "rightButton", "middleButton", "forwardButton", "backButton"; "position"
@@ -72,10 +110,12 @@ public:
     Vec2 Position() const { return position_; }
     bool Read(std::string_view control, Vec2& out) const override;
 
-    void BeginFrame();  // moves what arrived since the last frame into this frame's delta and scroll
+    // Also moves what arrived since the last frame into this frame's delta and scroll.
+    void BeginFrame() override;
+    void Consume() override;  // the buttons and the wheel; the position still moves
 
 private:
-    std::array<bool, 5> buttons_{};
+    ButtonLatch buttons_{5};
     Vec2 position_, pendingDelta_, pendingScroll_, delta_, scroll_;
 };
 
@@ -98,6 +138,8 @@ public:
     void Plug();
     void Unplug();  // everything held is let go at once
     bool Read(std::string_view control, Vec2& out) const override;
+    void BeginFrame() override { buttons_.BeginFrame(); }
+    void Consume() override;  // buttons, triggers, and sticks until they come back to rest
 
     static constexpr float kDeadZoneMin = 0.125f;
     static constexpr float kDeadZoneMax = 0.925f;
@@ -118,9 +160,9 @@ private:
     void Reset();
     bool hasRumble_ = false;
     RumbleRequest rumble_;
-    std::array<bool, 14> buttons_{};
+    ButtonLatch buttons_{16};  // the buttons, then the two triggers (pressed past half travel)
     Vec2 leftStick_, rightStick_;
-    float leftTrigger_ = 0, rightTrigger_ = 0;
+    bool leftStickConsumed_ = false, rightStickConsumed_ = false;
 };
 
 // A joystick without a game-controller mapping: "stick" (dead zone as a gamepad stick) with
@@ -133,10 +175,13 @@ public:
     void Plug();
     void Unplug();
     bool Read(std::string_view control, Vec2& out) const override;
+    void BeginFrame() override { trigger_.BeginFrame(); }
+    void Consume() override;
 
 private:
     Vec2 stick_;
-    bool trigger_ = false;
+    bool stickConsumed_ = false;
+    ButtonLatch trigger_{1};
 };
 
 enum class TouchPhase { None, Began, Moved, Stationary, Ended, Canceled };
@@ -173,9 +218,13 @@ public:
     // range or the phase None.
     bool Touch(int finger, TouchPhase phase, float x, float y);
     const std::vector<engine::Touch>& ActiveTouches() const { return touches_; }
+    // Reports queued for the next frame (a finger that went down shows only once the frame begins).
+    size_t PendingReports() const { return pending_.size(); }
     bool Read(std::string_view control, Vec2& out) const override;
 
-    void BeginFrame();  // ages last frame's touches, then applies the reports queued since
+    void BeginFrame() override;  // ages last frame's touches, then applies the reports queued since
+    // The fingers down now or queued to go down leave the list until they lift.
+    void Consume() override;
 
 private:
     struct Report {
@@ -186,6 +235,7 @@ private:
     const engine::Touch* FindFinger(int finger) const;
     std::vector<engine::Touch> touches_;
     std::vector<Report> pending_;
+    std::array<bool, kMaxFingers> consumed_{};
     bool extendedTracking_ = false;
 };
 

@@ -12,6 +12,7 @@ namespace engine {
 
 InputSystem::InputSystem() {
     virtualGamepad_.Unplug();
+    secondGamepad_.Unplug();
     virtualJoystick_.Unplug();
 }
 
@@ -59,6 +60,7 @@ void InputSystem::OnShutdown() {
 std::vector<InputDevice*> InputSystem::Devices() {
     std::vector<InputDevice*> out{&keyboard_, &mouse_, &touchscreen_};
     if (virtualGamepad_.Connected()) out.push_back(&virtualGamepad_);
+    if (secondGamepad_.Connected()) out.push_back(&secondGamepad_);
     for (auto& p : sdlPads_) out.push_back(&p->device);
     if (virtualJoystick_.Connected()) out.push_back(&virtualJoystick_);
     for (auto& s : sdlSticks_) out.push_back(&s->device);
@@ -66,7 +68,8 @@ std::vector<InputDevice*> InputSystem::Devices() {
 }
 
 int InputSystem::GamepadCount() {
-    return static_cast<int>(sdlPads_.size()) + (virtualGamepad_.Connected() ? 1 : 0);
+    return static_cast<int>(sdlPads_.size()) + (virtualGamepad_.Connected() ? 1 : 0) +
+           (secondGamepad_.Connected() ? 1 : 0);
 }
 
 bool InputSystem::ReadControl(const std::string& layout, bool anyLayout, const std::string& control,
@@ -101,9 +104,22 @@ void InputSystem::Untrack(InputActionMap* map) {
 }
 
 void InputSystem::OnPlatformEvents() {
+    // Every device, connected or not: a pad pulled out keeps nothing for the frame after.
+    keyboard_.BeginFrame();
     mouse_.BeginFrame();
     touchscreen_.BeginFrame();
+    virtualGamepad_.BeginFrame();
+    secondGamepad_.BeginFrame();
+    virtualJoystick_.BeginFrame();
+    for (auto& p : sdlPads_) p->device.BeginFrame();
+    for (auto& s : sdlSticks_) s->device.BeginFrame();
+    for (InputDevice* d : Devices())
+        if (d->PressedSinceLastLook() && d != &secondGamepad_) lastUsedLayout_ = d->Layout();
     Evaluate();
+}
+
+void InputSystem::ConsumeHeld() {
+    for (InputDevice* d : Devices()) d->Consume();
 }
 
 void InputSystem::Evaluate() {

@@ -16,8 +16,9 @@
 //   input.Joystick().SetStick(x, y);               // the virtual plain joystick
 //   input.Touchscreen().Touch(0, engine::TouchPhase::Began, x, y);  // pixels, top-left origin
 //
-// Device changes take effect in the next frame's evaluation; a press and release between two frames
-// is not seen (touches excepted: their phases are queued).
+// Device changes take effect in the next frame's evaluation. A press that begins and ends between two
+// frames is still seen: it reads as down in the next frame and as let go in the one after (touches
+// queue their phases the same way), so its action starts, performs and cancels in that order.
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,10 +49,19 @@ public:
     MouseDevice& Mouse() { return mouse_; }
     TouchscreenDevice& Touchscreen() { return touchscreen_; }
     GamepadDevice& Gamepad() { return virtualGamepad_; }
+    // A second virtual pad, for a player of the game's own (a demo's bot) whose presses must be told
+    // apart from those of scripts on the first one.
+    GamepadDevice& SecondGamepad() { return secondGamepad_; }
     JoystickDevice& Joystick() { return virtualJoystick_; }
     // Every connected device: keyboard, mouse, touch screen, then the gamepads and joysticks.
     std::vector<InputDevice*> Devices();
     int GamepadCount();
+    // The layout ("Keyboard", "Gamepad", "Touchscreen" ...) of the device a press last began on, the
+    // second virtual pad left out; empty before any. Menus draw their focus for keys and pads.
+    const std::string& LastUsedLayout() const { return lastUsedLayout_; }
+    // Everything held or pressed now, on every device, reads as at rest until it is let go: neither
+    // actions nor widgets see it. (The press that woke a demo must not act as well.)
+    void ConsumeHeld();
     // Every connected gamepad with motors rumbles briefly (low- and high-frequency strength 0..1);
     // pads without motors are left alone. Returns how many rumbled.
     int RumbleGamepads(float low, float high, float seconds);
@@ -95,6 +105,7 @@ private:
     MouseDevice mouse_;
     TouchscreenDevice touchscreen_;
     GamepadDevice virtualGamepad_{"Virtual Gamepad"};
+    GamepadDevice secondGamepad_{"Second Virtual Gamepad"};
     JoystickDevice virtualJoystick_{"Virtual Joystick"};
     std::vector<std::unique_ptr<SdlPad>> sdlPads_;
     std::vector<std::unique_ptr<SdlStick>> sdlSticks_;
@@ -106,6 +117,7 @@ private:
     };
     std::vector<SdlFinger> fingers_;
 
+    std::string lastUsedLayout_;
     std::vector<InputActionMap*> maps_;  // entries are nulled while evaluating, compacted after
     bool evaluating_ = false;
     Platform* platform_ = nullptr;

@@ -314,7 +314,8 @@ void InputSystem::HandleJoystick(const SDL_Event& e) {
 }
 
 int InputSystem::RumbleGamepads(float low, float high, float seconds) {
-    int n = virtualGamepad_.Rumble(low, high, seconds) ? 1 : 0;
+    int n = (virtualGamepad_.Rumble(low, high, seconds) ? 1 : 0) +
+            (secondGamepad_.Rumble(low, high, seconds) ? 1 : 0);
     for (auto& pad : sdlPads_) {
         if (!pad->controller || !pad->device.Rumble(low, high, seconds)) continue;
         const GamepadDevice::RumbleRequest& r = pad->device.LastRumble();

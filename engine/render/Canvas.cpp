@@ -67,6 +67,94 @@ int CircleSegments(float radius) {
     return std::clamp(SaturatingInt(radius * 0.6), 12, 64);
 }
 
+// SDL's software rasteriser finds a textured pixel's texel row in 32-bit fixed point, from twice
+// the triangle's area in pixels times the texel coordinates: past about 2^29 the sum wraps, and
+// the row read is a wrong one or lies outside the texture (a crash). Triangles past half of that
+// are cut into pieces.
+constexpr double kSoftwareTexelLimit = double(1 << 28);
+// Pieces across a triangle's edge at most; what would need more (absurd texture coordinates) is
+// left out.
+constexpr int kMaxCuts = 64;
+
+double TexelLoad(const Vertex& a, const Vertex& b, const Vertex& c, double texW, double texH) {
+    const double cross = std::fabs(double(b.pos.x - a.pos.x) * double(c.pos.y - a.pos.y) -
+                                   double(b.pos.y - a.pos.y) * double(c.pos.x - a.pos.x));
+    double texel = 0;
+    for (const Vertex* v : {&a, &b, &c})
+        texel = std::max({texel, std::fabs(double(v->uv.x)) * texW, std::fabs(double(v->uv.y)) * texH});
+    return cross * texel;
+}
+
+Vertex LerpVertex(const Vertex& a, const Vertex& b, float t) {
+    return {a.pos + (b.pos - a.pos) * t, Color::Lerp(a.color, b.color, t), a.uv + (b.uv - a.uv) * t};
+}
+
+// Points on an edge are always worked out from the same end, so that two triangles sharing the
+// edge get the very same points: a point a hair off the other's edge leaves pixels undrawn.
+bool Before(const Vertex& a, const Vertex& b) {
+    if (a.pos.x != b.pos.x) return a.pos.x < b.pos.x;
+    if (a.pos.y != b.pos.y) return a.pos.y < b.pos.y;
+    if (a.uv.x != b.uv.x) return a.uv.x < b.uv.x;
+    return a.uv.y < b.uv.y;
+}
+
+Vertex EdgePoint(const Vertex& a, const Vertex& b, int k, int n) {
+    return Before(a, b) ? LerpVertex(a, b, float(k) / float(n)) : LerpVertex(b, a, float(n - k) / float(n));
+}
+
+// The part of a triangle inside the rectangle 0..w × 0..h, as a convex polygon (empty when none).
+std::vector<Vertex> ClipToOutput(const Vertex& a, const Vertex& b, const Vertex& c, float w, float h) {
+    std::vector<Vertex> poly{a, b, c}, next;
+    // Keeps the side of the line `axis` = `at` given by `keepBelow`.
+    auto clip = [&](bool xAxis, float at, bool keepBelow) {
+        auto coord = [xAxis](const Vertex& v) { return xAxis ? v.pos.x : v.pos.y; };
+        auto inside = [&](const Vertex& v) { return keepBelow ? coord(v) <= at : coord(v) >= at; };
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const Vertex& p = poly[i];
+            const Vertex& q = poly[(i + 1) % poly.size()];
+            if (inside(p)) next.push_back(p);
+            if (inside(p) == inside(q)) continue;
+            const Vertex& lo = Before(p, q) ? p : q;
+            const Vertex& hi = Before(p, q) ? q : p;
+            Vertex cut = LerpVertex(lo, hi, (at - coord(lo)) / (coord(hi) - coord(lo)));
+            (xAxis ? cut.pos.x : cut.pos.y) = at;
+            next.push_back(cut);
+        }
+        poly.swap(next);
+    };
+    clip(true, 0, false);
+    clip(true, w, true);
+    clip(false, 0, false);
+    clip(false, h, true);
+    return poly;
+}
+
+// A triangle cut into n × n like triangles, on a lattice whose points on each edge are EdgePoint's.
+void Subdivide(const Vertex& a, const Vertex& b, const Vertex& c, int n, std::vector<Vertex>& out) {
+    std::vector<Vertex> lattice;  // row j (along a-c) holds n - j + 1 points (along a-b)
+    std::vector<size_t> row(size_t(n) + 2);
+    for (int j = 0; j <= n; ++j) {
+        row[size_t(j)] = lattice.size();
+        for (int i = 0; i + j <= n; ++i) {
+            if (j == 0)
+                lattice.push_back(EdgePoint(a, b, i, n));
+            else if (i == 0)
+                lattice.push_back(EdgePoint(a, c, j, n));
+            else if (i + j == n)
+                lattice.push_back(EdgePoint(b, c, j, n));
+            else
+                lattice.push_back(LerpVertex(EdgePoint(a, b, i + j, n), EdgePoint(a, c, i + j, n),
+                                             float(j) / float(i + j)));
+        }
+    }
+    auto at = [&](int i, int j) -> const Vertex& { return lattice[row[size_t(j)] + size_t(i)]; };
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i + j < n; ++i) {
+            out.insert(out.end(), {at(i, j), at(i + 1, j), at(i, j + 1)});
+            if (i + j + 1 < n) out.insert(out.end(), {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+}
 }  // namespace
 
 Texture::Texture(SDL_Texture* texture, int width, int height, bool opaque)
@@ -149,7 +237,12 @@ void Canvas::Reset(SDL_Renderer* renderer) {
     clips_.clear();
     renderer_ = renderer;
     width_ = height_ = 0;
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    softwareRaster_ = false;
+    if (renderer_) {
+        SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+        SDL_RendererInfo info;
+        softwareRaster_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    }
 }
 
 int Canvas::AddResetListener(std::function<void()> listener) {
@@ -320,11 +413,55 @@ void Canvas::DrawTriangles(const Vertex* v, int n, const int* idx, int ni, const
     int base = static_cast<int>(b.vertices.size());
     for (int i = 0; i < n; ++i)
         b.vertices.push_back({{v[i].pos.x, v[i].pos.y}, ToSdl(v[i].color), {v[i].uv.x, v[i].uv.y}});
+    const size_t firstIndex = b.indices.size();
     for (int i = 0; i < ni; ++i) {
         if (idx[i] < 0 || idx[i] >= n) continue;  // a bad index would read past the batch
         b.indices.push_back(base + idx[i]);
     }
     if (b.indices.size() % 3 != 0) b.indices.resize(b.indices.size() - b.indices.size() % 3);
+    if (texture && softwareRaster_) CutLargeTriangles(v, base, firstIndex, *texture);
+}
+
+void Canvas::CutLargeTriangles(const Vertex* v, int base, size_t firstIndex, const Texture& texture) {
+    Batch& b = *batch_;
+    const double texW = texture.Width(), texH = texture.Height();
+    auto corner = [&](size_t i) -> const Vertex& { return v[b.indices[i] - base]; };
+    const size_t end = b.indices.size();
+    bool over = false;
+    for (size_t i = firstIndex; i < end && !over; i += 3)
+        over = TexelLoad(corner(i), corner(i + 1), corner(i + 2), texW, texH) > kSoftwareTexelLimit;
+    if (!over) return;
+    // Every triangle of the call is cut the same way, as the shape's triangles share edges. Only
+    // what lies on the target is cut, so a shape far larger than the screen stays cheap.
+    std::vector<Vertex> parts;
+    for (size_t i = firstIndex; i < end; i += 3) {
+        const Vertex &p = corner(i), &q = corner(i + 1), &r = corner(i + 2);
+        std::vector<Vertex> poly = width_ > 0 && height_ > 0
+                                       ? ClipToOutput(p, q, r, float(width_), float(height_))
+                                       : std::vector<Vertex>{p, q, r};
+        for (size_t k = 1; k + 1 < poly.size(); ++k)
+            parts.insert(parts.end(), {poly[0], poly[k], poly[k + 1]});
+    }
+    double worst = 0;
+    for (size_t i = 0; i < parts.size(); i += 3)
+        worst = std::max(worst, TexelLoad(parts[i], parts[i + 1], parts[i + 2], texW, texH));
+    // n cuts across make each piece 1 / n² of its triangle, and no piece reaches further into the
+    // texture than its triangle.
+    const double cuts = std::ceil(std::sqrt(worst / kSoftwareTexelLimit));
+    b.indices.resize(firstIndex);
+    if (!(cuts <= kMaxCuts)) {
+        if (!warnedLostTriangles_)
+            Log::Warning("Textured triangles too large for their texture were left out");
+        warnedLostTriangles_ = true;
+        return;
+    }
+    std::vector<Vertex> pieces;
+    for (size_t i = 0; i < parts.size(); i += 3)
+        Subdivide(parts[i], parts[i + 1], parts[i + 2], std::max(1, int(cuts)), pieces);
+    for (const Vertex& p : pieces) {
+        b.indices.push_back(static_cast<int>(b.vertices.size()));
+        b.vertices.push_back({{p.pos.x, p.pos.y}, ToSdl(p.color), {p.uv.x, p.uv.y}});
+    }
 }
 
 void Canvas::FillRect(const Rect& r, Color c) {

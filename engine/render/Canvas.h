@@ -169,11 +169,17 @@ private:
     // The texture kept alive by the record; null (and the frame submitted) when it is not shared.
     std::shared_ptr<const Texture> Keep(const Texture* texture);
     void Send(const Command& c, const Record& r);
+    // The software renderer misreads textured triangles too large for their texture: when one of
+    // the batch's triangles from `firstIndex` on (corners `v`, placed from `base`) is, they are all
+    // replaced by pieces it draws right.
+    void CutLargeTriangles(const Vertex* v, int base, size_t firstIndex, const Texture& texture);
     // Into the frame's record while one is recorded, else to the renderer now.
     void Issue(Command&& c);
 
     SDL_Renderer* renderer_ = nullptr;
     int width_ = 0, height_ = 0;
+    bool softwareRaster_ = false;  // SDL's own rasteriser draws the triangles
+    bool warnedLostTriangles_ = false;
     std::vector<Rect> clips_;
     struct Batch;
     std::unique_ptr<Batch> batch_;

@@ -116,6 +116,7 @@ void UISystem::OnPlatformEvents() {
     if (shutDown_) return;
     EnsureAttached();
     LayoutCurrent();
+    if (suspended_) return;
     ReadPointers();
     bool typing = Editing() != nullptr;
     ReadTextInput();

@@ -87,6 +87,14 @@ public:
     // Whether any pointer is pressed on something that takes the pointer.
     bool PointerCaptured() const;
 
+    // While suspended (a demo plays behind a menu) no input reaches the widgets: pointers held are
+    // let go without a click, navigation is not read, and what is held when the suspension ends is
+    // no new press. A press through PointerDown or ClickByName meanwhile is dropped once
+    // onSuspendedPress has been told (whoever suspended the interface may end it there).
+    void SetInputSuspended(bool suspended);
+    bool InputSuspended() const { return suspended_; }
+    UINotice<> onSuspendedPress;
+
     // --- text fields ---
     UITextField* Editing() const;
     void TypeText(std::string_view utf8);  // as if typed on the keyboard
@@ -153,6 +161,7 @@ private:
     Vec2 PointerScale() const;
 
     void ReadNavigation(bool typing);
+    UINavDirection NavigationDirection() const;  // of the Navigate action as it reads now
     void Navigate(UINavDirection d);
     void Submit();
     void Cancel();
@@ -202,6 +211,7 @@ private:
     std::unordered_map<std::string, std::string> resolvedPaths_;
     uint64_t drawCount_ = 0;
     bool shutDown_ = false;
+    bool suspended_ = false;
 };
 
 }  // namespace engine

@@ -58,15 +58,30 @@ void UISystem::SetFocus(UISelectable* widget, bool visible) {
     focusVisible_ = widget && visible;
 }
 
-void UISystem::ReadNavigation(bool typing) {
+UINavDirection UISystem::NavigationDirection() const {
     Vec2 v = navigate_ && navigate_->enabled() ? navigate_->ReadVector2() : Vec2{};
-    UINavDirection d = UINavDirection::None;
-    if (std::max(std::fabs(v.x), std::fabs(v.y)) >= 0.5f) {
-        if (std::fabs(v.x) >= std::fabs(v.y))
-            d = v.x > 0 ? UINavDirection::Right : UINavDirection::Left;
-        else
-            d = v.y > 0 ? UINavDirection::Up : UINavDirection::Down;
+    if (std::max(std::fabs(v.x), std::fabs(v.y)) < 0.5f) return UINavDirection::None;
+    if (std::fabs(v.x) >= std::fabs(v.y)) return v.x > 0 ? UINavDirection::Right : UINavDirection::Left;
+    return v.y > 0 ? UINavDirection::Up : UINavDirection::Down;
+}
+
+void UISystem::SetInputSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    if (suspended) {
+        for (auto& p : pointers_)
+            if (p.down) Release(p, p.position, true);
+        return;
     }
+    // Held through the suspension: no press, and a held direction waits as if it had just begun.
+    submitWasDown_ = submit_ && submit_->enabled() && submit_->IsPressed();
+    cancelWasDown_ = cancel_ && cancel_->enabled() && cancel_->IsPressed();
+    heldDirection_ = NavigationDirection();
+    repeatAt_ = Engine::Get().time.unscaledTime + kRepeatDelay;
+}
+
+void UISystem::ReadNavigation(bool typing) {
+    UINavDirection d = NavigationDirection();
     typing = typing || editing_;
     if (typing) d = UINavDirection::None;  // the keys are typing
     double now = Engine::Get().time.unscaledTime;

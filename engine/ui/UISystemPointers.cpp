@@ -134,6 +134,10 @@ bool UISystem::PointerCaptured() const {
 }
 
 void UISystem::PointerDown(int id, Vec2 at) {
+    if (suspended_) {
+        onSuspendedPress.Invoke();
+        return;
+    }
     Pointer& p = PointerFor(id, false);
     if (p.down) Release(p, at, true);
     Press(p, at);

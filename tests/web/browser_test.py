@@ -244,6 +244,10 @@ def phone(port, out, profile):
         b.touch("touchEnd", [])
         frame_ms = b.eval("Module.ccall('shaqi_frame_stats', 'string', [], [])")
         print(f"browser test: phone page, frame time {frame_ms}")
+        # The page mixes its sound itself and hands it to the browser; without an output it would be mute.
+        mute = [line for line in b.console if "the game runs without sound" in line]
+        if mute:
+            raise Failure("the page opened no sound output: " + mute[0])
         lines = trace_of(b)
     finally:
         b.close()
@@ -256,6 +260,9 @@ def phone(port, out, profile):
     xs = [l["player"]["x"] for l in fight if "x" in l["player"]]
     if not xs or max(xs) - xs[0] < 0.5:
         raise Failure(f"holding the right button did not walk the player (x from {xs[:1]} to {max(xs or [0])})")
+    heard = [s["clip"] for l in fight for s in l.get("sounds", [])]
+    if not any(s.endswith("DemoBGM") for s in heard) or not any("Swing" in s for s in heard):
+        raise Failure(f"the tutorial started neither its music nor a swing on the sound output: {heard[:8]}")
     attacks = [l["player"].get("attackType") for l in fight if l["player"].get("attackType")]
     if not attacks:
         raise Failure("tapping light attack did not make the player attack")

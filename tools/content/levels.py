@@ -25,6 +25,9 @@ GROUND_EDGE = "#4d394f"
 RIM = "#a3778c"
 GRASS = "#0d0a10"
 MARGIN = 1.0  # world units kept drawn under a nearer layer's edge
+LOOK_AHEAD = 20.0  # the camera leads a player who has no foe by this much
+SHAKE = 3.0  # the farthest a hit's shake moves the view, with room to spare
+JUMP_RISE = 17.0  # how far the camera rises over a floor in a jump
 
 
 DOCS = {}  # resource path: document
@@ -239,6 +242,19 @@ def backdrop(name, seed, span, vspan):
 
 # --- level geometry --------------------------------------------------------------------------------
 
+def camera_reach(left_face, right_face):
+    """The camera's x range over a floor between two walls' inner faces: a player against a wall,
+    facing it with no foe, is led past it by the look-ahead, and a shake takes the view a little
+    further. The level and its backdrop are drawn out to this range and half a view beyond."""
+    return left_face - LOOK_AHEAD - SHAKE, right_face + LOOK_AHEAD + SHAKE
+
+
+def travel(reach, start, low, high):
+    """The backdrop's span and vspan: how far the camera goes from `start` over the x `reach`,
+    between camera heights `low` and `high`."""
+    return (reach[0] - start[0], reach[1] - start[0]), (low - start[1] - SHAKE, high - start[1] + SHAKE)
+
+
 def ground(name, x0, x1, top, bottom, rng, layer="Ground", grass=True):
     w, h = x1 - x0, top - bottom
     kids = [node("Edge", (0, h / 2 - 0.5), comps=[sprite("Rectangle", (w, 1.0), GROUND_EDGE, "Default", 1, unlit=False)]),
@@ -327,16 +343,18 @@ def global_light():
 def endless():
     rng = random.Random(7)
     start = (-50, PLAYER_LIFT)
-    cam = (start[0] + 20, start[1])
-    # The camera rises about 17 over the floor in a jump (the player's root, a camera shake).
-    bd = backdrop("DuskArena", 11, (-70, 90), (-5, 18))
+    cam = (start[0] + LOOK_AHEAD, start[1])
+    reach = camera_reach(-128, 128)
+    span, vspan = travel(reach, cam, PLAYER_LIFT, PLAYER_LIFT + JUMP_RISE)
+    bd = backdrop("DuskArena", 11, span, vspan)
     scene = {"scene": {}, "nodes": [
         hooks(),
         camera(*cam),
         global_light(),
         node("Backdrop", cam[:2], children=[{"instance": bd, "name": "Dusk"}]),
         node("Level", children=[
-            ground("Ground", -150, 150, 0, -60, rng),
+            # The floor runs on under the walls as far as the camera sees.
+            ground("Ground", reach[0] - HALF_W - MARGIN, reach[1] + HALF_W + MARGIN, 0, -60, rng),
             wall("LeftWall", -150, -128, -2, 70, rng),
             wall("RightWall", 128, 150, -2, 70, rng),
             lantern("LanternLeft", -105, 0),
@@ -355,22 +373,25 @@ def endless():
 def teach():
     rng = random.Random(5)
     start = (-40, PLAYER_LIFT)
-    cam = (start[0] + 20, start[1])
-    # Down into the arena, and a jump from the ledge, 10 over the floor.
-    bd = backdrop("DuskCourse", 23, (-20, 620), (-60, 28))
+    cam = (start[0] + LOOK_AHEAD, start[1])
     ledge_top, arena_floor = 10, -50
+    # From the start wall to the arena's far wall; down into the arena, and a jump from the ledge.
+    reach = camera_reach(-90, 718)
+    span, vspan = travel(reach, cam, arena_floor + PLAYER_LIFT, ledge_top + PLAYER_LIFT + JUMP_RISE)
+    bd = backdrop("DuskCourse", 23, span, vspan)
     scene = {"scene": {}, "nodes": [
         hooks(),
         camera(*cam),
         global_light(),
         node("Backdrop", cam[:2], children=[{"instance": bd, "name": "Dusk"}]),
         node("Level", children=[
-            # Start area and the long stretch to run on.
+            # Start area and the long stretch to run on; the floor runs on under the walls as far
+            # as the camera sees.
             wall("StartWall", -112, -90, -2, 70, rng),
-            ground("Ground", -112, 330, 0, -110, rng),
+            ground("Ground", reach[0] - HALF_W - MARGIN, 330, 0, -110, rng),
             # A ledge to jump onto; its far side is the high drop into the arena.
             ground("Ledge", 330, 450, ledge_top, -110, rng),
-            ground("ArenaFloor", 450, 740, arena_floor, -110, rng),
+            ground("ArenaFloor", 450, reach[1] + HALF_W + MARGIN, arena_floor, -110, rng),
             wall("ArenaWall", 718, 740, arena_floor - 2, 40, rng),
             lantern("LanternStart", -70, 0),
             lantern("LanternLedge", 438, ledge_top),

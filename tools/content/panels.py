@@ -83,17 +83,19 @@ def dialog(panel, title, message):
 
 # The touch controls, for two thumbs on a phone held sideways: movement bottom left with medicine
 # and the weapon switch along the left edge, the actions in an arc about the light attack in the
-# bottom right corner, the pause button beside the level plate at the top right; the middle of the
-# screen, where the camera keeps the fight, stays clear. Each button hangs from its corner of the screen, so the canvas's scaling keeps
-# it thumb-sized and in reach at every aspect from 4:3 to 21:9, and none reaches the HUD: the status
-# block (top left), the medicine gauge (bottom left corner) and the level plate (top right).
+# bottom right corner, the pause button in the top right corner (the level plate moves aside for it);
+# the middle of the screen, where the camera keeps the fight, and the band above it, where the
+# tutorial's lesson cards go, stay clear. Each button hangs from its corner of the screen, so the
+# canvas's scaling keeps it thumb-sized and in reach at every aspect from 4:3 to 21:9, and none
+# reaches the HUD: the status block (top left) and the level plate (top right). A finger presses a
+# button anywhere in its square, so the squares, not only the rings, stay apart.
 # A button is (operation, corner, centre from that corner, diameter, glyph, caption); the node is
 # named after the operation with "Btn".
 LEFT, RIGHT, TOP_RIGHT = [0, 0], [1, 0], [1, 1]
 LIGHT_AT = (-250, 240)
 
 
-def arc(degrees, radius=320):
+def arc(degrees, radius=340):
     a = math.radians(degrees)
     return [round(LIGHT_AT[0] + radius * math.cos(a)), round(LIGHT_AT[1] + radius * math.sin(a))]
 
@@ -101,42 +103,53 @@ def arc(degrees, radius=320):
 TOUCH_BUTTONS = [
     ("MoveLeft", LEFT, [310, 200], 200, "◀", ""),
     ("MoveRight", LEFT, [540, 200], 200, "▶", ""),
-    ("Medicine", LEFT, [110, 330], 130, "药", "MEDICINE"),
-    ("SwitchWeapon", LEFT, [110, 490], 130, "换", "SWITCH"),
-    ("LightAttack", RIGHT, list(LIGHT_AT), 220, "轻", "LIGHT"),
-    ("HeavyAttack", RIGHT, arc(188), 150, "重", "HEAVY"),
-    ("Parry", RIGHT, arc(150), 150, "挡", "PARRY"),
-    ("Dodge", RIGHT, arc(112), 150, "闪", "DODGE"),
-    ("Jump", RIGHT, arc(80), 150, "跳", "JUMP"),
-    ("Setting", TOP_RIGHT, [-490, -135], 120, "Ⅱ", "PAUSE"),
+    ("Medicine", LEFT, [110, 340], 160, "药", "Medicine"),
+    ("SwitchWeapon", LEFT, [110, 520], 160, "换", "Switch"),
+    ("LightAttack", RIGHT, list(LIGHT_AT), 220, "轻", "Light"),
+    ("HeavyAttack", RIGHT, arc(188), 160, "重", "Heavy"),
+    ("Parry", RIGHT, arc(148), 160, "挡", "Parry"),
+    ("Dodge", RIGHT, arc(110), 160, "闪", "Dodge"),
+    ("Jump", RIGHT, arc(76), 160, "跳", "Jump"),
+    ("Setting", TOP_RIGHT, [-110, -110], 130, "Ⅱ", "Pause"),
 ]
+# A thumb rolls from one move button onto the other: a finger that slides onto either takes it.
+SLIDE_IN = {"MoveLeft", "MoveRight"}
+# The pause button's column, kept free at the right of the top band (see teach.py).
+PAUSE_COLUMN = 200
 FACE = [0.06, 0.05, 0.07, 0.42]
-PRESSED = [0.78, 0.2, 0.14, 0.78]
+# Pressed, a face tints red but stays as see-through as at rest: a held parry must not hide the
+# minion behind it.
+PRESSED = [0.78, 0.2, 0.14, 0.38]
 GLYPH = [0.95, 0.92, 0.86, 0.9]
+# Captions are at least 30 canvas units: 2 mm on a 6.5" phone of 2400x1080, where a unit is 1.12 px.
+CAPTION_SIZE = 30
 
 
 def touch_button(op, corner, at, size, glyph, caption):
     name = op + "Btn"
     path = name + "/Visual/"
     rect = {"anchorMin": corner, "anchorMax": corner, "sizeDelta": [size, size]}
-    glyph_rect = dict(FILL, offsetMin=[0, round(size * 0.16)] if caption else [0, 0])
+    caption_size = max(CAPTION_SIZE, round(size * 0.15))
+    caption_h = round(caption_size * 1.3)
+    caption_y = round(size * 0.12)
+    glyph_rect = dict(FILL, offsetMin=[0, caption_y + caption_h - 6] if caption else [0, 0])
     caption_rect = {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                    "sizeDelta": [size, round(size * 0.2)]}
+                    "sizeDelta": [size, caption_h]}
     parts = [
         widget("Ring", FILL, image(color=[0.95, 0.9, 0.82, 0.26], shape="Ellipse", raycastTarget=False)),
         widget("Face", dict(FILL, offsetMin=[5, 5], offsetMax=[-5, -5]),
                image(color=FACE, shape="Ellipse", raycastTarget=False)),
         # The arrows are small in the font: they get a larger size.
-        widget("Glyph", glyph_rect, label(glyph, round(size * (0.42 if caption else 0.6)), GLYPH,
+        widget("Glyph", glyph_rect, label(glyph, round(size * (0.4 if caption else 0.6)), GLYPH,
                                           verticalAlignment="Middle", wrap=False)),
     ]
     if caption:
         parts.append(widget("Caption", caption_rect,
-                            label(caption, max(14, round(size * 0.12)), INK[:3] + [0.7], wrap=False),
-                            position=[0, round(size * 0.16)]))
+                            label(caption, caption_size, INK[:3] + [0.85], verticalAlignment="Middle", wrap=False),
+                            position=[0, caption_y]))
     return widget(name, rect,
                   {"type": "MobileInputBtn", "fields": {"playerInput": op, "treatSlideOutAsUp": True,
-                                                        "allowMultiTouch": False}},
+                                                        "allowMultiTouch": False, "takeSlideIn": op in SLIDE_IN}},
                   {"type": "TouchButtonLook", "fields": {
                       "visual": name + "/Visual", "face": path + "Face", "glyph": path + "Glyph",
                       "normalColor": FACE, "pressedColor": PRESSED, "glyphNormalColor": GLYPH,

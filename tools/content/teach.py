@@ -9,20 +9,28 @@ mission, in the lesson's mission order, named "...Finished" and inactive until t
 Sizes are in the canvas's reference pixels (1920x1080), y up; colours are RGBA in 0..1.
 """
 import output
-from panels import FILL, INK, RED, TOUCH_BUTTONS, image, label, widget
+from panels import FILL, INK, PAUSE_COLUMN, RED, TOUCH_BUTTONS, image, label, widget
 
 GOLD = [0.93, 0.72, 0.42, 1]
 BLUE = [0.35, 0.62, 1.0, 1]
 PLATE = [0.05, 0.045, 0.06, 0.72]
 DIM = INK[:3] + [0.72]
 
-CARD_W = 600
-PAD = 24
-TITLE_H = 50
-LINE_H = 28
-HINT_ROW = 32
-MISSION_H = 34
-STRIP_H = 40
+PAD = 20
+TITLE_H = 42
+LINE_H = 26
+HINT_ROW = 28
+MISSION_H = 30
+MISSIONS_HEADER_H = 24
+LIGHT_ROW = 26
+# Two columns under the title and the line of text: the controls on the left, the missions (and on
+# cards of lessons where the minion attacks, what its warning lights mean) on the right. Wide and
+# short, so the card fits the band above the fight on screens from 4:3 to 21:9.
+LEFT_W = 380
+RIGHT_W = 400
+COLUMN_GAP = 22
+CARD_W = PAD + LEFT_W + COLUMN_GAP + RIGHT_W + PAD
+ICON = 96
 
 # The lessons in their order: title, what to do (two lines at most), the actions the card shows,
 # the missions (in the order of the lesson's mission list) and how many of them finish the lesson.
@@ -103,7 +111,7 @@ def touch_label(action):
     for op in TOUCH_OF_ACTION.get(action, [action]):
         for b_op, _corner, _at, _size, glyph, caption in TOUCH_BUTTONS:
             if b_op == op:
-                names.append((glyph + " " + caption.capitalize()).strip())
+                names.append((glyph + " " + caption).strip())
     return " ".join(names)
 
 
@@ -112,7 +120,7 @@ def hints(actions, y, width):
     return widget("Controls", left([width, rows * HINT_ROW]),
                   {"type": "TeachKeyHints", "fields": {"actions": actions,
                                                        "touchButtons": [touch_label(a) for a in actions],
-                                                       "fontSize": 19, "rowHeight": HINT_ROW}},
+                                                       "fontSize": 18, "rowHeight": HINT_ROW}},
                   position=[PAD, y]), rows * HINT_ROW
 
 
@@ -140,98 +148,146 @@ def missions(items, needed, y, width):
     header = "Finish all  全部完成" if needed >= len(items) else "Finish any %d  任选%d项" % (needed, needed)
     if len(items) == 1 and needed > 1:
         header = "Twice  两次"
-    kids.append(widget("MissionsHeader", left([width, 28]), label(header, 19, GOLD, alignment="Left"), position=[0, 0]))
+    kids.append(widget("MissionsHeader", left([width, MISSIONS_HEADER_H]), label(header, 18, GOLD, alignment="Left"),
+                       position=[0, 0]))
     for i, text in enumerate(items):
         kids.append(widget("Mission%d" % i, left([width, MISSION_H]), children=[
             tick("Mission%dFinished" % i),
-            widget("Text", {"anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [38, 0], "offsetMax": [0, 0]},
-                   label(text, 20, INK, alignment="Left"))], position=[0, -28 - i * MISSION_H]))
-    height = 28 + len(items) * MISSION_H
-    return widget("Missions", left([width, height]), children=kids, position=[PAD, y]), height
+            widget("Text", {"anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [36, 0], "offsetMax": [0, 0]},
+                   label(text, 18, INK, alignment="Left", wrap=False))],
+            position=[0, -MISSIONS_HEADER_H - i * MISSION_H]))
+    height = MISSIONS_HEADER_H + len(items) * MISSION_H
+    return widget("Missions", left([width, height]), children=kids, position=[COLUMN_X, y]), height
 
 
-def light_strip():
-    # What the two warning lights mean, on the tab above the card.
-    return widget("Lights", at(1, 0, [CARD_W - 80, STRIP_H]),
-                  image(color=[0.08, 0.07, 0.09, 0.85], shape="RoundedRectangle", cornerRadius=12, raycastTarget=False),
-                  children=[
-                      widget("Blue", {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "sizeDelta": [18, 18]},
-                             image(color=BLUE, shape="Ellipse", raycastTarget=False), position=[30, 0]),
-                      widget("BlueText", {"anchorMin": [0, 0], "anchorMax": [0.5, 1], "offsetMin": [50, 0],
-                                          "offsetMax": [0, 0]},
-                             label("Blue: parry it  蓝光可格挡", 18, INK, alignment="Left")),
-                      widget("Red", {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [18, 18]},
-                             image(color=RED + [1], shape="Ellipse", raycastTarget=False), position=[10, 0]),
-                      widget("RedText", {"anchorMin": [0.5, 0], "anchorMax": [1, 1], "offsetMin": [30, 0],
-                                         "offsetMax": [0, 0]},
-                             label("Red: dodge it  红光须闪避", 18, INK, alignment="Left")),
-                  ], position=[0, 6])
+def light_strip(y):
+    # What the two warning lights mean, one row each, under the missions.
+    def row(name, color, text, at):
+        return widget(name, left([RIGHT_W, LIGHT_ROW]), children=[
+            widget("Dot", {"anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "sizeDelta": [16, 16]},
+                   image(color=color, shape="Ellipse", raycastTarget=False), position=[13, 0]),
+            widget("Text", {"anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [36, 0], "offsetMax": [0, 0]},
+                   label(text, 17, INK, alignment="Left", wrap=False))], position=[0, at])
+    return widget("Lights", left([RIGHT_W, 2 * LIGHT_ROW]), children=[
+        row("Blue", BLUE, "Blue light: parry it  蓝光可格挡", 0),
+        row("Red", RED + [1], "Red light: dodge it  红光须闪避", -LIGHT_ROW)], position=[COLUMN_X, y])
+
+
+COLUMN_X = PAD + LEFT_W + COLUMN_GAP
+# The narrow arrangement, for 4:3: one column, the text in two lines, the missions under the controls.
+NARROW_W = 520
+TOP_H = PAD + TITLE_H  # from the card's top to its line of text
+
+
+def arrangements(actions, items, pre_attack):
+    """Sizes and block places of a card, wide and narrow (see LessonCardLayout)."""
+    controls_h = (len(actions) + 1) * HINT_ROW
+    missions_h = MISSIONS_HEADER_H + len(items) * MISSION_H
+    right_h = missions_h + (8 + 2 * LIGHT_ROW if pre_attack else 0)
+    y = -(TOP_H + LINE_H + 12)
+    wide = {"size": [CARD_W, -y + max(controls_h, right_h) + PAD], "text": [CARD_W - 2 * PAD, LINE_H],
+            "controls": [PAD, y], "missions": [COLUMN_X, y], "lights": [COLUMN_X, y - missions_h - 8]}
+    y = -(TOP_H + 2 * LINE_H + 12)
+    my = y - controls_h - 12
+    narrow = {"size": [NARROW_W, -my + right_h + PAD], "text": [NARROW_W - 2 * PAD, 2 * LINE_H],
+              "controls": [PAD, y], "missions": [PAD, my], "lights": [PAD, my - missions_h - 8]}
+    return wide, narrow
 
 
 def card(index, stage, title, text, actions, items, needed, pre_attack):
-    inner = CARD_W - 2 * PAD
+    wide, narrow = arrangements(actions, items, pre_attack)
     y = -PAD
     kids = [plate(),
             widget("Accent", left([6, TITLE_H - 14]), image(color=RED + [1], shape="RoundedRectangle", cornerRadius=3,
-                                                            raycastTarget=False), position=[PAD - 14, y - 7]),
-            widget("Step", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [120, TITLE_H]},
-                   label("%d / %d" % (index + 1, len(LESSONS)), 20, DIM, alignment="Right"), position=[-PAD, y]),
-            widget("Title", left([inner - 120, TITLE_H]), label(title, 32, INK, alignment="Left"), position=[PAD, y])]
-    y -= TITLE_H + 4
-    kids.append(widget("Text", left([inner, LINE_H * 2]),
-                       label(text, 20, DIM, alignment="Left", verticalAlignment="Top", wrap=True), position=[PAD, y]))
-    y -= LINE_H * 2 + 8
-    node, h = hints(actions, y, inner)
+                                                            raycastTarget=False), position=[PAD - 12, y - 7]),
+            widget("Step", {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [70, TITLE_H]},
+                   label("%d / %d" % (index + 1, len(LESSONS)), 19, DIM, alignment="Right"), position=[-PAD, y]),
+            widget("Title", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0, 1], "offsetMin": [PAD, y - TITLE_H],
+                             "offsetMax": [-PAD - 70, y]}, label(title, 30, INK, alignment="Left", wrap=False))]
+    kids.append(widget("Text", left(wide["text"]), label(text, 19, DIM, alignment="Left", verticalAlignment="Top"),
+                       position=[PAD, -TOP_H]))
+    node, _ = hints(actions, wide["controls"][1], LEFT_W)
     kids.append(node)
-    y -= h + 14
-    node, h = missions(items, needed, y, inner)
+    node, _ = missions(items, needed, wide["missions"][1], RIGHT_W)
     kids.append(node)
-    y -= h + PAD
     if pre_attack:
-        kids.append(light_strip())
-    # Placed by its top-left corner, so it hangs to the right of and below the lesson icon and leaves
-    # the middle of the screen to the fight.
-    rect = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0, 1], "sizeDelta": [CARD_W, -y]}
-    return root(stage, rect, kids, tag="PreAttack" if pre_attack else None)
+        kids.append(light_strip(wide["lights"][1]))
+    w, h = wide["size"]
+    # The panel places a card by a point of its own (PreAttack cards 51 lower); the pivot puts every
+    # card's top-left corner at CARD_CORNER, beside the lesson icon (LessonCardLayout keeps it there).
+    at = TYPE2_AT if pre_attack else TYPE1_AT
+    pivot = [round((at[0] - CARD_CORNER[0]) / w, 5), round(1 - (CARD_CORNER[1] - at[1]) / h, 5)]
+    rect = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": pivot, "sizeDelta": [w, h]}
+    node = root(stage, rect, kids, tag="PreAttack" if pre_attack else None)
+    node["components"].append({"type": "LessonCardLayout", "fields": {
+        "corner": list(CARD_CORNER), "wideSize": wide["size"], "narrowSize": narrow["size"],
+        "textWide": wide["text"], "textNarrow": narrow["text"], "controlsWide": wide["controls"],
+        "controlsNarrow": narrow["controls"], "missionsWide": wide["missions"], "missionsNarrow": narrow["missions"],
+        "lightsWide": wide["lights"], "lightsNarrow": narrow["lights"]}})
+    return node
 
 
 def tip(name, title, text, actions):
-    width = 560
+    width = TIP_W
     kids = [plate(),
-            widget("Title", left([width - 2 * PAD, 48]), label(title, 32, GOLD, alignment="Left"), position=[PAD, -18]),
-            widget("Text", left([width - 2 * PAD, 34]), label(text, 24, INK, alignment="Left"), position=[PAD, -66])]
-    node, h = hints(actions, -108, width - 2 * PAD)
+            widget("Title", left([width - 2 * PAD, 44]), label(title, 30, GOLD, alignment="Left"), position=[PAD, -16]),
+            widget("Text", left([width - 2 * PAD, 32]), label(text, 22, INK, alignment="Left"), position=[PAD, -60])]
+    node, h = hints(actions, -98, width - 2 * PAD)
     kids.append(node)
-    return root(name, at(0.5, 0.5, [width, 108 + h + 20]), kids)
+    h = 98 + h + PAD
+    # Its top-left corner where the lesson icon's is, whatever point the panel places it by.
+    pivot = [round((TIP_AT[0] - GROUP_LEFT) / width, 5), round(1 - (CARD_CORNER[1] - TIP_AT[1]) / h, 5)]
+    return root(name, {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": pivot, "sizeDelta": [width, h]},
+                kids)
+
+
+def tip_height(actions):
+    return 98 + (len(actions) + 1) * HINT_ROW + PAD
 
 
 def icon():
-    ring = widget("Ring", at(0.5, 0.5, [132, 132]), image(color=GOLD[:3] + [0.55], shape="Ellipse", raycastTarget=False))
-    disc = widget("Disc", at(0.5, 0.5, [120, 120]), image(color=[0.07, 0.06, 0.08, 0.92], shape="Ellipse",
-                                                         raycastTarget=False))
-    glyph = widget("Glyph", at(0.5, 0.5, [120, 60]), label("教", 56, INK), position=[0, 8])
-    word = widget("Word", at(0.5, 0.5, [120, 30]), label("LESSON", 18, GOLD), position=[0, -34])
-    return root("TeachIcon", at(0.5, 0.5, [140, 140]), [ring, disc, glyph, word])
+    ring = widget("Ring", at(0.5, 0.5, [ICON + 10, ICON + 10]),
+                  image(color=GOLD[:3] + [0.55], shape="Ellipse", raycastTarget=False))
+    disc = widget("Disc", at(0.5, 0.5, [ICON, ICON]), image(color=[0.07, 0.06, 0.08, 0.92], shape="Ellipse",
+                                                           raycastTarget=False))
+    glyph = widget("Glyph", at(0.5, 0.5, [ICON, 50]), label("教", 44, INK), position=[0, 7])
+    word = widget("Word", at(0.5, 0.5, [ICON, 24]), label("LESSON", 15, GOLD), position=[0, -26])
+    return root("TeachIcon", at(0.5, 0.5, [ICON + 10, ICON + 10]), [ring, disc, glyph, word])
 
 
-# Where the panel places a lesson card (its top-left corner, from the father's centre; the
-# panel's own number).
-CARD_AT = (303, 313)
-# With the touch controls shown, their arc fills the right of the screen where the card would hang:
-# the card moves up beside the status block, its top-left corner this far from the screen's
-# top-left corner, left of the arc and under the pause button, and the whole group shrinks a little
-# so that the tallest card ends above the parry button and the icon clears the status block.
-TOUCH_CARD_AT = (980, 205)
-TOUCH_SCALE = 0.8
+# The points the panel places its elements by, from the father's origin (the panel's own numbers).
+ICON_AT = (218, 458)
+TYPE1_AT = (303, 313)
+TYPE2_AT = (303, 262)
+TIP_AT = (404, 200)
+TIP_W = 560
+# The group: the icon, and beside it, top edges level, a lesson card or a tip.
+GROUP_LEFT = ICON_AT[0] - (ICON + 10) / 2
+CARD_CORNER = (ICON_AT[0] + (ICON + 10) / 2 + 10, ICON_AT[1] + (ICON + 10) / 2)
+TIPS = {"JumpTip": ("跳跃  Jump", "Jump onto the ledge ahead.", ["Jump"]),
+        "RunTip": ("奔跑  Run", "Keep moving and the walk becomes a run.", ["Move"])}
+
+
+def content():
+    # The extent of everything the father can hold, in its own units, with the cards wide and narrow.
+    tips = max(tip_height(t[2]) for t in TIPS.values())
+    sizes = [arrangements(l[3], l[4], l[6]) for l in LESSONS]
+    extents = []
+    for which in (0, 1):
+        tall = max([s[which]["size"][1] for s in sizes] + [tips])
+        right = max(CARD_CORNER[0] + sizes[0][which]["size"][0], GROUP_LEFT + TIP_W)
+        extents.append(((GROUP_LEFT, CARD_CORNER[1] - tall), (right - GROUP_LEFT, tall)))
+    (low, wide), (_, narrow) = extents
+    # Both arrangements share the top-left corner: the placement keeps `contentMin`'s top.
+    return {"contentMin": list(low), "contentSize": list(wide), "narrowSize": list(narrow)}
 
 
 def panel():
-    # Father: the whole screen, so elements are placed by their offset from its centre; while the
-    # touch controls show, a point near the top-left corner (see TOUCH_CARD_AT).
-    touch_at = [round(TOUCH_CARD_AT[0] - TOUCH_SCALE * CARD_AT[0], 2),
-                round(-TOUCH_CARD_AT[1] - TOUCH_SCALE * CARD_AT[1], 2)]
-    father = widget("Father", FILL, {"type": "TouchPlacement", "fields": {
-        "touchAnchor": [0, 1], "touchPosition": touch_at, "touchScale": TOUCH_SCALE}})
+    # The father keeps the group in the band above the fight, right of the player's status block
+    # (which ends 820 units from the left edge) and clear of the pause button while the touch
+    # controls show; it shrinks the group where the band is smaller.
+    father = widget("Father", FILL, {"type": "BandPlacement", "fields": dict(
+        {"topLeft": [840, 36], "right": 40, "touchRight": PAUSE_COLUMN}, **content())})
     return widget("TeachContentPanel", FILL, {"type": "UIGroup", "fields": {"alpha": 0, "blocksPointer": False}},
                   {"type": "TeachContentPanel", "fields": {"father": "Father", "fadeDuration": 0.5}},
                   children=[father])
@@ -240,8 +296,9 @@ def panel():
 def documents():
     docs = {"UI/Panel/TeachContentPanel": panel(),
             "UI/TeachContent/TeachIcon": icon(),
-            "UI/TeachContent/JumpTip": tip("JumpTip", "跳跃  Jump", "Jump onto the ledge ahead.", ["Jump"]),
-            "UI/TeachContent/RunTip": tip("RunTip", "奔跑  Run", "Keep moving and the walk becomes a run.", ["Move"])}
+}
+    for name, texts in TIPS.items():
+        docs["UI/TeachContent/" + name] = tip(name, *texts)
     for i, lesson in enumerate(LESSONS):
         docs["UI/TeachContent/" + lesson[0]] = card(i, *lesson)
     return docs

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/automation/Trace.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflect.h"
@@ -95,14 +96,23 @@ void CameraController::OnLateFrame() {
     }
     engine::Vec2 p = followOffset.xy() + p0.xy() * playerWeight + m.xy() * enemyWeight;
     engine::Node& cam = GetNode();
-    engine::Vec3 at = cam.WorldPosition();
+    // The glide goes on from where the camera stood before last frame's shake: smoothed from the
+    // shaken place, the offsets of a shake would add up while the time scale is 0 (a hit-stop),
+    // and sway the view far off the fighters.
+    engine::Vec3 at = cam.WorldPosition() - engine::Vec3(appliedShake_.x, appliedShake_.y, 0);
     float dt = engine::Time::DeltaTime();
-    float smoothTime = 1.0f / cameraMoveSpeed;
-    engine::Vec3 next{SmoothDamp(at.x, p.x, smoothVelocity.x, smoothTime, dt),
-                      SmoothDamp(at.y, p.y, smoothVelocity.y, smoothTime, dt),
-                      SmoothDamp(at.z, -10, smoothVelocity.z, smoothTime, dt)};
+    engine::Vec3 next = at;
+    if (cameraMoveSpeed > 0) {
+        float smoothTime = 1.0f / cameraMoveSpeed;
+        next = {SmoothDamp(at.x, p.x, smoothVelocity.x, smoothTime, dt),
+                SmoothDamp(at.y, p.y, smoothVelocity.y, smoothTime, dt),
+                SmoothDamp(at.z, -10, smoothVelocity.z, smoothTime, dt)};
+    } else {
+        smoothVelocity = {};  // stopped (the counter's slide): it must not drift on at its last speed
+    }
     StepShake();
-    cam.SetWorldPosition(next + engine::Vec3(currentShakeOffset.x, currentShakeOffset.y, 0));
+    appliedShake_ = currentShakeOffset;
+    cam.SetWorldPosition(next + engine::Vec3(appliedShake_.x, appliedShake_.y, 0));
 }
 
 void CameraController::StartShake(float magnitude, std::optional<engine::Vec2> direction, float duration,
@@ -164,6 +174,27 @@ void CameraController::AddLookTarget(engine::Node* newTarget) {
 
 void CameraController::RemoveLookTarget(engine::Node* newTarget) {
     std::erase_if(lookTargets, [newTarget](const engine::Ref<engine::Node>& t) { return t == newTarget; });
+}
+
+namespace {
+struct CameraTraceSection {
+    bool added = false;
+};
+}  // namespace
+
+void CameraController::AddTraceSection() {
+    bool& added = engine::Engine::Get().State<CameraTraceSection>().added;
+    if (added) return;
+    added = true;
+    engine::Trace::AddSection("camera", []() -> engine::Trace::Json {
+        CameraController* controller = Instance();
+        if (!controller) return nullptr;
+        const engine::Vec3 at = controller->GetNode().WorldPosition();
+        engine::Trace::Json targets = engine::Trace::Json::array();
+        for (auto& t : controller->lookTargets)
+            if (t) targets.push_back(t->Name());
+        return engine::Trace::Json{{"x", at.x}, {"y", at.y}, {"lookTargets", targets}};
+    });
 }
 
 }  // namespace game

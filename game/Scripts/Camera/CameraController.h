@@ -49,6 +49,9 @@ public:
     void AddLookTarget(engine::Node* newTarget);
     void RemoveLookTarget(engine::Node* newTarget);
 
+    // The trace's "camera": where the camera is and what it follows.
+    static void AddTraceSection();
+
     // The viewport that letterboxes a screen of aspect `a` to 16:9 (bars above and below only).
     static engine::Rect LetterboxRect(float a);
 
@@ -56,6 +59,7 @@ private:
     void StepShake();
     engine::Routine HitStop();
     engine::RoutineHandle hitStopRoutine_;
+    engine::Vec2 appliedShake_;  // the shake offset the camera was placed at last
 };
 
 }  // namespace game

@@ -37,7 +37,9 @@ void RibbonTrailEffect::OnStart() {
 }
 
 void RibbonTrailEffect::OnLateFrame() {
-    // The switch is read every frame; the trail stays as the last frame that ran left it.
+    // The switch is read every frame: off, the trail is hidden at once; on again, it starts afresh.
+    const bool show = SettingManager::openTrailEffect && !dead_;
+    if (trail && trail->Enabled() != show) trail->SetEnabled(show);
     if (!SettingManager::openTrailEffect) return;
     offsetTime += engine::Time::DeltaTime() * offsetSpeed;
     float w = std::sin(offsetTime * frequency);

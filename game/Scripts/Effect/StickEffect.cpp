@@ -21,6 +21,7 @@ void StickEffect::OnCreate() {
         if (lr) lr->SetEnabled(false);
         return;
     }
+    setUp_ = true;
     fatherBone = ComponentFinder::FindInParent<Bone>(&GetNode());
     if (!lr) return;
     lr->useWorldSpace = true;
@@ -51,7 +52,10 @@ void StickEffect::OnDisable() {
 }
 
 void StickEffect::OnFrame() {
-    if (!SettingManager::openStickEffect || !fatherBone || !fatherBone->endCenter || !lr) return;
+    if (!lr || !setUp_ || dead_) return;
+    // Off, the line goes rather than hang where it was last drawn; on again, it follows anew.
+    if (lr->Enabled() != SettingManager::openStickEffect) lr->SetEnabled(SettingManager::openStickEffect);
+    if (!SettingManager::openStickEffect || !fatherBone || !fatherBone->endCenter) return;
     Bone& bone = *fatherBone;
     bone.startPos = bone.GetNode().WorldPosition();
     bone.UpdateEndPos();
@@ -61,6 +65,7 @@ void StickEffect::OnFrame() {
 }
 
 void StickEffect::PlayerDie() {
+    dead_ = true;
     if (lr) lr->SetEnabled(false);
 }
 

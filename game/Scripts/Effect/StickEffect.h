@@ -31,6 +31,10 @@ public:
     void OnFrame() override;
 
     void PlayerDie();
+
+private:
+    bool setUp_ = false;  // made with the switch on
+    bool dead_ = false;
 };
 
 }  // namespace game

@@ -24,7 +24,10 @@ void AudioManager::Update() {
 }
 
 engine::AudioSource* AudioManager::MusicPlayer() {
-    if (!BGM) BGM = engine::Engine::Get().CreateNode("BGM")->AddComponent<engine::AudioSource>();
+    if (!BGM) {
+        BGM = engine::Engine::Get().CreateNode("BGM")->AddComponent<engine::AudioSource>();
+        BGM->SetBus(engine::AudioBus::Music);  // gives way under the blows
+    }
     return BGM.Get();
 }
 

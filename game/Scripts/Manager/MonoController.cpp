@@ -1,7 +1,9 @@
 #include "game/Scripts/Manager/MonoController.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Reflect.h"
 #include "game/Scripts/Manager/GameManager.h"
+#include "game/Scripts/Manager/SceneMgr.h"
 
 namespace game {
 
@@ -15,6 +17,9 @@ void MonoController::OnEnable() {
 }
 
 void MonoController::OnStart() {
+    // The controller that lives is the first scene's: a run that starts in a fight has no scene
+    // change to bring its music. Started once the scene is up, so its objects are made as before.
+    SceneMgr::Instance().PlaySceneMusic(engine::Engine::Get().Scenes().ActiveName());
     // A copy: a hook may add or remove hooks while it runs.
     auto list = StartEvents;
     for (auto& a : list) a();

@@ -71,8 +71,13 @@ void SceneMgr::ShowPanelInScene(const std::string& sceneToGo) {
         if (GameManager::Instance().isMobile) ui.ShowPanel<BasePanel>("OperatePanel", UILayer::Middle);
         ui.ShowPanel<BasePanel>("PlayerPanel", UILayer::Middle);
         if (sceneToGo == "EndlessModeScene") ui.ShowPanel<BasePanel>("EndlessPanel", UILayer::Middle);
-        AudioManager::Instance().PlayBGM("DemoBGM");
+        PlaySceneMusic(sceneToGo);
     }
+}
+
+void SceneMgr::PlaySceneMusic(const std::string& sceneName) {
+    if (sceneName == "TeachModeScene" || sceneName == "EndlessModeScene")
+        AudioManager::Instance().PlayBGM("DemoBGM");
 }
 
 }  // namespace game

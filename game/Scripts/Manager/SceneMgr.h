@@ -19,6 +19,8 @@ public:
     // The faded scene change: cover the screen, swap the scenes' panels and the scene behind it,
     // uncover, then show the new scene's panels. Does nothing when either name is empty.
     void TransitionToScene(const std::string& sceneFrom, const std::string& sceneToGo);
+    // The scene's music: the fight scenes have one, the menu none.
+    void PlaySceneMusic(const std::string& sceneName);
 
 private:
     void StartFade(const std::string& sceneFrom, const std::string& sceneToGo);

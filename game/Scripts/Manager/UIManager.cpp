@@ -56,6 +56,7 @@ BasePanel* UIManager::Attach(engine::Node* node, const std::string& panelName, U
 }
 
 void UIManager::HidePanel(const std::string& panelName) {
+    if (loading_.count(panelName)) hiddenWhileLoading_.insert(panelName);
     auto it = panelDict.find(panelName);
     if (it == panelDict.end()) return;
     if (BasePanel* panel = it->second.Get()) {
@@ -69,6 +70,14 @@ std::vector<std::string> UIManager::LivePanels() const {
     std::vector<std::string> names;
     for (auto& [name, panel] : panelDict)
         if (panel) names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> UIManager::LoadingPanels() const {
+    std::vector<std::string> names;
+    // A load hidden since counts only for the shows asked for after the hide.
+    for (auto& [name, waiting] : loading_)
+        if (!hiddenWhileLoading_.count(name) || !waiting.empty()) names.push_back(name);
     return names;
 }
 

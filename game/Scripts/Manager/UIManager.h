@@ -3,6 +3,7 @@
 // demand, at most one live panel per name.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,12 @@ public:
             "UI/Panel/" + panelName, [this, panelName, layer, callBackNoPara, callBack](engine::Node* node) {
                 auto waiting = std::move(loading_[panelName]);
                 loading_.erase(panelName);
+                if (hiddenWhileLoading_.erase(panelName)) {
+                    // Hidden before it arrived: it never shows; shows asked for since load anew.
+                    if (node) engine::Object::Destroy(node);
+                    for (auto& w : waiting) w();
+                    return;
+                }
                 BasePanel* panel = node ? Attach(node, panelName, layer) : nullptr;
                 T* typed = panel ? dynamic_cast<T*>(panel) : nullptr;
                 if (!typed) {
@@ -74,6 +81,7 @@ public:
             });
     }
 
+    // Removes the live panel of that name; one still loading is dropped when it arrives.
     void HidePanel(const std::string& panelName);
 
     template <class T = BasePanel>
@@ -94,10 +102,13 @@ public:
 
     // Names of the live panels, in name order (traces use it).
     std::vector<std::string> LivePanels() const;
+    // Names of the panels asked for and still loading, in name order.
+    std::vector<std::string> LoadingPanels() const;
 
 private:
     BasePanel* Attach(engine::Node* node, const std::string& panelName, UILayer layer);
     std::map<std::string, std::vector<std::function<void()>>> loading_;
+    std::set<std::string> hiddenWhileLoading_;
 };
 
 }  // namespace game

@@ -323,14 +323,14 @@ void Minion::PlayAnimation(const SO& so, float crossFade) {
 
 // ---- combat ----
 
-void Minion::HitWeaponFX(HitWeaponType weaponType) {
+void Minion::HitWeaponFX(HitWeaponType weaponType, bool isRandom) {
     switch (weaponType) {
         case HitWeaponType::Leg:
-            PlayerSounds::PlayFX("LegAttack", true);
+            PlayerSounds::PlayFX("LegAttack", isRandom);
             break;
         case HitWeaponType::Blade:
-            PlayerSounds::PlayFX("BladeHit", true);
-            PlayerSounds::PlayFX("AddBladeHit", true);
+            PlayerSounds::PlayFX("BladeHit", isRandom);
+            PlayerSounds::PlayFX("AddBladeHit", isRandom);
             break;
         case HitWeaponType::Arrow:
             break;
@@ -406,19 +406,29 @@ void Minion::TakeDamage(AtkInfo atkInfo) {
     UpdateBars();
     if (auto* cam = CameraController::Instance())
         cam->StartShake(atkInfo.cameraShakeMagnitude, atkInfo.cameraShakeDirection, 0, true);
+    // A blow taken without flinching is still heard (the hurt and die states sound the others). Its
+    // clips are the first of each set: a random pick would draw from the game's random numbers and
+    // change the course of the fight after it.
     if (currentHP <= 0) {
         currentHP = 0;
         Dead();
+        if (currentMinionState != MinionState::DieState)
+            HitWeaponFX(atkInfo.hitWeaponType, false);  // refilled
         return;
     }
-    if (EnemySpawnManager* spawner = EnemySpawnManager::Instance(); spawner && spawner->level > 4) return;
+    if (EnemySpawnManager* spawner = EnemySpawnManager::Instance(); spawner && spawner->level > 4) {
+        HitWeaponFX(atkInfo.hitWeaponType, false);
+        return;
+    }
     // Armoured attacks give way only to a Shadow attack; light ones to anything.
     const AnimationSO* playing = minionAnimation ? minionAnimation->currentAnimationSO.get() : nullptr;
     if (playing && playing->animationType == AnimationType::Attack &&
         (playing->atkType == AttackType::Heavy || playing->atkType == AttackType::Blue ||
          playing->atkType == AttackType::Red) &&
-        atkInfo.attackType != AttackType::Shadow)
+        atkInfo.attackType != AttackType::Shadow) {
+        HitWeaponFX(atkInfo.hitWeaponType, false);
         return;
+    }
     if (currentMinionState == MinionState::HurtState) {
         ++hurtCount;
         return;

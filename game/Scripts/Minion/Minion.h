@@ -92,7 +92,7 @@ public:
     WeaponSO* Weapon() const;
 
     // --- combat ---
-    void HitWeaponFX(HitWeaponType weaponType);
+    void HitWeaponFX(HitWeaponType weaponType, bool isRandom = true);
     bool IsInvulnerable() const override { return isInvulnerable_; }
     void SetInvulnerable(bool value) override { isInvulnerable_ = value; }
     void TakeDamage(AtkInfo atkInfo) override;

@@ -20,6 +20,7 @@ void RegisterMobileInputBtn(engine::TypeRegistry& types) {
         r.Field("playerInput", &MobileInputBtn::playerInput);
         r.Field("treatSlideOutAsUp", &MobileInputBtn::treatSlideOutAsUp);
         r.Field("allowMultiTouch", &MobileInputBtn::allowMultiTouch);
+        r.Field("takeSlideIn", &MobileInputBtn::takeSlideIn);
     });
 }
 
@@ -63,11 +64,14 @@ void MobileInputBtn::OnFrame() {
 
     if (allowMultiTouch || trackedFingerIndices.empty()) {
         for (const auto& t : touches) {
-            if (t.phase != engine::TouchPhase::Began) continue;
+            bool began = t.phase == engine::TouchPhase::Began;
+            bool slid = takeSlideIn && t.phase == engine::TouchPhase::Moved;
+            if (!began && !slid) continue;
             if (std::find(trackedFingerIndices.begin(), trackedFingerIndices.end(), t.finger) !=
                 trackedFingerIndices.end())
                 continue;
             if (!Inside(t.position)) continue;
+            if (slid) TakeFromOthers(t.finger);
             trackedFingerIndices.push_back(t.finger);
             ++pressingCount;
             ++downThisFrameCount;
@@ -81,6 +85,21 @@ void MobileInputBtn::OnFrame() {
     if (downThisFrameCount > 0) bridge->OnButtonDown(playerInput);
     if (pressingCount > 0) bridge->OnButtonPressing(playerInput);
     if (upThisFrameCount > 0) bridge->OnButtonUp(playerInput);
+}
+
+void MobileInputBtn::TakeFromOthers(int finger) {
+    // The button the finger leaves lets go before this one reports its press, whichever of the two
+    // runs first in the frame: a thumb rolling from one move button onto the other turns the walk
+    // instead of ending it with the release.
+    for (MobileInputBtn* other : engine::Engine::Get().FindAll<MobileInputBtn>()) {
+        if (other == this) continue;
+        auto it = std::find(other->trackedFingerIndices.begin(), other->trackedFingerIndices.end(), finger);
+        if (it == other->trackedFingerIndices.end()) continue;
+        other->trackedFingerIndices.erase(it);
+        ++other->upThisFrameCount;
+        if (other->pressingCount > 0) --other->pressingCount;
+        if (MobileInputBridge* bridge = MobileInputBridge::Instance()) bridge->OnButtonUp(other->playerInput);
+    }
 }
 
 void MobileInputBtn::TestInput() {

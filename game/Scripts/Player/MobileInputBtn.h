@@ -1,7 +1,8 @@
 #pragma once
 // One on-screen touch button. It tracks the fingers that began a touch inside its screen rectangle
 // and reports to the touch bridge once per frame: at most one down and one up call, in that order,
-// however many fingers were involved. A touch that begins outside and slides in never presses it.
+// however many fingers were involved. A touch that begins outside and slides in presses it only
+// where `takeSlideIn` is set (the move buttons, so a thumb can roll from one to the other).
 // It reads the raw touches of the touch screen, not the action bindings, so it works whatever lies
 // over it; the settings panel blocks the bridge instead.
 #include <vector>
@@ -25,6 +26,7 @@ public:
     PlayerInput playerInput = PlayerInput::None;
     bool treatSlideOutAsUp = true;  // a finger sliding out of the rectangle lets go
     bool allowMultiTouch = false;   // several fingers may hold the button at once
+    bool takeSlideIn = false;       // a finger that slides onto the button takes it from the one it left
 
     engine::Ref<engine::UIRect> rectTransform;
     engine::Ref<engine::UICanvas> rootCanvas;
@@ -51,6 +53,7 @@ public:
 
 private:
     bool Inside(engine::Vec2 screen) const;
+    void TakeFromOthers(int finger);
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/physics/Body.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
+#include "engine/ui/UISystem.h"
 #include "game/Scripts/Camera/CameraController.h"
 #include "game/Scripts/Effect/BoneEffect.h"
 #include "game/Scripts/Manager/EventCenter.h"
@@ -169,14 +170,19 @@ void Player::OnStart() {
     UIManager::Instance().ShowPanel<BasePanel>("PlayerPanel", UILayer::Middle,
                                                engine::Callback<void()>::Bind(this, &Player::InitPlayerData));
     // A fight started without the scene loader (a first scene given on the command line) still
-    // gets its touch controls; after a scene change the loader's show finds them up.
-    if (GameManager::Exists() && GameManager::Instance().isMobile)
-        UIManager::Instance().ShowPanel<BasePanel>("OperatePanel", UILayer::Middle);
-    // So does the arena's level plate, which would otherwise miss every level the spawner raises;
-    // a scene change shows it itself when its fade clears.
-    if (engine::Engine::Get().Scenes().ActiveName() == "EndlessModeScene" &&
-        !UIManager::Instance().GetPanel<BasePanel>("FadePanel"))
-        UIManager::Instance().ShowPanel<BasePanel>("EndlessPanel", UILayer::Middle);
+    // gets its touch controls and the arena's level plate (which would otherwise miss every level
+    // the spawner raises). After a scene change the loader shows both when its fade clears: touch
+    // buttons behind the opaque fade would walk the player while the screen is black. A demo
+    // behind the menu takes no input and gets no touch controls.
+    UIManager& ui = UIManager::Instance();
+    auto fade = ui.panelDict.find("FadePanel");
+    const bool sceneChanging = fade != ui.panelDict.end() && fade->second;
+    auto* widgets = engine::UISystem::Find();
+    if (!sceneChanging && GameManager::Exists() && GameManager::Instance().isMobile &&
+        !(widgets && widgets->InputSuspended()))
+        ui.ShowPanel<BasePanel>("OperatePanel", UILayer::Middle);
+    if (!sceneChanging && engine::Engine::Get().Scenes().ActiveName() == "EndlessModeScene")
+        ui.ShowPanel<BasePanel>("EndlessPanel", UILayer::Middle);
     SwitchPlayerStateMachine(PlayerState::IdleState);
     speed = moveSpeed;
     if (auto* cam = CameraController::Instance()) cam->AddLookTarget(&GetNode());
@@ -213,6 +219,11 @@ void Player::OnDisable() {
     }
     DisablePlayerInputControl();
     if (currentStateMachine) currentStateMachine->OnExit();
+    // The counter's slide ends with the routines of a player taken away mid-slide; so does its step.
+    if (GameManager::Exists() && GameManager::Instance().isShadowing) {
+        GameManager::Instance().isShadowing = false;
+        GameManager::Instance().UpdatePhysics2DCheckBox();
+    }
 }
 
 void Player::DisablePlayerInputControl() {
@@ -234,6 +245,7 @@ void Player::OnFrame() {
     if (currentPlayerState == PlayerState::DieState) return;
     Character::OnFrame();
     InputManager::Instance().ReadMoveInput(inputDir);
+    if (!SettingManager::openBlurEffect) SetBlur(0);
     FlipTo();
     CheckPlayerState();
     if (currentStateMachine) currentStateMachine->OnUpdate();
@@ -337,7 +349,9 @@ void Player::HurtFlip() {
 }
 
 void Player::SetBlur(float blurAmount) {
-    if (SettingManager::openBlurEffect && blurMaterial) blurMaterial->SetFloat("_BlurAmount", blurAmount);
+    // Switched off, a blur already showing goes too.
+    if (blurMaterial)
+        blurMaterial->SetFloat("_BlurAmount", SettingManager::openBlurEffect ? blurAmount : 0.0f);
 }
 
 // ---- movement ----

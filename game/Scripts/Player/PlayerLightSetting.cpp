@@ -40,7 +40,9 @@ void PlayerLightSetting::OnDisable() {
 }
 
 void PlayerLightSetting::SetPlayerLightIntensity(float value) {
-    if (playerLight) playerLight->SetIntensity(value);
+    if (!playerLight) return;
+    if (!restIntensity_) restIntensity_ = playerLight->Intensity();
+    playerLight->SetIntensity(value);
 }
 
 void PlayerLightSetting::PlayerLightReturn(float duration) {
@@ -52,6 +54,8 @@ float PlayerLightSetting::Intensity() const {
 }
 
 engine::Routine PlayerLightSetting::LightReturn(float duration) {
+    // Back to the light's own authored brightness, not to full: it would stay brighter for good.
+    const float rest = restIntensity_ ? *restIntensity_ : Intensity();
     float elapsed = 0;
     while (elapsed < duration) {
         // Steps of progress, not of time: while time stands the light must stand too.
@@ -63,7 +67,7 @@ engine::Routine PlayerLightSetting::LightReturn(float duration) {
         float k = elapsed / duration;
         // Slowly at first: the step grows with the cube of the time passed.
         if (playerLight)
-            playerLight->SetIntensity(engine::MoveTowards(playerLight->Intensity(), 1, k * k * k));
+            playerLight->SetIntensity(engine::MoveTowards(playerLight->Intensity(), rest, k * k * k));
         co_await engine::NextFrame{};
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The player's own light: it goes out when the shadow transition begins (and at death) and comes
-// back slowly afterwards.
+// back slowly afterwards, to the intensity it had before.
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -27,6 +29,7 @@ public:
 
 private:
     engine::Routine LightReturn(float duration);
+    std::optional<float> restIntensity_;  // the light's intensity before it first went out
 };
 
 }  // namespace game

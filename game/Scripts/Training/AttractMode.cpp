@@ -2,8 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/UISystem.h"
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Training/AutoPlayer.h"
 
@@ -34,15 +38,18 @@ std::string AttractMode::DeviceState() const {
     if (!input) return {};
     std::string out;
     for (engine::InputDevice* d : input->Devices()) {
-        // The bot plays on the virtual pad; only what a person does counts.
-        if (bot_ && d == &input->Gamepad()) continue;
+        // The bot plays on a pad of its own; only what a person does counts.
+        if (d == &input->SecondGamepad()) continue;
         out += d->Layout() + ":";
         if (d == &input->Keyboard()) {
             out += input->Keyboard().AnyDown() ? "1;" : "0;";
         } else if (d->Layout() == "Mouse") {
             for (auto* c : kMouseControls) Append(out, *d, c);
         } else if (d->Layout() == "Touchscreen") {
-            out += fmt::format("{};", input->Touchscreen().ActiveTouches().size());
+            // A finger that went down this frame is still queued; it must wake the menu before the
+            // touch buttons see it.
+            out += fmt::format("{},{};", input->Touchscreen().ActiveTouches().size(),
+                               input->Touchscreen().PendingReports());
         } else if (d->Layout() == "Gamepad") {
             for (auto* c : kPadControls) Append(out, *d, c);
         } else {
@@ -63,7 +70,7 @@ bool AttractMode::MenuAtRest() const {
 void AttractMode::OnPlatformEvents() {
     engine::Engine& e = engine::Engine::Get();
     std::string now = DeviceState();
-    bool input = now != last_;
+    bool input = now != last_ || std::exchange(pressed_, false);
     last_ = std::move(now);
     if (bot_) {
         if (input) {
@@ -75,6 +82,8 @@ void AttractMode::OnPlatformEvents() {
         }
         return;
     }
+    // The fight's objects ran their frame once more after the wake and may have asked for panels.
+    if (std::exchange(settle_, false)) RestorePanels(true);
     if (input || !MenuAtRest()) {
         idle_ = 0;
         return;
@@ -92,16 +101,45 @@ void AttractMode::Start() {
         engine::Log::Warning("Attract mode: the scene '{}' failed to load", kFightScene);
         return;
     }
-    bot_ = std::make_unique<AutoPlayer>(skill_, seed_ + uint64_t(runs_++));
-    last_ = DeviceState();  // the pad the bot takes over no longer counts
+    menuPanels_ = UIManager::Instance().LivePanels();
+    if (auto* ui = engine::UISystem::Find()) {
+        ui->SetInputSuspended(true);
+        ui->onSuspendedPress.Add(engine::Callback<void()>::Bind(this, &AttractMode::OnSuspendedPress));
+    }
+    bot_ = std::make_unique<AutoPlayer>(skill_, seed_ + uint64_t(runs_++), true);
+    last_ = DeviceState();
 }
 
 void AttractMode::Stop(bool backToMenu) {
     bot_->OnShutdown();
     bot_.reset();
+    if (auto* input = engine::InputSystem::Find()) input->SecondGamepad().Unplug();
     idle_ = 0;
+    if (auto* ui = engine::UISystem::Find()) {
+        ui->onSuspendedPress.Remove(engine::Callback<void()>::Bind(this, &AttractMode::OnSuspendedPress));
+        ui->SetInputSuspended(false);
+    }
+    if (backToMenu) {
+        // Spent on waking: the press neither acts in the fight nor on the menu that comes back.
+        if (auto* input = engine::InputSystem::Find()) input->ConsumeHeld();
+        engine::Engine::Get().Scenes().Load(kMenuScene);
+        settle_ = true;
+    }
+    RestorePanels(backToMenu);
     last_ = DeviceState();
-    if (backToMenu) engine::Engine::Get().Scenes().Load(kMenuScene);
+}
+
+void AttractMode::RestorePanels(bool fadeToo) {
+    if (!UIManager::Exists()) return;
+    UIManager& ui = UIManager::Instance();
+    auto names = ui.LivePanels();
+    auto loading = ui.LoadingPanels();
+    names.insert(names.end(), loading.begin(), loading.end());
+    for (const std::string& name : names) {
+        if (std::find(menuPanels_.begin(), menuPanels_.end(), name) != menuPanels_.end()) continue;
+        if (name == "FadePanel" && !fadeToo) continue;
+        ui.HidePanel(name);
+    }
 }
 
 void AttractMode::OnShutdown() {

@@ -1,9 +1,12 @@
 #pragma once
 // Attract mode: after a while on the main menu without input, a bot fight of the endless mode plays
-// behind the menu; any input ends it at once and the menu's own scene comes back.
+// behind the menu; any input ends it at once and the menu's own scene comes back, with the panels
+// the menu had. The menu takes no input meanwhile (the bot's pad would move its focus), and the
+// input that ends the fight is spent on that: neither the fight nor the menu acts on it.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 
@@ -30,12 +33,19 @@ private:
     bool MenuAtRest() const;
     void Start();
     void Stop(bool backToMenu);
+    // Takes down every panel the fight put up (the fade of a scene change the fight began, too,
+    // unless that change is what brings the menu back).
+    void RestorePanels(bool fadeToo);
+    void OnSuspendedPress() { pressed_ = true; }
 
     float skill_;
     uint64_t seed_;
     int runs_ = 0;
     float idle_ = 0;
     std::string last_;
+    bool pressed_ = false;  // a press reached the menu while the fight played (a script's click)
+    bool settle_ = false;   // woken: the panels are looked over once more when the menu is back
+    std::vector<std::string> menuPanels_;
     std::unique_ptr<AutoPlayer> bot_;
 };
 

@@ -90,7 +90,7 @@ void AutoPlayer::OnPlatformEvents() {
 }
 
 void AutoPlayer::Apply(const BotControls& c) {
-    auto& pad = engine::InputSystem::Get().Gamepad();
+    auto& pad = Pad(engine::InputSystem::Get());
     touched_ = true;
     bool want[kButtons] = {c.light, c.heavy, c.parry, c.dodge, c.jump, c.switchWeapon, c.medicine, c.run};
     for (int b = 0; b < kButtons; ++b) {
@@ -120,7 +120,7 @@ void AutoPlayer::Apply(const BotControls& c) {
 void AutoPlayer::ReleaseAll() {
     if (!touched_) return;
     if (auto* input = engine::InputSystem::Find()) {
-        auto& pad = input->Gamepad();
+        auto& pad = Pad(*input);
         for (int b = 0; b < kButtons; ++b)
             if (down_[b]) pad.SetButton(kControl[b], false);
         if (moveX_ != 0) pad.SetStick("leftStick", 0, 0);

@@ -6,13 +6,17 @@
 #include <cstdint>
 
 #include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
 #include "game/Scripts/Training/BotBrain.h"
 
 namespace game {
 
 class AutoPlayer : public engine::System {
 public:
-    AutoPlayer(float skill, uint64_t seed) : brain_(skill, seed) {}
+    // `secondPad`: it presses the input system's second virtual pad instead of the first (which
+    // scripts press), so that what a person does on the first stays apart.
+    AutoPlayer(float skill, uint64_t seed, bool secondPad = false)
+        : brain_(skill, seed), secondPad_(secondPad) {}
 
     BotBrain& Brain() { return brain_; }
     // While paused the bot lets go of everything and presses nothing.
@@ -29,8 +33,12 @@ private:
     enum Button { kLight, kHeavy, kParry, kDodge, kJump, kSwitch, kMedicine, kRun, kButtons };
     void Apply(const BotControls& c);
     void ReleaseAll();
+    engine::GamepadDevice& Pad(engine::InputSystem& input) const {
+        return secondPad_ ? input.SecondGamepad() : input.Gamepad();
+    }
 
     BotBrain brain_;
+    bool secondPad_ = false;
     bool paused_ = false;
     std::array<bool, kButtons> down_{};
     std::array<bool, kButtons> tapped_{};  // a tap held for one frame is let go in the next

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Node.h"
 #include "engine/physics/Physics.h"
@@ -11,9 +12,12 @@
 #include "engine/render/Canvas.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Render.h"
+#include "engine/ui/UIGraphic.h"
+#include "engine/ui/UIRect.h"
 #include "game/Scripts/General/Attack.h"
 #include "game/Scripts/General/Parry.h"
 #include "game/Scripts/Manager/InputManager.h"
+#include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Player/PerfectDodge.h"
 #include "game/Scripts/Player/Player.h"
 #include "game/Scripts/Training/FighterView.h"
@@ -60,6 +64,38 @@ const Color kText{0.92f, 0.95f, 0.98f, 1};
 const Color kDim{0.65f, 0.7f, 0.75f, 1};
 constexpr float kLine = 18;  // text rows, for the overlay's 14 px font
 constexpr float kBarW = 420;
+constexpr float kFighterW = kBarW + 16, kFighterH = 132;
+// Where the screen has no room for that: a narrower bar, without the chain's windows and with the
+// telegraph on the first line.
+constexpr float kCompactW = 296, kCompactH = 86;
+// The legend of the volumes, under two lines of frame and time.
+constexpr float kLegendW = 158, kLegendH = float(kVolumeCount + 2) * kLine + 8;
+constexpr float kInputsW = 190;
+constexpr size_t kMinInputRows = 4;
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// A line of places to try: from `start`, `step` at a time, while the box stays on the screen.
+struct Run {
+    Vec2 start, step;
+};
+
+// The first place along the runs, in order, where a box of `size` lies on the screen and clear of
+// everything taken; none when there is no such place.
+std::optional<Rect> FindPlace(Vec2 size, std::initializer_list<Run> runs, const std::vector<Rect>& taken,
+                              float W, float H) {
+    for (const Run& run : runs) {
+        for (Vec2 at = run.start;; at = at + run.step) {
+            Rect r{at.x, at.y, size.x, size.y};
+            if (r.x < 0 || r.y < 0 || r.x + r.w > W || r.y + r.h > H) break;
+            if (std::none_of(taken.begin(), taken.end(), [&](const Rect& t) { return Overlaps(r, t); }))
+                return r;
+        }
+    }
+    return std::nullopt;
+}
 
 Color TelegraphColor(Telegraph t) {
     switch (t) {
@@ -128,6 +164,104 @@ void TrainingOverlay::SampleInputs(const std::string& held) {
     while (rows_.size() > kInputRows) rows_.pop_back();
 }
 
+std::vector<Rect> TrainingOverlay::TakenRects(float W, float H) {
+    std::vector<Rect> taken{{4, 4, 360, 22}};  // the renderer's timing line
+    if (!UIManager::Exists()) return taken;
+    for (auto& [name, panel] : UIManager::Instance().panelDict) {
+        if (!panel || !panel->GetNode().ActiveInHierarchy()) continue;
+        for (auto* g : panel->GetNode().FindAllInChildren<engine::UIGraphic>()) {
+            auto* rect = g->GetNode().Find<engine::UIRect>();
+            if (!rect || g->color.a <= 0) continue;
+            Rect r = rect->ScreenBounds();
+            if (r.w * r.h < 0.5f * W * H) taken.push_back(r);
+        }
+    }
+    return taken;
+}
+
+TrainingOverlay::Layout TrainingOverlay::Arrange(float W, float H, std::vector<Rect> taken, bool player,
+                                                 size_t others) {
+    const float m = 6;  // from the screen's edges
+    // The lines along the screen's edges a box of `size` may slide along, from each corner.
+    enum Edge {
+        BottomFromLeft,
+        LeftUp,
+        TopFromLeft,
+        LeftDown,
+        BottomFromRight,
+        RightUp,
+        TopFromRight,
+        RightDown
+    };
+    auto run = [&](Edge e, Vec2 size) -> Run {
+        float l = m, r = W - size.x - m, t = m, b = H - size.y - m;
+        switch (e) {
+            case BottomFromLeft:
+                return {{l, b}, {8, 0}};
+            case LeftUp:
+                return {{l, b}, {0, -8}};
+            case TopFromLeft:
+                return {{l, t}, {8, 0}};
+            case LeftDown:
+                return {{l, t}, {0, 8}};
+            case BottomFromRight:
+                return {{r, b}, {-8, 0}};
+            case RightUp:
+                return {{r, b}, {0, -8}};
+            case TopFromRight:
+                return {{r, t}, {-8, 0}};
+            default:
+                return {{r, t}, {0, 8}};
+        }
+    };
+    // The first size (largest first) that has a free place along the edges, in their order; left
+    // out (no size) where none has.
+    auto place = [&](std::initializer_list<Vec2> sizes, std::initializer_list<Edge> edges, size_t* which) {
+        size_t i = 0;
+        for (Vec2 size : sizes) {
+            for (Edge e : edges)
+                if (std::optional<Rect> r = FindPlace(size, {run(e, size)}, taken, W, H)) {
+                    taken.push_back(*r);
+                    if (which) *which = i;
+                    return *r;
+                }
+            ++i;
+        }
+        return Rect{};
+    };
+    Layout out;
+    // The fighters by their side of the screen: along the bottom from their corner, up their side,
+    // along the top; compact where the full panel finds no room there; then the other side.
+    const Vec2 full{kFighterW, kFighterH}, compact{kCompactW, kCompactH};
+    auto fighter = [&](std::initializer_list<Edge> own, std::initializer_list<Edge> other) {
+        for (auto edges : {own, other})
+            for (Vec2 size : {full, compact})
+                if (Rect r = place({size}, edges, nullptr); r.w > 0) return r;
+        return Rect{};
+    };
+    if (player)
+        out.fighters.push_back(
+            fighter({BottomFromLeft, LeftUp, TopFromLeft}, {BottomFromRight, RightUp, TopFromRight}));
+    for (size_t i = 0; i < others; ++i)
+        out.fighters.push_back(
+            fighter({BottomFromRight, RightUp, TopFromRight}, {BottomFromLeft, LeftUp, TopFromLeft}));
+    // The legend (with the frame and the time scale above it; those alone where it finds no room):
+    // down the right edge, along the top from the right, down the left edge.
+    size_t legend = 0;
+    out.legend = place({{kLegendW, kLegendH}, {kLegendW, 2 * kLine + 8}},
+                       {RightDown, TopFromRight, LeftDown, RightUp, LeftUp}, &legend);
+    out.legendRows = out.legend.w > 0 && legend == 0 ? size_t(kVolumeCount) : 0;
+    // The input display: down the left edge, along the bottom, along the top; with every row where
+    // there is room, fewer where there is not.
+    std::vector<Vec2> rows;
+    for (size_t n = kInputRows; n >= kMinInputRows; --n) rows.push_back({kInputsW, float(n + 1) * kLine + 8});
+    for (size_t n = 0; n < rows.size() && out.inputs.w <= 0; ++n) {
+        out.inputs = place({rows[n]}, {LeftDown, BottomFromLeft, TopFromLeft, RightDown}, nullptr);
+        if (out.inputs.w > 0) out.inputRows = kInputRows - n;
+    }
+    return out;
+}
+
 void TrainingOverlay::OnEndFrame() {
     if (!render_)
         if (auto* r = engine::RenderSystem::Current(); r && r->Drawing()) Attach(*r);
@@ -176,13 +310,17 @@ void TrainingOverlay::DrawWorld(engine::DebugCanvas& canvas) {
     }
 }
 
-void TrainingOverlay::DrawFighter(engine::Canvas& c, const FighterView& v, float x, float y) {
+void TrainingOverlay::DrawFighter(engine::Canvas& c, const FighterView& v, const Rect& box) {
     auto text = [this](float tx, float ty, const std::string& s, Color col) {
         render_->DrawOverlayText({tx, ty}, s, col);
     };
-    c.FillRect({x - 8, y - 6, kBarW + 16, 132}, kPanel);
+    c.FillRect(box, kPanel);
+    const float x = box.x + 8, y = box.y + 6, barW = box.w - 16;
+    const bool compact = box.w < kFighterW;
     std::string head = v.name + "   " + (v.state.empty() ? std::string("-") : v.state);
-    text(x, y, head, kText);
+    // Compact, the telegraph goes on the first line.
+    if (compact && v.telegraph != Telegraph::None) head += std::string("   ") + TelegraphName(v.telegraph);
+    text(x, y, head, compact && v.telegraph != Telegraph::None ? TelegraphColor(v.telegraph) : kText);
     const AnimationSO* rec = v.record.get();
     std::string move = rec ? fmt::format("{}  {}  {:.2f} / {:.2f} s", rec->clipName,
                                          rec->animationType == AnimationType::Attack
@@ -193,9 +331,9 @@ void TrainingOverlay::DrawFighter(engine::Canvas& c, const FighterView& v, float
     text(x, y + kLine, move, kDim);
     float by = y + 2 * kLine + 2;
     float L = std::max(v.recordLength, 1e-3f);
-    auto X = [&](float t) { return x + kBarW * std::clamp(t / L, 0.0f, 1.0f); };
+    auto X = [&](float t) { return x + barW * std::clamp(t / L, 0.0f, 1.0f); };
     // The move: startup until the first hit window, the windows, recovery after the last.
-    c.FillRect({x, by, kBarW, 10}, Color{0.25f, 0.27f, 0.32f, 1});
+    c.FillRect({x, by, barW, 10}, Color{0.25f, 0.27f, 0.32f, 1});
     float firstHit = -1, lastHit = -1;
     for (const MoveWindow& w : v.windows) {
         Color col = w.kind == MoveWindow::Hit ? kVolumes[kHit].color : kVolumes[kPreAttack].color;
@@ -207,7 +345,7 @@ void TrainingOverlay::DrawFighter(engine::Canvas& c, const FighterView& v, float
     }
     if (firstHit >= 0) {
         c.FillRect({x, by + 10, X(firstHit) - x, 3}, Color{0.6f, 0.8f, 1, 1});
-        c.FillRect({X(lastHit), by + 10, x + kBarW - X(lastHit), 3}, Color{0.5f, 0.5f, 0.6f, 1});
+        c.FillRect({X(lastHit), by + 10, x + barW - X(lastHit), 3}, Color{0.5f, 0.5f, 0.6f, 1});
     }
     std::string phase = firstHit < 0              ? ""
                         : v.recordTime < firstHit ? "startup"
@@ -215,13 +353,13 @@ void TrainingOverlay::DrawFighter(engine::Canvas& c, const FighterView& v, float
                                                   : "recovery";
     // The player's chain: lock-out, buffer and combo windows of the attack playing.
     float cy = by + 16;
-    bool chain = v.isPlayer && rec && rec->animationType == AnimationType::Attack;
+    bool chain = !compact && v.isPlayer && rec && rec->animationType == AnimationType::Attack;
     if (chain) {
         float lock = std::min(0.15f, L), next = std::clamp(rec->nextComboTime, lock, L), end = 0.98f * L;
         c.FillRect({x, cy, X(lock) - x, 10}, Color{0.55f, 0.12f, 0.12f, 1});
         c.FillRect({X(lock), cy, X(next) - X(lock), 10}, Color{0.95f, 0.7f, 0.15f, 1});
         c.FillRect({X(next), cy, X(end) - X(next), 10}, Color{0.25f, 0.85f, 0.35f, 1});
-        c.FillRect({X(end), cy, x + kBarW - X(end), 10}, Color{0.4f, 0.4f, 0.45f, 1});
+        c.FillRect({X(end), cy, x + barW - X(end), 10}, Color{0.4f, 0.4f, 0.45f, 1});
         const char* window = v.recordTime < lock   ? "lock-out"
                              : v.recordTime < next ? "buffer"
                              : v.recordTime < end  ? "combo"
@@ -234,10 +372,15 @@ void TrainingOverlay::DrawFighter(engine::Canvas& c, const FighterView& v, float
     float cursor = X(v.recordTime);
     c.FillRect({cursor - 1, by - 3, 3, chain ? 32.0f : 19.0f}, Color{1, 1, 1, 1});
     float gy = y + 2 * kLine + (chain ? 48 : 22);
+    // Compact, the gauges shorten and the numbers keep their room.
+    float half = compact ? 145.0f : 230.0f, hpAt = compact ? 78.0f : 110.0f,
+          shaQiAt = compact ? 92.0f : 100.0f;
     text(x, gy, fmt::format("HP {:.0f}/{:.0f}", v.hp, v.maxHP), kText);
-    Gauge(c, x + 110, gy + 5, 110, v.hp, v.maxHP, Color{0.85f, 0.2f, 0.2f, 1});
-    text(x + 230, gy, fmt::format("杀气 {:.0f}/{:.0f}", v.shaQi, v.maxShaQi), kText);
-    Gauge(c, x + 330, gy + 5, 90, v.shaQi, v.maxShaQi, Color{0.95f, 0.75f, 0.2f, 1});
+    Gauge(c, x + hpAt, gy + 5, half - hpAt - 10, v.hp, v.maxHP, Color{0.85f, 0.2f, 0.2f, 1});
+    text(x + half, gy, fmt::format("杀气 {:.0f}/{:.0f}", v.shaQi, v.maxShaQi), kText);
+    Gauge(c, x + half + shaQiAt, gy + 5, barW - half - shaQiAt, v.shaQi, v.maxShaQi,
+          Color{0.95f, 0.75f, 0.2f, 1});
+    if (compact) return;
     Color tc = TelegraphColor(v.telegraph);
     c.FillCircle({x + 6, gy + kLine + 9}, 6,
                  v.telegraph == Telegraph::None ? Color{0.3f, 0.3f, 0.3f, 1} : tc);
@@ -250,42 +393,48 @@ void TrainingOverlay::DrawFighter(engine::Canvas& c, const FighterView& v, float
 void TrainingOverlay::DrawScreen(engine::Canvas& c) {
     engine::Engine& e = engine::Engine::Get();
     float W = float(render_->Width()), H = float(render_->Height());
-    // Frame and time, on the row of the renderer's own timing line (which shows the draw time), so
-    // neither covers the HUD below.
-    std::string timing = fmt::format("frame {}  dt {:.2f} ms  time scale {:.2f}", e.time.frameCount,
-                                     e.time.unscaledDeltaTime * 1000, e.time.timeScale);
-    c.FillRect({368, 4, 310, 22}, kPanel);
-    render_->DrawOverlayText({374, 7}, timing, kText);
-    // Legend of the volumes, top right.
-    float lx = W - 150, ly = 8;
-    c.FillRect({lx - 8, ly - 4, 150, float(kVolumeCount) * kLine + 8}, kPanel);
-    for (int i = 0; i < kVolumeCount; ++i) {
+    std::vector<FighterView> fighters = ViewFighters();
+    bool player =
+        std::any_of(fighters.begin(), fighters.end(), [](const FighterView& f) { return f.isPlayer; });
+    size_t others = size_t(
+        std::count_if(fighters.begin(), fighters.end(), [](const FighterView& f) { return !f.isPlayer; }));
+    others = std::min<size_t>(others, 3);
+    Layout lay = Arrange(W, H, TakenRects(W, H), player, others);
+
+    // The frame and the time scale, above the legend of the volumes. A box the screen has no room
+    // for is left out.
+    float lx = lay.legend.x + 8, ly = lay.legend.y + 4;
+    if (lay.legend.w > 0) c.FillRect(lay.legend, kPanel);
+    render_->DrawOverlayText(
+        {lx, ly}, fmt::format("frame {}  {:.2f} ms", e.time.frameCount, e.time.unscaledDeltaTime * 1000),
+        kText);
+    if (lay.legend.w > 0)
+        render_->DrawOverlayText({lx, ly + kLine}, fmt::format("time scale {:.2f}", e.time.timeScale), kText);
+    ly += 2 * kLine;
+    for (int i = 0; i < int(lay.legendRows); ++i) {
         c.FillRect({lx, ly + i * kLine + 4, 12, 10}, kVolumes[i].color);
         render_->DrawOverlayText({lx + 18, ly + i * kLine}, kVolumes[i].name, kText);
     }
-    // The input display, left.
-    float ix = 10, iy = 180;
-    c.FillRect({ix - 6, iy - 4, 190, (kInputRows + 1) * kLine + 8}, kPanel);
-    render_->DrawOverlayText({ix, iy}, "inputs (frames)", kDim);
-    for (size_t i = 0; i < rows_.size(); ++i) {
+    // The input display.
+    float ix = lay.inputs.x + 6, iy = lay.inputs.y + 4;
+    if (lay.inputs.w > 0) {
+        c.FillRect(lay.inputs, kPanel);
+        render_->DrawOverlayText({ix, iy}, "inputs (frames)", kDim);
+    }
+    for (size_t i = 0; i < rows_.size() && i < lay.inputRows; ++i) {
         const InputRow& r = rows_[i];
         render_->DrawOverlayText({ix, iy + (i + 1) * kLine},
                                  fmt::format("{:>5}  {}", r.frames, r.held.empty() ? "." : r.held),
                                  i == 0 ? kText : kDim);
     }
-    // The fighters along the bottom: the player left, the others from the right.
-    std::vector<FighterView> fighters = ViewFighters();
-    float py = H - 140;
-    float px = 14, ox = W - kBarW - 14;
-    for (const FighterView& f : fighters) {
-        if (f.isPlayer) {
-            DrawFighter(c, f, px, py);
-        } else {
-            DrawFighter(c, f, ox, py);
-            py -= 146;
-            if (py < 60) break;
+    // The fighters: the player first, then the others.
+    size_t slot = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (const FighterView& f : fighters) {
+            if (f.isPlayer != (pass == 0) || slot >= lay.fighters.size()) continue;
+            const Rect& r = lay.fighters[slot++];
+            if (r.w > 0) DrawFighter(c, f, r);
         }
-    }
     c.Flush();
 }
 

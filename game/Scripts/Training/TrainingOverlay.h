@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/Canvas.h"
 
 namespace engine {
 class Canvas;
@@ -28,6 +30,21 @@ public:
     };
     static constexpr size_t kInputRows = 14;
 
+    // Where the overlay's boxes go on a screen of W x H pixels, clear of `taken` (screen rectangles
+    // the game shows) and of each other: the fighters' panels (the player's first, when there is
+    // one; narrower where the full panel finds no room), the frame and the time scale with the
+    // legend of the volumes below them (where there is room), and the input display (as many rows
+    // as fit, at least four). A box with no room anywhere is left out: it has no size.
+    struct Layout {
+        std::vector<engine::Rect> fighters;
+        engine::Rect legend, inputs;
+        size_t legendRows = 0, inputRows = 0;
+    };
+    static Layout Arrange(float W, float H, std::vector<engine::Rect> taken, bool player, size_t others);
+    // What the overlay keeps clear of: everything the panels on screen draw (the HUD, the touch
+    // controls, the tutorial's cards) but full-screen washes, and the renderer's own timing line.
+    static std::vector<engine::Rect> TakenRects(float W, float H);
+
     // The controls held this frame, devices merged, as the display spells them ("" for none).
     static std::string HeldControls();
 
@@ -42,7 +59,7 @@ private:
     void Attach(engine::RenderSystem& render);
     void DrawWorld(engine::DebugCanvas& canvas);
     void DrawScreen(engine::Canvas& canvas);
-    void DrawFighter(engine::Canvas& canvas, const FighterView& v, float x, float y);
+    void DrawFighter(engine::Canvas& canvas, const FighterView& v, const engine::Rect& box);
 
     std::deque<InputRow> rows_;
     engine::RenderSystem* render_ = nullptr;

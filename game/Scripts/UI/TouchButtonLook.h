@@ -22,7 +22,7 @@ public:
     engine::Ref<engine::UIImage> face;   // recoloured while pressed
     engine::Ref<engine::UILabel> glyph;  // recoloured while pressed
     engine::Color normalColor{0.06f, 0.05f, 0.07f, 0.42f};
-    engine::Color pressedColor{0.78f, 0.2f, 0.14f, 0.78f};
+    engine::Color pressedColor{0.78f, 0.2f, 0.14f, 0.38f};  // see-through, like the face at rest
     engine::Color glyphNormalColor{0.95f, 0.92f, 0.86f, 0.9f};
     engine::Color glyphPressedColor{1, 1, 1, 1};
     float pressedScale = 0.92f;

@@ -12,7 +12,15 @@ void RegisterTouchPlacement(engine::TypeRegistry& types) {
         r.Field("touchAnchor", &TouchPlacement::touchAnchor);
         r.Field("touchPosition", &TouchPlacement::touchPosition);
         r.Field("touchScale", &TouchPlacement::touchScale);
+        r.Field("keepSize", &TouchPlacement::keepSize);
     });
+}
+
+bool TouchControlsShown() {
+    if (!UIManager::Exists()) return false;
+    const auto& panels = UIManager::Instance().panelDict;
+    auto it = panels.find("OperatePanel");
+    return it != panels.end() && it->second;
 }
 
 void TouchPlacement::OnStart() {
@@ -28,9 +36,7 @@ void TouchPlacement::OnStart() {
 void TouchPlacement::OnLateFrame() {
     // Asked every frame: the touch panel comes and goes with the scenes, shown before or after
     // this widget's panel.
-    const auto& panels = UIManager::Instance().panelDict;
-    auto it = panels.find("OperatePanel");
-    bool touch = it != panels.end() && it->second;
+    bool touch = TouchControlsShown();
     if (started_ && touch != touchPlaced_) Apply(touch);
 }
 
@@ -39,7 +45,7 @@ void TouchPlacement::Apply(bool touch) {
     engine::Node& n = GetNode();
     engine::UIRect* rect = n.Find<engine::UIRect>();
     if (touch) {
-        if (rect) {
+        if (rect && !keepSize) {
             rect->SetAnchors(touchAnchor, touchAnchor);
             rect->pivot = {0.5f, 0.5f};
             rect->sizeDelta = {0, 0};

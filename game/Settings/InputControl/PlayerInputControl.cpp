@@ -55,6 +55,7 @@ constexpr std::string_view kDescription = R"json({
         {"id": "d1c2e7d9-e21d-406b-9f65-05063578b6ee", "path": "<Keyboard>/r", "groups": ";Keyboard&Mouse", "action": "Medicine"},
         {"id": "27196e3e-48c3-46bf-bae3-3588814dfcb5", "path": "<Gamepad>/dpad/up", "groups": ";Gamepad", "action": "Medicine"},
         {"id": "61eed10a-93c0-42ba-85ba-1fc7cc6908db", "path": "<Keyboard>/p", "groups": ";Keyboard&Mouse", "action": "Pause"},
+        {"id": "a6c35476-a3bf-496c-a2d4-f3a088086d9b", "path": "<Keyboard>/escape", "groups": ";Keyboard&Mouse", "action": "Pause"},
         {"id": "6b530124-bc1d-42fa-aea0-e443d4d6bceb", "path": "<Gamepad>/start", "groups": ";Gamepad", "action": "Pause"}
       ]
     },

@@ -1,7 +1,8 @@
 // The pictures of the scenes against reference pictures kept in golden/, drawn at 640x360 before the
 // drawing path was rebuilt for speed (the main menu's after its banded backdrop became smooth
-// gradients and its layout moved): a faster path must draw the same frames. Rasterising may move an
-// edge pixel and lights may round differently, so a few pixels may differ and the rest only slightly.
+// gradients, its layout moved and its first button came up focused): a faster path must draw the
+// same frames. Rasterising may move an edge pixel and lights may round differently, so a few pixels
+// may differ and the rest only slightly.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>

@@ -13,20 +13,28 @@
 
 namespace {
 
-// The pixel of a PNG, or black when it cannot be read.
-SDL_Color PixelOf(const std::string& file, int x, int y) {
-    SDL_Color c{0, 0, 0, 0};
+// Whether a PNG holds a solid block of 10x8 pixels of the hit volumes' colour (the legend's first
+// swatch; the volumes themselves are drawn as outlines and pale fills).
+bool HasHitSwatch(const std::string& file) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) return c;
+    if (!loaded) return false;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    if (!s) return c;
-    if (x >= 0 && y >= 0 && x < s->w && y < s->h) {
+    if (!s) return false;
+    auto hit = [s](int x, int y) {
         auto* px = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-        c = {px[0], px[1], px[2], px[3]};
-    }
+        return px[0] == 255 && px[1] < 80 && px[2] < 80;
+    };
+    bool found = false;
+    for (int y = 0; y + 8 <= s->h && !found; ++y)
+        for (int x = 0; x + 10 <= s->w && !found; ++x) {
+            bool block = true;
+            for (int dy = 0; dy < 8 && block; ++dy)
+                for (int dx = 0; dx < 10 && block; ++dx) block = hit(x + dx, y + dy);
+            found = block;
+        }
     SDL_FreeSurface(s);
-    return c;
+    return found;
 }
 
 TEST(TrainingRun, OptionsAreCheckedLikeTheOthers) {
@@ -52,8 +60,8 @@ TEST(TrainingRun, OptionsAreCheckedLikeTheOthers) {
     }
 }
 
-// --overlay draws into headless screenshots: the volume legend's first swatch (the hit colour) sits
-// at the top right; without the flag the same place shows the scene.
+// --overlay draws into headless screenshots: the volume legend's first swatch (the hit colour) is
+// there; without the flag it is not.
 TEST(TrainingRun, TheOverlayIsDrawnIntoScreenshots) {
     std::string with = ScratchPath("overlay_on").string() + ".png";
     std::string without = ScratchPath("overlay_off").string() + ".png";
@@ -61,10 +69,8 @@ TEST(TrainingRun, TheOverlayIsDrawnIntoScreenshots) {
     ASSERT_EQ(r.code, 0) << r.out;
     r = Shaqi("--scene EndlessModeScene --frames 30 --screenshot " + without);
     ASSERT_EQ(r.code, 0) << r.out;
-    SDL_Color on = PixelOf(with, 1280 - 150 + 6, 8 + 9), off = PixelOf(without, 1280 - 150 + 6, 8 + 9);
-    EXPECT_EQ(on.r, 255);
-    EXPECT_LT(on.g, 80);
-    EXPECT_NE(off.r, on.r);
+    EXPECT_TRUE(HasHitSwatch(with));
+    EXPECT_FALSE(HasHitSwatch(without));
     std::remove(with.c_str());
     std::remove(without.c_str());
 }

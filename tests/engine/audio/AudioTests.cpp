@@ -42,8 +42,10 @@ class RecordingBackend : public AudioBackend {
 public:
     explicit RecordingBackend(Journal& j) : j_(j) {}
     std::string Name() const override { return "recording"; }
-    Voice Start(const AudioClipPtr&, bool loop, float volume) override {
-        j_.calls.push_back({loop ? "start-loop" : "start", next_, volume});
+    Voice Start(const AudioClipPtr&, bool loop, float volume, AudioBus bus) override {
+        j_.calls.push_back(
+            {std::string(loop ? "start-loop" : "start") + (bus == AudioBus::Music ? "-music" : ""), next_,
+             volume});
         return next_++;
     }
     void SetVolume(Voice v, float volume) override { j_.calls.push_back({"volume", v, volume}); }

@@ -189,13 +189,15 @@ TEST(Audio, EveryGameSoundHasARecordAndItsClipsLoad) {
             auto clip = engine::AudioClips::Load(path.get<std::string>());
             ASSERT_NE(clip, nullptr) << path;
             EXPECT_EQ(clip->SampleRate(), 44100);
-            // Normalised: close to its peak target and never clipped.
+            // Normalised to its recipe's peak (-1 dBFS unless it asks for headroom) and never clipped.
             int peak = 0, atTop = 0;
             for (int16_t s : clip->Samples()) {
                 peak = std::max(peak, std::abs(static_cast<int>(s)));
                 atTop += std::abs(static_cast<int>(s)) >= 32767;
             }
-            EXPECT_GT(peak, 32767 * 0.5) << path;
+            std::ifstream recipe(Recipe(fs::path(path.get<std::string>()).filename().string()));
+            double target = synth::Json::parse(recipe).value("peak", -1.0);
+            EXPECT_NEAR(20 * std::log10(peak / 32767.0), target, 0.1) << path;
             EXPECT_EQ(atTop, 0) << path;
             if (type == "BGM") {
                 EXPECT_GE(clip->Length(), 45.0);

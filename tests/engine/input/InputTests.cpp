@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,9 @@ const char* kSet = R"({
       {"id": "b15", "path": "<Touchscreen>/touch*/position", "groups": "Touch", "action": "Point"},
       {"id": "b16", "path": "<Touchscreen>/touch*/press", "action": "Tap"},
       {"id": "b17", "path": "*/{Submit}", "action": "Submit"},
-      {"id": "b18", "path": "<Gamepad>/dpad/up", "action": "Menu"}
+      {"id": "b18", "path": "<Gamepad>/dpad/up", "action": "Menu"},
+      {"id": "b19", "path": "<Mouse>/leftButton", "action": "Fire"},
+      {"id": "b20", "path": "<Joystick>/trigger", "action": "Fire"}
     ]
   }],
   "controlSchemes": [
@@ -132,6 +135,111 @@ TEST_F(Input, ButtonStartsAndPerformsOnPressCancelsOnRelease) {
     Frame();
     EXPECT_EQ(log.Take(), (Strings{"Canceled(0,0)"}));
     EXPECT_EQ(Action("Fire").phase(), InputActionPhase::Waiting);
+}
+
+// A press that begins and ends between two frames still starts and performs in the next frame and
+// cancels in the one after, whatever device it is on; one held across a frame lets go at once.
+TEST_F(Input, APressBetweenTwoFramesIsSeenInOrder) {
+    PhaseLog log;
+    log.Listen(Action("Fire"));
+    struct Case {
+        const char* control;
+        std::function<void(bool)> set;
+    };
+    const Case cases[] = {
+        {"key", [&](bool d) { input.Keyboard().SetKey("j", d); }},
+        {"mouse button", [&](bool d) { input.Mouse().SetButton("leftButton", d); }},
+        {"pad button", [&](bool d) { input.Gamepad().SetButton("buttonWest", d); }},
+        {"pad trigger", [&](bool d) { input.Gamepad().SetTrigger("leftTrigger", d ? 1.0f : 0.0f); }},
+        {"joystick trigger", [&](bool d) { input.Joystick().SetButton("trigger", d); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        c.set(true);
+        c.set(false);
+        Frame();
+        EXPECT_EQ(log.Take(), (Strings{"Started(1,0)", "Performed(1,0)"}));
+        Frame();
+        EXPECT_EQ(log.Take(), (Strings{"Canceled(0,0)"}));
+
+        // Let go and pressed again before the frame that would let it go: held on, one press.
+        c.set(true);
+        c.set(false);
+        Frame();
+        c.set(true);
+        Frame();
+        EXPECT_EQ(log.Take(), (Strings{"Started(1,0)", "Performed(1,0)"}));
+        c.set(false);
+        Frame();
+        EXPECT_EQ(log.Take(), (Strings{"Canceled(0,0)"}));
+    }
+}
+
+// What is consumed reads as at rest until it is let go; the next press counts again.
+TEST_F(Input, ConsumedInputIsNotSeenUntilLetGo) {
+    PhaseLog fire, tap, move;
+    fire.Listen(Action("Fire"));
+    tap.Listen(Action("Tap"));
+    move.Listen(Action("Move"));
+    input.Keyboard().SetKey("j", true);  // held since an earlier frame
+    Frame();
+    EXPECT_EQ(fire.Take().size(), 2u);
+    input.Mouse().SetButton("leftButton", true);  // pressed in this frame
+    input.Gamepad().SetStick("leftStick", 1, 0);
+    input.Touchscreen().Touch(0, TouchPhase::Began, 30, 40);
+    input.Touchscreen().Touch(1, TouchPhase::Began, 50, 60);
+    input.Touchscreen().Touch(1, TouchPhase::Ended, 50, 60);
+    input.ConsumeHeld();
+    Frame();
+    EXPECT_EQ(fire.Take(), (Strings{"Canceled(0,0)"}));  // the held key's press ends
+    EXPECT_TRUE(tap.Take().empty());
+    EXPECT_TRUE(move.Take().empty());
+    EXPECT_TRUE(input.Touchscreen().ActiveTouches().empty());
+    EXPECT_FALSE(input.Keyboard().IsDown("j"));
+    input.Touchscreen().Touch(0, TouchPhase::Moved, 35, 40);
+    Frame();
+    EXPECT_TRUE(input.Touchscreen().ActiveTouches().empty());
+    EXPECT_TRUE(fire.Take().empty());
+
+    // Let go, then pressed anew: seen.
+    input.Keyboard().SetKey("j", false);
+    input.Mouse().SetButton("leftButton", false);
+    input.Gamepad().SetStick("leftStick", 0, 0);
+    input.Touchscreen().Touch(0, TouchPhase::Ended, 35, 40);
+    Frame();
+    EXPECT_TRUE(fire.Take().empty());
+    input.Mouse().SetButton("leftButton", true);
+    input.Gamepad().SetStick("leftStick", 1, 0);
+    input.Touchscreen().Touch(0, TouchPhase::Began, 30, 40);
+    Frame();
+    EXPECT_EQ(fire.Take().size(), 2u);
+    EXPECT_EQ(tap.Take(), (Strings{"Performed(1,0)"}));
+    EXPECT_EQ(move.Take().size(), 2u);
+}
+
+// The device a press last began on: a key, a button, a stick leaving rest, a finger; holding,
+// letting go, a stick inside its dead zone and the second virtual pad do not count.
+TEST_F(Input, TheLastUsedDeviceIsTheOneAPressBeganOn) {
+    EXPECT_EQ(input.LastUsedLayout(), "");
+    struct Step {
+        std::function<void()> act;
+        const char* layout;
+    };
+    const Step steps[] = {
+        {[&] { input.Keyboard().SetKey("j", true); }, "Keyboard"},
+        {[&] { input.Gamepad().SetStick("leftStick", 0.05f, 0); }, "Keyboard"},  // within the dead zone
+        {[&] { input.Gamepad().SetStick("leftStick", 0.8f, 0); }, "Gamepad"},
+        {[&] { input.Keyboard().SetKey("j", false); }, "Gamepad"},
+        {[&] { input.Mouse().SetButton("leftButton", true); }, "Mouse"},
+        {[&] { input.SecondGamepad().SetButton("buttonSouth", true); }, "Mouse"},
+        {[&] { input.Touchscreen().Touch(0, TouchPhase::Began, 1, 1); }, "Touchscreen"},
+        {[&] { input.Joystick().SetButton("trigger", true); }, "Joystick"},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].act();
+        Frame();
+        EXPECT_EQ(input.LastUsedLayout(), steps[i].layout) << "step " << i;
+    }
 }
 
 TEST_F(Input, ValueActionFollowsTheMostActuatedControl) {

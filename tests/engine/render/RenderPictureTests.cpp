@@ -579,6 +579,108 @@ TEST(CanvasOpaqueDraws, GiveThePixelsOfBlending) {
     }
 }
 
+// The software renderer draws large textured triangles (a glow, a screen-high panel, a tall
+// gradient tile, a shape much larger than the screen) with the texels that belong at each pixel,
+// and the pieces it is given meet without gaps or overlaps.
+TEST(CanvasLargeTexturedTriangles, DrawTheirOwnTexelsWithoutSeams) {
+    struct Case {
+        const char* name;
+        int targetW, targetH;
+        Rect quad;
+        int texW, texH;
+        bool fan;  // four triangles about the centre, as a radial gradient is drawn; else two
+    };
+    const Case cases[] = {
+        {"a glow past the right edge", 2048, 2048, {1372.16f, 143.36f, 1064.96f, 1064.96f}, 1065, 1065, true},
+        {"a screen-high panel", 2400, 1080, {0, 0, 1260, 1080}, 1260, 1080, false},
+        {"a tall gradient tile", 600, 2400, {100, 0, 256, 2400}, 256, 2400, false},
+        {"a shape much larger than the screen", 320, 240, {-4000, -3000, 8320, 6240}, 1024, 1024, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_Surface* target =
+            SDL_CreateRGBSurfaceWithFormat(0, c.targetW, c.targetH, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(target, nullptr);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+        ASSERT_NE(r, nullptr);
+        auto pixel = [target](int x, int y) {
+            Uint8 cr, cg, cb;
+            SDL_GetRGB(static_cast<const Uint32*>(target->pixels)[size_t(y) * target->pitch / 4 + x],
+                       target->format, &cr, &cg, &cb);
+            return Color32{cr, cg, cb, 255};
+        };
+        // Sample points inside the visible part of the quad, off its edges.
+        const float x0 = std::max(c.quad.x, 0.0f) + 2,
+                    x1 = std::min(c.quad.x + c.quad.w, float(c.targetW)) - 3;
+        const float y0 = std::max(c.quad.y, 0.0f) + 2,
+                    y1 = std::min(c.quad.y + c.quad.h, float(c.targetH)) - 3;
+        auto draw = [&](Canvas& canvas, const Texture& tex, Color tint) {
+            const Rect& q = c.quad;
+            const Vertex v[5] = {{{q.x + q.w / 2, q.y + q.h / 2}, tint, {0.5f, 0.5f}},
+                                 {{q.x, q.y}, tint, {0, 0}},
+                                 {{q.x + q.w, q.y}, tint, {1, 0}},
+                                 {{q.x + q.w, q.y + q.h}, tint, {1, 1}},
+                                 {{q.x, q.y + q.h}, tint, {0, 1}}};
+            const int fan[12] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1}, quad[6] = {1, 2, 3, 1, 3, 4};
+            canvas.Clear(Color::Black());
+            if (c.fan)
+                canvas.DrawTriangles(v, 5, fan, 12, &tex);
+            else
+                canvas.DrawTriangles(v, 5, quad, 6, &tex);
+            canvas.Flush();
+            SDL_RenderFlush(r);
+        };
+        {
+            Canvas canvas(r);
+            // Each texel tells its row (red the low byte, green the high one) and its column (blue).
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.texW, c.texH, 32, SDL_PIXELFORMAT_RGBA32);
+            for (int y = 0; y < c.texH; ++y)
+                for (int x = 0; x < c.texW; ++x) {
+                    Uint8* px = static_cast<Uint8*>(s->pixels) + size_t(y) * s->pitch + size_t(x) * 4;
+                    px[0] = Uint8(y & 255);
+                    px[1] = Uint8(y >> 8);
+                    px[2] = Uint8(x * 255 / (c.texW - 1));
+                    px[3] = 255;
+                }
+            std::shared_ptr<Texture> coded = canvas.CreateTexture(s);
+            SDL_FreeSurface(s);
+            ASSERT_TRUE(coded);
+            draw(canvas, *coded, Color::White());
+            int wrong = 0;
+            for (int i = 0; i <= 8; ++i)
+                for (int j = 0; j <= 8; ++j) {
+                    const int x = int(x0 + (x1 - x0) * float(i) / 8), y = int(y0 + (y1 - y0) * float(j) / 8);
+                    const double u = (x + 0.5 - c.quad.x) / c.quad.w, v = (y + 0.5 - c.quad.y) / c.quad.h;
+                    const Color32 got = pixel(x, y);
+                    const int row = got.r | got.g << 8;
+                    // SDL's own sampling strays by a few rows on large triangles; a wrapped row is
+                    // hundreds away.
+                    const double rowsPerPixel = c.texH / c.quad.h;
+                    if (std::abs(row - v * c.texH) > 4 + 2 * rowsPerPixel || std::abs(got.b - u * 255) > 4)
+                        ++wrong;
+                }
+            EXPECT_EQ(wrong, 0) << "of 81 pixels show another texel than their own";
+
+            // One grey texel, half transparent over black: a pixel drawn twice is lighter, one left
+            // out black.
+            SDL_Surface* grey = SDL_CreateRGBSurfaceWithFormat(0, c.texW, c.texH, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_FillRect(grey, nullptr, SDL_MapRGBA(grey->format, 200, 200, 200, 255));
+            std::shared_ptr<Texture> plain = canvas.CreateTexture(grey);
+            SDL_FreeSurface(grey);
+            ASSERT_TRUE(plain);
+            draw(canvas, *plain, {1, 1, 1, 0.5f});
+            const Color32 want = pixel(int(x0), int(y0));
+            int uneven = 0;
+            for (int y = int(y0); y <= int(y1); ++y)
+                for (int x = int(x0); x <= int(x1); ++x) uneven += !(pixel(x, y) == want);
+            EXPECT_EQ(uneven, 0) << "pixels differ from the rest of the shape";
+            EXPECT_NEAR(want.r, 100, 2);
+        }
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(target);
+    }
+}
+
 // What an opaque shape spanning the screen's width and bottom hides is left undrawn: the picture
 // must not change, whatever lies behind it (blended, shaded, slanted, wholly hidden) or in front.
 // The same ground as a five-point polygon is no occluder, so it draws the reference.

@@ -177,6 +177,42 @@ TEST_F(UI, KeyboardMovesTheFocusBetweenButtonsAndEnterClicksIt) {
     EXPECT_EQ(left, 2);
 }
 
+// Suspended (a demo behind a menu), the widgets take nothing: a mouse press held meanwhile is let go
+// without a click, keys move no focus, a press by name is dropped once its notice is told, and a
+// key still held when the suspension ends is no new press.
+TEST_F(UI, ASuspendedInterfaceTakesNoInput) {
+    int clicks = 0, heard = 0;
+    UIButton* play = Button(nullptr, "Play", {0, 0}, {300, 200}, &clicks);
+    Frame();
+    UISystem& ui = UISystem::Get();
+    ui.onSuspendedPress.Add(Callback<void()>::Lambda([&heard] { ++heard; }));
+    MouseTo(Screen({0, 0}));
+    MouseButton(true);
+    Frame();
+    ui.SetInputSuspended(true);
+    MouseButton(false);
+    Frame();
+    Key("rightArrow");
+    Key("enter");
+    EXPECT_TRUE(ScriptClicks::Click("Play"));  // the widget is there
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(ui.Focused(), play);  // from the press before, not drawn
+    EXPECT_FALSE(ui.FocusVisible());
+
+    Input().Keyboard().SetKey("enter", true);
+    Frame();
+    ui.SetInputSuspended(false);
+    Frame(2);
+    EXPECT_EQ(clicks, 0);
+    Input().Keyboard().SetKey("enter", false);
+    Frame();
+    Key("enter");
+    EXPECT_EQ(clicks, 1);
+    MouseClick(Screen({0, 0}));
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(UI, AGivenActionMapDrivesNavigationAndCancel) {
     auto asset = InputActionAsset::FromJson(R"({
       "version": 1, "name": "Game",

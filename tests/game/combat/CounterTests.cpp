@@ -78,6 +78,28 @@ TEST_F(Counter, TheLightGoesOutAndReturnsOverASecond) {
     EXPECT_FLOAT_EQ(light->Intensity(), 1);
 }
 
+// The light comes back to the intensity it was given, counter after counter: returning to full
+// left the player's authored 0.85 at 1, brighter for good.
+TEST_F(Counter, TheLightReturnsToItsOwnIntensityAfterEveryCounter) {
+    for (float authored : {0.85f, 0.4f, 1.0f}) {
+        SCOPED_TRACE(authored);
+        // A light of that intensity, with its setting new as the player's template makes them.
+        engine::Object::Destroy(lightSetting);
+        Frames(1);
+        light->SetIntensity(authored);
+        lightSetting = light->GetNode().AddComponent<PlayerLightSetting>();
+        for (int counter = 0; counter < 2; ++counter) {
+            player->Perfect();
+            EXPECT_FLOAT_EQ(light->Intensity(), 0);
+            Until([&] { return !GameManager::Instance().isShadowing; });
+            Seconds(1.1f);
+            EXPECT_FLOAT_EQ(light->Intensity(), authored) << "after counter " << counter + 1;
+            Seconds(1);
+            EXPECT_FLOAT_EQ(light->Intensity(), authored) << "it stays";
+        }
+    }
+}
+
 TEST_F(Counter, ThePlayerPassesThroughTheEnemyOnlyWhileShadowingOrNobodyAttacks) {
     GameManager& gm = GameManager::Instance();
     player->LightAttack();
@@ -89,6 +111,22 @@ TEST_F(Counter, ThePlayerPassesThroughTheEnemyOnlyWhileShadowingOrNobodyAttacks)
     EXPECT_TRUE(gm.isShadowing);
     EXPECT_EQ(gm.attackingCharacters.size(), 1u);
     EXPECT_TRUE(gm.PlayerEnemyCollisionIgnored());
+}
+
+// A player taken away mid-slide (its scene unloaded: a demo woken, the menu chosen) leaves no shadow
+// step, slow motion or attack behind for the next fight's collision rule.
+TEST_F(Counter, APlayerGoneMidSlideLeavesNoShadowStepBehind) {
+    GameManager& gm = GameManager::Instance();
+    player->Perfect();
+    Frames(5);
+    ASSERT_TRUE(gm.isShadowing);
+    engine::Object::Destroy(node);
+    Frames(1);
+    EXPECT_FALSE(gm.isShadowing);
+    EXPECT_TRUE(gm.attackingCharacters.empty());
+    EXPECT_FLOAT_EQ(engine.time.timeScale, 1);
+    Frames(1);
+    EXPECT_TRUE(gm.PlayerEnemyCollisionIgnored());  // nobody attacks
 }
 
 TEST_F(Counter, ARedAttackInTheDodgeVolumeIsAPerfectDodge) {

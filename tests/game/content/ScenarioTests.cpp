@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct Sample {
     size_t attacking = 0;  // fighters in their attack state
     float hp = 0;
     std::vector<std::string> minionStates;
+    std::vector<float> minionYs;
+    std::optional<float> cameraY;
 };
 
 // `options` go to the binary as they are (another resource root, a sparser trace).
@@ -52,9 +55,14 @@ std::vector<Sample> Play(const std::string& scene, const std::string& script, do
                        p["isParrying"].get<bool>(),
                        j.value("attacking", nlohmann::json::array()).size(),
                        p["hp"].get<float>(),
-                       {}});
-        for (auto& m : j.value("minions", nlohmann::json::array()))
+                       {},
+                       {},
+                       std::nullopt});
+        for (auto& m : j.value("minions", nlohmann::json::array())) {
             out.back().minionStates.push_back(m["state"].get<std::string>());
+            out.back().minionYs.push_back(m["y"].get<float>());
+        }
+        if (j.contains("camera")) out.back().cameraY = j["camera"]["y"].get<float>();
     }
     std::remove(trace.c_str());
     return out;
@@ -129,6 +137,23 @@ TEST(Scenario, EndlessChainThenHeavyThenGuard) {
             EXPECT_EQ(s.state, "ParryState");
         }
     EXPECT_EQ(run.back().attacking, 0u);
+}
+
+// Through a fight's hits, each with its shake and hit-stop, the view stays on the fighters: the
+// camera's height stays between theirs, give or take a shake.
+TEST(Scenario, TheCameraStaysOnTheFightersThroughHitsAndHitStops) {
+    auto run = Play("EndlessModeScene", "endless_three_kills.json", 10);
+    ASSERT_FALSE(run.empty());
+    int checked = 0;
+    for (auto& s : run) {
+        if (s.frame < 120 || !s.cameraY || s.minionYs.empty()) continue;  // the camera settles first
+        const float low = std::min(s.y, *std::min_element(s.minionYs.begin(), s.minionYs.end()));
+        const float high = std::max(s.y, *std::max_element(s.minionYs.begin(), s.minionYs.end()));
+        ASSERT_GE(*s.cameraY, low - 2) << "frame " << s.frame;
+        ASSERT_LE(*s.cameraY, high + 2) << "frame " << s.frame;
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
 }
 
 TEST(Scenario, TheMinionKillsAnIdlePlayerAndTheGameGoesBackToTheMenu) {

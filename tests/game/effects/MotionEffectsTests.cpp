@@ -108,21 +108,28 @@ TEST_F(Effects, SpeedLinesFollowTheBoneWhileTheSwitchIsOn) {
     EXPECT_FLOAT_EQ(lines[0]->positions[0].x, 5);
     EXPECT_FLOAT_EQ(lines[0]->positions[1].x, 13);
     EXPECT_FLOAT_EQ(lines[2]->positions[1].x, 12);
-    // Switched off: the lines stay where they were.
+    // Switched off: the lines go at once instead of hanging where they were; on again, they follow.
     SettingManager::openStickEffect = false;
     arm->SetLocalPosition({20, 3, 0});
-    Frames(2);
+    Frames(1);
+    for (engine::LineStrip* l : lines) EXPECT_FALSE(l->Enabled());
     EXPECT_FLOAT_EQ(lines[0]->positions[0].x, 5);
-    EXPECT_TRUE(lines[0]->Enabled());
+    SettingManager::openStickEffect = true;
+    Frames(1);
+    for (engine::LineStrip* l : lines) EXPECT_TRUE(l->Enabled());
+    EXPECT_FLOAT_EQ(lines[0]->positions[0].x, 20);
+    EXPECT_FALSE(StickController::LinesWaitForNextFight());
 }
 
 TEST_F(Effects, NoSpeedLinesWhenSwitchedOffAtLoadEvenIfSwitchedOnLater) {
     SettingManager::openStickEffect = false;
     MakeArm();
     Frames(1);
+    EXPECT_FALSE(StickController::LinesWaitForNextFight());
     SettingManager::openStickEffect = true;
     Frames(3);
     EXPECT_TRUE(Lines().empty());
+    EXPECT_TRUE(StickController::LinesWaitForNextFight());
     // A line made by hand while the switch is off starts hidden.
     SettingManager::openStickEffect = false;
     engine::Node* n = arm->CreateChild("Authored");
@@ -209,13 +216,18 @@ TEST_F(Effects, TheTrailWavesAlongItsUpDirectionWhileTheSwitchIsOn) {
         1 - wave->amplitude * std::sin(t * wave->frequency) * std::exp(-wave->decay * 0.5f * 0.5f);
     EXPECT_NEAR(tip->LocalPosition().x, expected, 1e-4f);
     EXPECT_NEAR(tip->LocalPosition().y, 2, 1e-4f);
-    // Switched off: it stands where it was.
+    // Switched off: it stands where it was, hidden at once; on again, it shows and waves on.
     SettingManager::openTrailEffect = false;
     Vec3 held = tip->LocalPosition();
     Frames(5);
     EXPECT_FLOAT_EQ(tip->LocalPosition().x, held.x);
+    EXPECT_FALSE(trail->Enabled());
+    SettingManager::openTrailEffect = true;
+    Frames(1);
     EXPECT_TRUE(trail->Enabled());
+    EXPECT_NE(tip->LocalPosition().x, held.x);
     // Off when it starts: hidden.
+    SettingManager::openTrailEffect = false;
     engine::Node* other = e.CreateNode("Other");
     auto* hidden = other->AddComponent<engine::Trail>();
     other->AddComponent<RibbonTrailEffect>();

@@ -124,3 +124,18 @@ TEST_F(Hud, WeaponIconsShowOnlyTheSetInHand) {
     icon->GetNode().SetActive(true);
     EXPECT_TRUE(ShownIcons().empty());  // a re-enabled icon waits for the next change
 }
+
+// The medicine cool-down reads as a gauge: a bar that fills along its length like the health bar,
+// in the block that holds health and ShaQi, not a round button of its own (which a touch player,
+// seeing it under the real medicine button, would tap in vain).
+TEST_F(Hud, TheMedicineCoolDownIsABarOfTheStatusBlock) {
+    engine::UIImage* medicine = mask->mask.Get();
+    ASSERT_NE(medicine, nullptr);
+    EXPECT_EQ(medicine->fillMethod, health->fillMethod);
+    EXPECT_NE(medicine->shape, engine::UIImageShape::Ellipse);
+    engine::Node* block = health->GetNode().Parent();
+    while (block && block != &panel->GetNode() && !medicine->GetNode().IsDescendantOf(block))
+        block = block->Parent();
+    ASSERT_NE(block, nullptr);
+    EXPECT_NE(block, &panel->GetNode()) << "health and medicine share no block of the HUD";
+}

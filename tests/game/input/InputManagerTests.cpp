@@ -116,6 +116,7 @@ TEST_F(Input, ControlSetHoldsTheGameBindingsInStoredOrder) {
         {"Medicine", "<Keyboard>/r", "-", ";Keyboard&Mouse"},
         {"Medicine", "<Gamepad>/dpad/up", "-", ";Gamepad"},
         {"Pause", "<Keyboard>/p", "-", ";Keyboard&Mouse"},
+        {"Pause", "<Keyboard>/escape", "-", ";Keyboard&Mouse"},
         {"Pause", "<Gamepad>/start", "-", ";Gamepad"},
         {"Navigate", "2DVector", "head Gamepad", ""},
         {"Navigate", "<Gamepad>/leftStick/up", "part up", ";Gamepad"},

@@ -134,6 +134,94 @@ class Dialogs : public MenuFixture {};
 
 // ------------------------------------------------------------------------------------------ Menus
 
+// A menu opens with its first button focused, and drawn so, for a player on keys or a pad: one who
+// pressed a key or a pad button last, or anyone on a run without touch controls before any press.
+TEST_F(Menus, TheMenuOpensFocusedOnItsFirstButtonForKeysAndPads) {
+    using Input = engine::InputSystem;
+    struct Case {
+        const char* player;
+        bool touchControls;
+        std::function<void(Input&)> before;  // the last press before the menu opens
+        bool focused;
+    };
+    const Case cases[] = {
+        {"desktop, nothing pressed yet", false, [](Input&) {}, true},
+        {"phone, nothing pressed yet", true, [](Input&) {}, false},
+        {"phone with a pad", true, [](Input& in) { in.Gamepad().SetButton("buttonSouth", true); }, true},
+        {"desktop, the mouse clicked", false, [](Input& in) { in.Mouse().SetButton("rightButton", true); },
+         false},
+        {"desktop, a finger", false,
+         [](Input& in) { in.Touchscreen().Touch(0, engine::TouchPhase::Began, 5, 5); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.player);
+        GameTestEngine fresh;
+        game::GameOptions go;
+        go.assetsDir = TestRoot().string();
+        go.headless = true;
+        go.touch = c.touchControls;
+        ASSERT_TRUE(game::Install(fresh, go));
+        fresh.Install(engine::SystemSlot::Audio, engine::AudioSystem::Create(true));
+        c.before(engine::InputSystem::Get());
+        fresh.RunFrame(kDt);
+        fresh.Scenes().Load("MainMenuScene");
+        for (int i = 0; i < 45; ++i) fresh.RunFrame(kDt);
+        auto* ui = engine::UISystem::Find();
+        ASSERT_NE(ui, nullptr);
+        auto* first = UIManager::Instance()
+                          .GetPanel<BasePanel>("MainMenuPanel")
+                          ->GetControl<engine::UIButton>("TeachMode");
+        if (c.focused) {
+            EXPECT_EQ(ui->Focused(), first);
+            EXPECT_TRUE(ui->FocusVisible());
+        } else {
+            EXPECT_FALSE(ui->FocusVisible());
+        }
+    }
+    GameManager::touchControls = false;
+}
+
+// A dialog or the settings opened from a button give the focus back to it when they close, so the
+// next key goes on from there.
+TEST_F(Menus, ADialogGivesTheFocusBackToTheButtonThatOpenedIt) {
+    StartMenu();
+    auto& keyboard = engine::InputSystem::Get().Keyboard();
+    auto tap = [&](const char* key) {
+        keyboard.SetKey(key, true);
+        Frames(1);
+        keyboard.SetKey(key, false);
+        Frames(1);
+    };
+    auto* ui = engine::UISystem::Find();
+    auto* menu = UIManager::Instance().GetPanel<BasePanel>("MainMenuPanel");
+    struct Case {
+        const char* opener;
+        int downs;  // from the first button
+        const char* opened;
+        const char* focusedThere;
+    };
+    for (Case c : {Case{"EndlessMode", 1, "TeachCue", "No"}, Case{"Setting", 2, "SettingPanel", "OperateBtn"},
+                   Case{"QuitGame", 3, "QuitCue", "No"}}) {
+        SCOPED_TRACE(c.opener);
+        ASSERT_EQ(ui->Focused(), menu->GetControl<engine::UIButton>("TeachMode"));
+        for (int i = 0; i < c.downs; ++i) tap("downArrow");
+        auto* opener = menu->GetControl<engine::UIButton>(c.opener);
+        ASSERT_EQ(ui->Focused(), opener);
+        tap("enter");
+        Frames(45);
+        ASSERT_TRUE(Live(c.opened));
+        ASSERT_NE(ui->Focused(), nullptr);
+        EXPECT_EQ(ui->Focused()->GetNode().Name(), c.focusedThere);
+        EXPECT_TRUE(ui->FocusVisible());
+        tap("escape");
+        Frames(45);
+        EXPECT_FALSE(Live(c.opened));
+        EXPECT_EQ(ui->Focused(), opener);
+        EXPECT_TRUE(ui->FocusVisible());
+        for (int i = 0; i < c.downs; ++i) tap("upArrow");
+    }
+}
+
 TEST_F(Menus, EndlessModeAsksFirstUntilTheTutorialIsFinished) {
     StartMenu();
     Click("EndlessMode");
@@ -339,12 +427,13 @@ TEST_F(Settings, MusicSliderChangesTheMusicAtOnceAndKeepsItsValue) {
     EXPECT_FLOAT_EQ(Widget<engine::UISlider>("FxSlider")->Value(), 0.3f);
 }
 
-TEST_F(Settings, EffectTogglesChangeSettingsOnlyFromTheMainMenu) {
+// The box and the setting agree wherever the page is open: the menu's or a paused fight's.
+TEST_F(Settings, EffectTogglesChangeTheSettingInAFightAsOnTheMenu) {
     struct Case {
         bool fight;
         bool trailAfter;
     };
-    for (Case c : {Case{true, true}, Case{false, false}}) {
+    for (Case c : {Case{true, false}, Case{false, false}}) {
         SCOPED_TRACE(c.fight ? "paused fight" : "main menu");
         SettingManager::openTrailEffect = true;
         if (c.fight) {

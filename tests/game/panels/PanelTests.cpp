@@ -105,6 +105,30 @@ TEST_F(Panels, FirstAndRepeatedShowsRunTheirCallbacksInOrder) {
     ui.HidePanel("SettingPanel");  // nothing, and no message
 }
 
+// A hide that comes before the panel has loaded wins: the copy that arrives is dropped with its
+// callbacks; a show asked for after the hide loads a panel of its own.
+TEST_F(Panels, APanelHiddenWhileItLoadsNeverShows) {
+    engine.Scenes().Load("MainMenuScene");
+    auto& ui = UIManager::Instance();
+    int called = 0;
+    auto note = engine::Callback<void()>::Lambda([&] { ++called; });
+    ui.ShowPanel<BasePanel>("PlayerPanel", UILayer::Middle, note);
+    ui.HidePanel("PlayerPanel");
+    EXPECT_TRUE(ui.LoadingPanels().empty());
+    Frames(3);
+    EXPECT_TRUE(ui.LivePanels().empty());
+    EXPECT_EQ(called, 0);
+
+    ui.ShowPanel<BasePanel>("PlayerPanel", UILayer::Middle, note);
+    ui.HidePanel("PlayerPanel");
+    ui.ShowPanel<BasePanel>("PlayerPanel", UILayer::Middle, note);
+    EXPECT_EQ(ui.LoadingPanels(), std::vector<std::string>{"PlayerPanel"});
+    Frames(4);
+    EXPECT_EQ(ui.LivePanels(), std::vector<std::string>{"PlayerPanel"});
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(ui.middle->ChildCount(), 1u);
+}
+
 TEST_F(Panels, CustomPointerListenersHearTheirKindOnTheControlsNode) {
     engine.Scenes().Load("MainMenuScene");
     auto& ui = UIManager::Instance();

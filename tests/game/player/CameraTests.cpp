@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -92,7 +95,7 @@ TEST_F(Camera, AHitStopFreezesTimeOnceAndGivesBackWhatStillRuns) {
     cam->StartShake(1, std::nullopt, 0, true);  // does not prolong it
     engine::Vec3 before = Position();
     Frames(3);
-    // Frozen: the camera does not follow, but it shakes (each frame's offset adds to the last).
+    // Frozen: the camera does not follow, but it shakes about where it stood.
     EXPECT_LE(std::fabs(Position().x - before.x), 3 * 1.0f + 1e-4f);
     EXPECT_TRUE(cam->isShaking);
     Frames(2);  // 10 frames: past 0.08 s of real time
@@ -102,6 +105,56 @@ TEST_F(Camera, AHitStopFreezesTimeOnceAndGivesBackWhatStillRuns) {
     EXPECT_GT(Position().x, before.x + 5);
     slow.Release();
     EXPECT_EQ(engine::Time::TimeScale(), 1);
+}
+
+// A shake sways the view about the point the camera follows, however the hits come: its offsets
+// never add up to carry the view off the fighters (a hit-stop froze the glide back, so a hit's
+// shake slid the view a screen's third down).
+TEST_F(Camera, ShakesSwayTheViewAboutTheFightersAndNeverAddUp) {
+    struct Case {
+        const char* name;
+        bool hitStop;
+        bool everyFrame;  // a new shake each frame, as a flurry of hits asks
+    };
+    for (Case c : {Case{"through a hit-stop", true, false}, Case{"hit after hit", false, true},
+                   Case{"hit after hit through hit-stops", true, true}}) {
+        SCOPED_TRACE(c.name);
+        cam->lookTargets.clear();
+        cam->AddLookTarget(At(30, 12));
+        cam->GetNode().SetWorldPosition({30, 12, -10});
+        cam->randomness = 0;  // every offset points the same way, down
+        cam->hitStopDuration = 0.25f;
+        cam->StartShake(2, engine::Vec2{0, -1}, 0.5f, c.hitStop);
+        float lowest = 12;
+        for (int i = 0; i < 90; ++i) {
+            Frames(1);
+            if (c.everyFrame) cam->StartShake(2, engine::Vec2{0, -1}, 0.5f, c.hitStop);
+            EXPECT_NEAR(Position().x, 30, 1e-3f);
+            lowest = std::min(lowest, Position().y);
+        }
+        EXPECT_GE(lowest, 12 - 2 - 1e-3f) << "the shakes added up";
+        EXPECT_LT(lowest, 12 - 1) << "it shook";
+        cam->StopShake();
+        Frames(120);
+        EXPECT_NEAR(Position().y, 12, 1e-3f);
+    }
+}
+
+// The counter's slide stops the camera (speed 0): it stands where it is, rather than gliding on
+// at the speed it had.
+TEST_F(Camera, AStoppedCameraStandsStill) {
+    cam->AddLookTarget(At(0, 0));
+    Frames(5);
+    cam->lookTargets[0]->SetLocalPosition({40, 0, 0});
+    Frames(5);
+    ASSERT_GT(cam->smoothVelocity.x, 10);
+    cam->cameraMoveSpeed = 0;
+    const engine::Vec3 stopped = Position();
+    Frames(30);
+    EXPECT_EQ(Position(), stopped);
+    cam->cameraMoveSpeed = 7;
+    Frames(300);
+    EXPECT_NEAR(Position().x, 40, 1e-3f);
 }
 
 TEST_F(Camera, LetterboxingKeepsSixteenByNine) {

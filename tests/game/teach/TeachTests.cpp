@@ -2,6 +2,7 @@
 // cards, ticks, fades and dropped hides, the tip and lesson areas, and the end of the tutorial.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -247,6 +248,56 @@ TEST_F(Teach, TicksFollowTheMissionOrderAndTheNextCardWaitsForTheFadeOut) {
     // Entering a lesson area again changes nothing while the icon is up.
     EventCenter::Instance().EventTrigger(Events::ShowTeachIcon);
     EXPECT_EQ(Elements(), 2u);
+}
+
+// Every mission's tick shows when the mission completes: at once with its lesson's card up, and
+// when it completes during the swap to its lesson's card (the last card still fading out), as soon
+// as the card comes up; never on the card fading out. (Raising the guard right after the lesson
+// change lost the first tick of the guard lesson.)
+TEST_F(Teach, EveryMissionsTickShowsWhenItCompletes) {
+    // The card's ticks once the lesson's missions that `signs` forms have completed.
+    auto formed = [](const MissionInfo& info, const std::string& signs) {
+        std::vector<bool> want(info.teachMissions.size(), false);
+        for (size_t j = 0; j < want.size(); ++j) want[j] = signs.rfind(info.teachMissions[j], 0) == 0;
+        return want;
+    };
+    // The lesson begun as the game begins it: the previous lesson's card up, then the change.
+    auto change = [&](TeachStage stage) {
+        Seconds(0.6f);  // whatever fades ends
+        if (Panel()->currentTeachStage) engine::Object::Destroy(Panel()->currentTeachStage.Get());
+        Panel()->currentTeachStage = nullptr;
+        Panel()->currentTeachContent = nullptr;
+        Frames(1);
+        Begin(stage == S::BasicAttack ? stage : TeachStage(int(stage) - 1));
+        Panel()->ShowTeachStageContent();
+        Seconds(0.6f);  // faded in
+        if (stage != S::BasicAttack) Manager()->NextTeachStage();
+        ASSERT_EQ(Manager()->currentTeachStage, stage);
+    };
+    for (auto& [stage, info] : TeachStageManager::LessonTable()) {
+        if (stage == S::Fight) continue;  // its mission is never formed
+        for (size_t i = 0; i < info.teachMissions.size(); ++i) {
+            const std::string& mission = info.teachMissions[i];
+            SCOPED_TRACE(std::string(TeachStageManager::StageName(stage)) + " \"" + mission + "\"");
+            const std::vector<bool> want = formed(info, mission);
+            change(stage);
+            Seconds(0.6f);
+            ASSERT_EQ(CardName(), TeachStageManager::StageName(stage));
+            Feed("r" + mission);
+            EXPECT_EQ(Ticks(), want) << "with the card up";
+            // During the swap: only where the lesson goes on, else its card never comes up.
+            if (stage == S::BasicAttack || std::count(want.begin(), want.end(), true) >= info.missionCount)
+                continue;
+            change(stage);
+            Seconds(0.2f);
+            const std::vector<bool> fading = Ticks();
+            Feed("r" + mission);
+            EXPECT_EQ(Ticks(), fading) << "the card fading out took the tick";
+            Seconds(0.5f);
+            ASSERT_EQ(CardName(), TeachStageManager::StageName(stage));
+            EXPECT_EQ(Ticks(), want) << "once the card is up";
+        }
+    }
 }
 
 TEST_F(Teach, HideRequestsAreDroppedWhileAnElementFadesOut) {

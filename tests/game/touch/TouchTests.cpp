@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "engine/platform/Platform.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UIGraphic.h"
+#include "engine/ui/UIGroup.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UILayout.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISystem.h"
 #include "game/Game.h"
@@ -20,6 +24,7 @@
 #include "game/Scripts/Manager/GameManager.h"
 #include "game/Scripts/Manager/InputManager.h"
 #include "game/Scripts/Manager/MobileInputBridge.h"
+#include "game/Scripts/Manager/SceneMgr.h"
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Player/MobileInputBtn.h"
 #include "game/Scripts/Player/Player.h"
@@ -131,6 +136,43 @@ TEST_F(Touch, MoveButtonsSetTheMoveAndEveryReleaseResetsIt) {
     EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "测试触控"));
 }
 
+// After a scene change the touch controls come up as the fade clears: a thumb on ▶ as soon as it
+// shows walks nobody while the screen is still black.
+TEST_F(Touch, TheNextScenesButtonsShowOnlyOnceTheFadeHasCleared) {
+    const Vec2 right = Centre(P::MoveRight);
+    SceneMgr::Instance().TransitionToScene("EndlessModeScene", "TeachModeScene");
+    Player* next = nullptr;
+    float startX = 0;
+    bool fadeSeen = false, cleared = false, fingerDown = false;
+    for (int i = 0; i < 400 && !cleared; ++i) {
+        Frame();
+        BasePanel* fade = Live("FadePanel");
+        fadeSeen = fadeSeen || fade;
+        cleared = fadeSeen && !fade;
+        auto* group = fade ? fade->GetNode().Find<engine::UIGroup>() : nullptr;
+        const bool black = group && group->alpha >= 0.99f;
+        if (!next && black && engine.Scenes().ActiveName() == "TeachModeScene") {
+            next = engine.FindFirst<Player>();
+            if (next) startX = next->GetNode().WorldPosition().x;
+        }
+        // The thumb goes down on ▶ as soon as there is one.
+        if (next && !fingerDown && Panel()) {
+            Put(3, TouchPhase::Began, right);
+            fingerDown = true;
+        }
+        if (black && next) {
+            EXPECT_FALSE(Panel()) << "touch controls behind the opaque fade, frame " << i;
+            EXPECT_FLOAT_EQ(next->GetNode().WorldPosition().x, startX) << "walked in the dark, frame " << i;
+        }
+    }
+    ASSERT_TRUE(cleared);
+    ASSERT_NE(next, nullptr);
+    Frame(5);  // loading
+    EXPECT_TRUE(Panel()) << "the fade cleared without the touch controls";
+    Put(3, TouchPhase::Ended, right);
+    Frame();
+}
+
 TEST_F(Touch, SlidingOffTheParryButtonLowersTheGuardOnlyWhenSlideOutCounts) {
     MobileInputBtn* parry = Button(P::Parry);
     Vec2 off = Centre(P::Parry) + Vec2{0, -parry->rectTransform->ScreenBounds().h};
@@ -188,20 +230,81 @@ TEST_F(Touch, ASecondFingerOnAHeldButtonIsIgnoredWithoutMultiTouch) {
     EXPECT_EQ(left->downThisFrameCount, 2);
 }
 
-TEST_F(Touch, ATouchThatSlidesInNeverPresses) {
-    MobileInputBtn* right = Button(P::MoveRight);
-    engine::Rect r = right->rectTransform->ScreenBounds();
-    Put(0, TouchPhase::Began, {r.x + r.w * 1.5f, r.y + r.h / 2});
-    Frame();
-    for (Vec2 at : {Centre(P::MoveRight), Centre(P::MoveRight) + Vec2{5, 5}}) {
-        Put(0, TouchPhase::Moved, at);
+TEST_F(Touch, ATouchThatSlidesOntoAnActionButtonNeverPressesIt) {
+    for (P which : {P::LightAttack, P::HeavyAttack, P::Parry, P::Dodge, P::Jump, P::Medicine, P::SwitchWeapon,
+                    P::Setting}) {
+        SCOPED_TRACE(engine::EnumName(which));
+        MobileInputBtn* button = Button(which);
+        // Next to the button, on no button.
+        engine::Rect r = button->rectTransform->ScreenBounds();
+        Vec2 c = Centre(which), outside = c;
+        for (Vec2 d : {Vec2{0, -1}, Vec2{0, 1}, Vec2{-1, 0}, Vec2{1, 0}}) {
+            Vec2 at = c + Vec2{d.x * r.w * 0.6f, d.y * r.h * 0.6f};
+            bool free = at.x > 0 && at.y > 0 && at.x < 1920 && at.y < 1080;
+            for (auto* other : Panel()->GetNode().FindAllInChildren<MobileInputBtn>())
+                free = free && !other->rectTransform->ContainsScreenPoint(at);
+            if (free) {
+                outside = at;
+                break;
+            }
+        }
+        ASSERT_NE(outside, c);
+        Put(0, TouchPhase::Began, outside);
         Frame();
-        EXPECT_FALSE(right->IsPressed());
-        EXPECT_EQ(MoveX(), 0);
+        for (Vec2 at : {Centre(which), Centre(which) + Vec2{5, 5}}) {
+            Put(0, TouchPhase::Moved, at);
+            Frame();
+            EXPECT_FALSE(button->IsPressed());
+        }
+        Put(0, TouchPhase::Ended, Centre(which));
+        Frame();
+        EXPECT_FALSE(button->IsUpThisFrame());
     }
-    Put(0, TouchPhase::Ended, Centre(P::MoveRight));
+    EXPECT_EQ(player->currentPlayerState, PlayerState::IdleState) << "nothing was done";
+    EXPECT_EQ(Live("SettingPanel"), nullptr);
+}
+
+// A thumb rolls from one move button onto the other: the walk turns without a frame of standing
+// still, whichever way it rolls; a finger that slides onto a free move button takes it too.
+TEST_F(Touch, AThumbRollingFromOneMoveButtonOntoTheOtherTurnsTheWalk) {
+    Down(0, P::MoveLeft);
     Frame();
-    EXPECT_FALSE(right->IsUpThisFrame());
+    ASSERT_EQ(MoveX(), -1);
+    for (P onto : {P::MoveRight, P::MoveLeft, P::MoveRight}) {
+        SCOPED_TRACE(engine::EnumName(onto));
+        P from = onto == P::MoveRight ? P::MoveLeft : P::MoveRight;
+        Put(0, TouchPhase::Moved, Centre(onto));
+        Frame();
+        EXPECT_EQ(MoveX(), onto == P::MoveRight ? 1 : -1);
+        EXPECT_TRUE(Button(onto)->IsPressed());
+        EXPECT_FALSE(Button(from)->IsPressed());
+        for (int i = 0; i < 20; ++i) {
+            Frame();
+            ASSERT_EQ(MoveX(), onto == P::MoveRight ? 1 : -1) << "frame " << i;
+        }
+        EXPECT_EQ(player->inputDir.x, onto == P::MoveRight ? 1 : -1);
+    }
+    Lift(0, P::MoveRight);
+    Frame();
+    EXPECT_EQ(MoveX(), 0);
+
+    // From outside both, onto one: it takes the finger.
+    engine::Rect left = Button(P::MoveLeft)->rectTransform->ScreenBounds();
+    Put(1, TouchPhase::Began, {left.x + left.w / 2, left.y - left.h * 0.6f});
+    Frame();
+    EXPECT_EQ(MoveX(), 0);
+    Put(1, TouchPhase::Moved, Centre(P::MoveLeft));
+    Frame();
+    EXPECT_EQ(MoveX(), -1);
+    // A move button held by another finger is not taken from it.
+    Put(1, TouchPhase::Moved, Centre(P::MoveRight));
+    Down(2, P::MoveLeft);
+    Frame();
+    ASSERT_EQ(Button(P::MoveRight)->trackedFingerIndices, std::vector<int>{1});
+    Put(2, TouchPhase::Moved, Centre(P::MoveRight));
+    Frame();
+    EXPECT_EQ(Button(P::MoveRight)->trackedFingerIndices, std::vector<int>{1});
+    EXPECT_FALSE(Button(P::MoveLeft)->IsPressed()) << "the finger that left it let go";
 }
 
 TEST_F(Touch, TheSettingsPanelBlocksPressesButNotReleases) {
@@ -359,9 +462,53 @@ TEST_F(Touch, ButtonsStayThumbSizedAndClearOfTheHudFromFourThreeToTwentyOneNine)
     }
 }
 
+// On a 6.5" phone of 2400x1080 (405 pixels to the inch) every caption under a glyph is at least
+// 2 mm tall.
+TEST_F(Touch, CaptionsAreAtLeastTwoMillimetresTallOnAPhone) {
+    platform->SetScreenSize(2400, 1080);
+    Frame();
+    const float pixelsPerMm = std::hypot(2400.0f, 1080.0f) / (6.5f * 25.4f);
+    int captions = 0;
+    for (auto* b : Panel()->GetNode().FindAllInChildren<MobileInputBtn>()) {
+        for (auto* label : b->GetNode().FindAllInChildren<engine::UILabel>()) {
+            if (label->GetNode().Name() != "Caption") continue;
+            ++captions;
+            engine::uilayout::Frame f;
+            ASSERT_TRUE(engine::uilayout::FrameOf(label->GetNode(), f));
+            float px = label->fontSize * engine::uilayout::PixelScale(f.toScreen);
+            EXPECT_GE(px / pixelsPerMm, 2.0f) << label->text << ": " << px << " px";
+        }
+    }
+    EXPECT_EQ(captions, 8) << "every button but the arrows has a caption";
+}
+
+// A held button tints but stays as see-through as at rest: a parry held while the minion stands
+// behind the button must not hide it.
+TEST_F(Touch, PressedButtonsStaySeeThrough) {
+    // How much of what lies behind the button's middle its ring and face hide.
+    auto cover = [](MobileInputBtn* b) {
+        float through = 1;
+        for (auto* g : b->GetNode().FindAllInChildren<engine::UIGraphic>())
+            if (g->GetNode().Name() == "Ring" || g->GetNode().Name() == "Face") through *= 1 - g->color.a;
+        return 1 - through;
+    };
+    for (auto* b : Panel()->GetNode().FindAllInChildren<MobileInputBtn>()) {
+        SCOPED_TRACE(engine::EnumName(b->playerInput));
+        if (b->playerInput == P::Setting) continue;  // it pauses the fight
+        float resting = cover(b);
+        Down(0, b->playerInput);
+        Frame();
+        ASSERT_TRUE(b->IsPressed());
+        EXPECT_LE(cover(b), std::max(resting, 0.6f));
+        Lift(0, b->playerInput);
+        Frame();
+        for (int i = 0; i < 240 && !Settled(); ++i) Frame();
+    }
+}
+
 // The tutorial's icon, tips and every lesson card, placed where its panel places them, stay on the
-// screen and clear of every button and of the HUD at the aspects the buttons are laid out for; when
-// the touch controls go, the elements hang from the screen's centre again.
+// screen and clear of every button and of the HUD at the aspects the buttons are laid out for, and
+// clear of the HUD again when the touch controls go.
 TEST_F(Touch, TheTutorialsCardsAndTipsStayClearOfTheButtonsAndTheHud) {
     UIManager::Instance().ShowPanel<BasePanel>("TeachContentPanel", UILayer::Middle);
     for (int i = 0; i < 10 && !Live("TeachContentPanel"); ++i) Frame();
@@ -382,46 +529,41 @@ TEST_F(Touch, TheTutorialsCardsAndTipsStayClearOfTheButtonsAndTheHud) {
     auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     };
-    for (engine::Vec2 size :
-         {Vec2{1024, 768}, Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{2520, 1080}}) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" +
-                     std::to_string(static_cast<int>(size.y)));
-        platform->SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
-        Frame();
-        std::vector<std::pair<std::string, engine::Rect>> taken;
-        for (auto* b : Panel()->GetNode().FindAllInChildren<MobileInputBtn>())
-            taken.push_back({engine::EnumName(b->playerInput), b->rectTransform->ScreenBounds()});
-        for (auto* g : Live("PlayerPanel")->GetNode().FindAllInChildren<engine::UIGraphic>())
-            if (auto* r = g->GetNode().Find<engine::UIRect>(); r && g->color.a > 0)
-                taken.push_back({"the HUD", r->ScreenBounds()});
-        for (engine::Node* element : elements) {
-            std::vector<std::pair<std::string, engine::Rect>> parts;
-            for (auto* g : element->FindAllInChildren<engine::UIGraphic>(true))
-                if (auto* rect = g->GetNode().Find<engine::UIRect>(); rect && g->color.a > 0)
-                    parts.push_back({g->GetNode().Name(), rect->ScreenBounds()});
-            ASSERT_FALSE(parts.empty()) << element->Name();
-            // One message for each part off the screen and each part under a button or the HUD.
-            for (auto& [part, r] : parts)
-                EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= size.x && r.y + r.h <= size.y)
-                    << element->Name() << "/" << part << " leaves the screen";
-            for (auto& [name, other] : taken) {
-                std::string hidden;
+    for (bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "with the touch controls" : "without them");
+        if (!touch) UIManager::Instance().HidePanel("OperatePanel");
+        for (engine::Vec2 size :
+             {Vec2{1024, 768}, Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{2520, 1080}}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + "x" +
+                         std::to_string(static_cast<int>(size.y)));
+            platform->SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+            Frame();
+            std::vector<std::pair<std::string, engine::Rect>> taken;
+            if (touch)
+                for (auto* b : Panel()->GetNode().FindAllInChildren<MobileInputBtn>())
+                    taken.push_back({engine::EnumName(b->playerInput), b->rectTransform->ScreenBounds()});
+            for (auto* g : Live("PlayerPanel")->GetNode().FindAllInChildren<engine::UIGraphic>())
+                if (auto* r = g->GetNode().Find<engine::UIRect>(); r && g->color.a > 0)
+                    taken.push_back({"the HUD", r->ScreenBounds()});
+            for (engine::Node* element : elements) {
+                std::vector<std::pair<std::string, engine::Rect>> parts;
+                for (auto* g : element->FindAllInChildren<engine::UIGraphic>(true))
+                    if (auto* rect = g->GetNode().Find<engine::UIRect>(); rect && g->color.a > 0)
+                        parts.push_back({g->GetNode().Name(), rect->ScreenBounds()});
+                ASSERT_FALSE(parts.empty()) << element->Name();
+                // One message for each part off the screen and each part under a button or the HUD.
                 for (auto& [part, r] : parts)
-                    if (hidden.empty() && overlap(r, other)) hidden = part;
-                EXPECT_EQ(hidden, "") << element->Name() << " lies under " << name;
+                    EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= size.x && r.y + r.h <= size.y)
+                        << element->Name() << "/" << part << " leaves the screen";
+                for (auto& [name, other] : taken) {
+                    std::string hidden;
+                    for (auto& [part, r] : parts)
+                        if (hidden.empty() && overlap(r, other)) hidden = part;
+                    EXPECT_EQ(hidden, "") << element->Name() << " lies under " << name;
+                }
             }
         }
     }
-    auto* father = panel->father->Find<engine::UIRect>();
-    ASSERT_NE(father, nullptr);
-    UIManager::Instance().HidePanel("OperatePanel");
-    Frame();
-    engine::Rect whole = father->ScreenBounds();  // on the last screen above
-    EXPECT_EQ(whole.x, 0);
-    EXPECT_EQ(whole.y, 0);
-    EXPECT_EQ(whole.w, 2520);
-    EXPECT_EQ(whole.h, 1080);
-    EXPECT_EQ(panel->father->LocalScale().x, 1);
 }
 
 }  // namespace

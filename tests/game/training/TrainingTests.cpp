@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,9 +12,13 @@
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/UIWidgets.h"
 #include "game/Game.h"
 #include "game/Scripts/General/Character.h"
 #include "game/Scripts/Manager/EnemySpawnManager.h"
+#include "game/Scripts/Manager/GameManager.h"
+#include "game/Scripts/Manager/InputManager.h"
 #include "game/Scripts/Manager/SettingManager.h"
 #include "game/Scripts/Manager/UIManager.h"
 #include "game/Scripts/Minion/Minion.h"
@@ -262,6 +267,165 @@ TEST_F(Training, AttractModeStartsOnAnIdleMenuAndEndsOnInput) {
     engine::InputSystem::Get().Keyboard().SetKey("space", false);
     run(1);
     EXPECT_FALSE(attract->Active());
+}
+
+// The demo behind the menu on a touch screen, as a phone left alone for half a minute shows it.
+class AttractDemo : public Training {
+protected:
+    static constexpr float kStep = 1.0f / 30.0f;
+    void SetUp() override {
+        Training::SetUp();
+        GameManager::touchControls = true;
+    }
+    void TearDown() override { GameManager::touchControls = false; }
+
+    void Run(float seconds) {
+        for (int i = 0; i < std::lround(seconds / kStep); ++i) engine.RunFrame(kStep);
+    }
+    // The menu left alone until the demo has played `into` seconds.
+    void Demo(float into) {
+        engine.Scenes().Load("MainMenuScene");
+        attract = engine.GetSystem<AttractMode>();
+        ASSERT_NE(attract, nullptr);
+        for (int i = 0; i * kStep < AttractMode::kIdleSeconds + 1 && !attract->Active(); ++i)
+            engine.RunFrame(kStep);
+        ASSERT_TRUE(attract->Active());
+        Run(into);
+        ASSERT_TRUE(attract->Active());
+        ASSERT_EQ(engine.Scenes().ActiveName(), "EndlessModeScene");
+    }
+    engine::Vec2 Centre(const std::string& widget) {
+        engine::Vec2 c;
+        EXPECT_TRUE(engine::UISystem::Get().CentreByName(widget, c)) << widget;
+        return c;
+    }
+    std::vector<std::string> Panels() { return UIManager::Instance().LivePanels(); }
+
+    AttractMode* attract = nullptr;
+};
+
+// Whatever wakes the demo (a key, the mouse, a finger, the pad), the menu comes back with only its
+// own panel and nothing else of the fight, also when woken before the fight's HUD had loaded. The
+// press is spent on waking: the demo's player does not act on it, nor does the menu (the tap on
+// "Quit" opens no dialog, Enter on the focused "Tutorial" starts no scene change).
+TEST_F(AttractDemo, WakingGivesTheMenuBackAsItWasAndActsOnNothing) {
+    auto& input = engine::InputSystem::Get();
+    struct Case {
+        const char* what;
+        float into;  // seconds of demo before it
+        std::function<void(bool)> press;
+    };
+    const Case cases[] = {
+        {"key J", 3, [&](bool d) { input.Keyboard().SetKey("j", d); }},
+        {"Enter", 3, [&](bool d) { input.Keyboard().SetKey("enter", d); }},
+        {"pad A", 3, [&](bool d) { input.Gamepad().SetButton("buttonSouth", d); }},
+        {"pad X", 3, [&](bool d) { input.Gamepad().SetButton("buttonWest", d); }},
+        {"click on Quit", 3,
+         [&](bool d) {
+             engine::Vec2 at = Centre("QuitGame");
+             input.Mouse().SetPosition(at.x, at.y);
+             input.Mouse().SetButton("leftButton", d);
+         }},
+        {"tap on Quit", 3,
+         [&](bool d) {
+             engine::Vec2 at = Centre("QuitGame");
+             input.Touchscreen().Touch(0, d ? engine::TouchPhase::Began : engine::TouchPhase::Ended, at.x,
+                                       at.y);
+         }},
+        {"tap in the fight's first frame", 0,
+         [&](bool d) {
+             input.Touchscreen().Touch(1, d ? engine::TouchPhase::Began : engine::TouchPhase::Ended, 40, 650);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(Demo(c.into));
+        // Focused as a keyboard player leaves it, so a Submit that got through would start the tutorial.
+        auto* tutorial = UIManager::Instance()
+                             .GetPanel<BasePanel>("MainMenuPanel")
+                             ->GetControl<engine::UIButton>("TeachMode");
+        engine::UISystem::Get().SetFocus(tutorial, true);
+
+        int fightActs = 0;
+        auto actions = InputManager::Instance().inputControl->Player();
+        auto spy = engine::InputAction::Handler::Lambda(
+            [&](const engine::InputAction::CallbackContext&) { ++fightActs; });
+        actions.LightAttack().started.Add(spy);
+        actions.Jump().started.Add(spy);
+        c.press(true);
+        engine.RunFrame(kStep);
+        actions.LightAttack().started.Remove(spy);
+        actions.Jump().started.Remove(spy);
+        EXPECT_EQ(fightActs, 0) << "the demo's player acted on the press";
+        EXPECT_FALSE(attract->Active());
+        Run(0.3f);
+        c.press(false);
+        Run(2);
+
+        EXPECT_EQ(engine.Scenes().ActiveName(), "MainMenuScene");
+        EXPECT_EQ(Panels(), std::vector<std::string>{"MainMenuPanel"});
+        EXPECT_EQ(engine.time.timeScale, 1);
+        EXPECT_FALSE(engine::UISystem::Get().InputSuspended());
+        EXPECT_EQ(engine::UISystem::Get().Focused(), tutorial);
+        EXPECT_EQ(engine.FindFirst<Player>(), nullptr);
+        input.Mouse().SetPosition(0, 0);
+        Run(1);
+    }
+}
+
+// The run after the demo answers every device: keys, the pad and the touch buttons (whose bridge
+// must know the new player, not the demo's).
+TEST_F(AttractDemo, TheFightAfterTheDemoAnswersKeysPadAndTouch) {
+    auto& input = engine::InputSystem::Get();
+    ASSERT_NO_FATAL_FAILURE(Demo(3));
+    input.Keyboard().SetKey("space", true);
+    Run(0.2f);
+    input.Keyboard().SetKey("space", false);
+    Run(1);
+    ASSERT_TRUE(engine::UISystem::Get().ClickByName("TeachMode"));
+    Run(2.5f);
+    ASSERT_EQ(engine.Scenes().ActiveName(), "TeachModeScene");
+    auto panels = Panels();
+    ASSERT_NE(std::find(panels.begin(), panels.end(), "OperatePanel"), panels.end());
+    Player* p = engine.FindFirst<Player>();
+    ASSERT_NE(p, nullptr);
+
+    struct Case {
+        const char* what;
+        PlayerState state;
+        std::function<void(bool)> press;
+    };
+    auto touch = [&](const char* button) {
+        return [&, button](bool d) {
+            engine::Vec2 at = Centre(button);
+            input.Touchscreen().Touch(2, d ? engine::TouchPhase::Began : engine::TouchPhase::Ended, at.x,
+                                      at.y);
+        };
+    };
+    const Case cases[] = {
+        {"key J", PlayerState::AttackState, [&](bool d) { input.Keyboard().SetKey("j", d); }},
+        {"pad X", PlayerState::AttackState, [&](bool d) { input.Gamepad().SetButton("buttonWest", d); }},
+        {"touch light", PlayerState::AttackState, touch("LightAttackBtn")},
+        {"touch heavy", PlayerState::AttackState, touch("HeavyAttackBtn")},
+        {"touch parry", PlayerState::ParryState, touch("ParryBtn")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto calm = [&] {
+            return p->currentPlayerState == PlayerState::IdleState ||
+                   p->currentPlayerState == PlayerState::MoveState;
+        };
+        ASSERT_TRUE(Until(calm, 3));
+        c.press(true);
+        bool answered = false;
+        for (int i = 0; i < 10 && !answered; ++i) {
+            engine.RunFrame(kStep);
+            answered = p->currentPlayerState == c.state;
+        }
+        EXPECT_TRUE(answered);
+        c.press(false);
+        Run(0.1f);
+    }
 }
 
 }  // namespace

@@ -11,14 +11,13 @@ namespace game {
 void ConfirmCue::OnEnable() {
     canvasGroup = GetNode().Find<engine::UIGroup>();
     fadeIn_ = StartRoutine(FadeGroupIn(canvasGroup, fadeDuration));
-    // Someone navigating lands on "No", so a stray Submit does not confirm.
-    auto* ui = engine::UISystem::Find();
-    if (ui && ui->FocusVisible())
-        if (auto* no = GetControl<engine::UIButton>("No")) ui->SetFocus(no, true);
+    // Someone on keys or a pad lands on "No", so a stray Submit does not confirm.
+    focus_.Open(GetControl<engine::UIButton>("No"));
     engine::UISystem::Get().onCancel.Add(engine::Callback<void()>::Bind(this, &ConfirmCue::OnCancelPressed));
 }
 
 void ConfirmCue::OnDisable() {
+    focus_.Restore();
     if (auto* ui = engine::UISystem::Find())
         ui->onCancel.Remove(engine::Callback<void()>::Bind(this, &ConfirmCue::OnCancelPressed));
 }
@@ -29,6 +28,7 @@ void ConfirmCue::DisableMe(std::function<void()> callback) {
     // by pointer and Submit (the group) nor by Cancel (the flag).
     closing_ = true;
     if (canvasGroup) canvasGroup->interactable = false;
+    focus_.Restore();  // back on the button that opened it while the dialog fades
     StartRoutine(FadeOut(std::move(callback)));
 }
 

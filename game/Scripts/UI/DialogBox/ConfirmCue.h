@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ui/UIGroup.h"
+#include "game/Scripts/UI/MenuFocus.h"
 #include "game/Scripts/UI/Panel/BasePanel.h"
 
 namespace game {
@@ -32,6 +33,7 @@ private:
     engine::Routine FadeOut(std::function<void()> callback);
     engine::RoutineHandle fadeIn_{};
     bool closing_ = false;  // answered: no device gets a second answer through
+    MenuFocus focus_;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/Scripts/UI/Panel/MainMenuPanel.h"
 
 #include "engine/core/Reflect.h"
+#include "engine/ui/UIWidgets.h"
 #include "game/Scripts/Manager/AudioManager.h"
 #include "game/Scripts/Manager/SceneMgr.h"
 #include "game/Scripts/Manager/SettingManager.h"
@@ -17,6 +18,7 @@ void RegisterMainMenuPanel(engine::TypeRegistry& types) {
 void MainMenuPanel::OnEnable() {
     canvasGroup = GetNode().Find<engine::UIGroup>();
     StartRoutine(FadeGroupIn(canvasGroup, fadeDuration));
+    focus_.Open(GetControl<engine::UIButton>("TeachMode"));
 }
 
 void MainMenuPanel::OnClick(const std::string& objName) {

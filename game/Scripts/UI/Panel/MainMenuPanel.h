@@ -2,6 +2,7 @@
 // The main menu's four buttons: tutorial, endless mode (behind the tutorial cue until the tutorial
 // has been finished once), settings and quit.
 #include "engine/ui/UIGroup.h"
+#include "game/Scripts/UI/MenuFocus.h"
 #include "game/Scripts/UI/Panel/BasePanel.h"
 
 namespace game {
@@ -17,6 +18,7 @@ public:
 private:
     void GoTo(const std::string& sceneName);
     bool leaving_ = false;  // a scene change is under way; a second one must not start
+    MenuFocus focus_;
 };
 
 }  // namespace game

@@ -37,14 +37,13 @@ void SettingPanel::OnEnable() {
     if (resumeBtn) resumeBtn->GetNode().SetActive(!inMenu);
     if (quitToMenuBtn) quitToMenuBtn->GetNode().SetActive(!inMenu);
 
-    auto* ui = engine::UISystem::Find();
-    if (ui && ui->FocusVisible())
-        if (auto* tab = GetControl<engine::UIButton>("OperateBtn")) ui->SetFocus(tab, true);
+    focus_.Open(GetControl<engine::UIButton>("OperateBtn"));
     engine::UISystem::Get().onCancel.Add(
         engine::Callback<void()>::Bind(this, &SettingPanel::OnCancelPressed));
 }
 
 void SettingPanel::OnDisable() {
+    focus_.Restore();
     if (auto* bridge = MobileInputBridge::Instance()) bridge->UnblockMobileOperate();
     if (auto* ui = engine::UISystem::Find())
         ui->onCancel.Remove(engine::Callback<void()>::Bind(this, &SettingPanel::OnCancelPressed));

@@ -7,6 +7,7 @@
 #include "engine/ui/UIGroup.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIWidgets.h"
+#include "game/Scripts/UI/MenuFocus.h"
 #include "game/Scripts/UI/Panel/BasePanel.h"
 
 namespace game {
@@ -36,6 +37,9 @@ public:
     void HideCurrentSettingContent();
     void GenerateNewSettingContent();
     void SetCurrentSettingContentToNull();
+
+private:
+    MenuFocus focus_;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/Scripts/UI/Panel/TeachContentPanel.h"
 
+#include <algorithm>
+
 #include "engine/core/Node.h"
 #include "engine/core/Reflect.h"
 #include "engine/resources/Resources.h"
@@ -118,9 +120,13 @@ void TeachContentPanel::ShowTeachStageContent() {
     currentTeachStage = card;
     if (card->CompareTag("PreAttack")) card->SetLocalPosition(type2_position);
     currentTeachContent = card->Find<TeachContent>();
+    ShowTicks();
 }
 
 void TeachContentPanel::HideTeachStageContent() {
+    // A new lesson: none of its missions is done yet, even if this hide is dropped.
+    ticksLesson_.clear();
+    ticks_.clear();
     // No card up yet (the player has not reached the lessons): the icon brings the right one later.
     if (isCleaning || !currentTeachContent) return;
     isCleaning = true;
@@ -157,11 +163,26 @@ void TeachContentPanel::HideTeachIcon() {
 }
 
 void TeachContentPanel::MissionCompleted(int missionIndex) {
-    if (!currentTeachContent || missionIndex < 0) return;
+    TeachStageManager* manager = TeachStageManager::Instance();
+    if (!manager || missionIndex < 0) return;
+    // A mission may complete while the lesson's card is not up yet (the last one still fading out
+    // after a lesson change): its tick waits for the card.
+    const std::string lesson = TeachStageManager::StageName(manager->currentTeachStage);
+    if (lesson != ticksLesson_) {
+        ticksLesson_ = lesson;
+        ticks_.clear();
+    }
+    if (std::find(ticks_.begin(), ticks_.end(), missionIndex) == ticks_.end()) ticks_.push_back(missionIndex);
+    ShowTicks();
+}
+
+void TeachContentPanel::ShowTicks() {
+    // Only on the card of the lesson the ticks belong to, never on one still fading out.
+    if (!currentTeachStage || !currentTeachContent || teachStageStringPath != ticksLesson_) return;
     auto& marks = currentTeachContent->finishedList;
-    if (static_cast<size_t>(missionIndex) >= marks.size() || !marks[static_cast<size_t>(missionIndex)])
-        return;
-    marks[static_cast<size_t>(missionIndex)]->SetActive(true);
+    for (int i : ticks_)
+        if (static_cast<size_t>(i) < marks.size() && marks[static_cast<size_t>(i)])
+            marks[static_cast<size_t>(i)]->SetActive(true);
 }
 
 }  // namespace game

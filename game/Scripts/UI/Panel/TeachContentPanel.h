@@ -3,6 +3,7 @@
 // card with its tick marks. One hide request at a time: while an element fades out on a hide,
 // every other hide request is dropped.
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -45,9 +46,13 @@ public:
     void HideTeachStageContent();
     // At the end: card and icon fade out together.
     void HideTeachIcon();
+    // Shows tick `missionIndex` of the current lesson's card, at once or as soon as the card is up.
     void MissionCompleted(int missionIndex);
 
 private:
+    void ShowTicks();
+    std::string ticksLesson_;  // the lesson whose completed missions `ticks_` holds
+    std::vector<int> ticks_;
     engine::Node* Place(const std::string& path, engine::Vec3 position);
     void HideTip(engine::Ref<engine::Node> TeachContentPanel::*tip);
     bool listening_ = false;

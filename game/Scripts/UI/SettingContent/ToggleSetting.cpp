@@ -1,6 +1,7 @@
 #include "game/Scripts/UI/SettingContent/ToggleSetting.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/Node.h"
+#include "game/Scripts/Effect/StickController.h"
 #include "game/Scripts/Manager/SettingManager.h"
 
 namespace game {
@@ -43,10 +44,10 @@ void ToggleSetting::InitToggle() {
             toggle->SetIsOnWithoutNotify(false);
             break;
     }
+    ShowNote();
 }
 
 void ToggleSetting::OnToggleValueChanged(bool isOn) {
-    if (engine::Engine::Get().Scenes().ActiveName() != "MainMenuScene") return;
     switch (currentToggleType) {
         case ToggleType::BlurSetting:
             SettingManager::openBlurEffect = isOn;
@@ -60,6 +61,14 @@ void ToggleSetting::OnToggleValueChanged(bool isOn) {
         default:
             break;
     }
+    ShowNote();
+}
+
+void ToggleSetting::ShowNote() {
+    engine::Node* note = GetNode().FindChild("NextFightNote");
+    if (!note) return;
+    note->SetActive(currentToggleType == ToggleType::StickSetting &&
+                    StickController::LinesWaitForNextFight());
 }
 
 }  // namespace game

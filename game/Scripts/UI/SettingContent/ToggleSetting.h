@@ -1,6 +1,7 @@
 #pragma once
-// An effect switch of the graphics page. The switches take effect only from the main menu; in a
-// fight the toggle moves but the setting keeps its value.
+// An effect switch of the graphics page. A change is stored at once and the effects follow it at
+// once, in a fight as on the menu; what can only follow from the next fight (speed lines, made when a
+// fight loads) says so in the toggle's child label "NextFightNote".
 #include "engine/ui/UIWidgets.h"
 #include "game/Scripts/UI/SettingContent/ToggleType.h"
 
@@ -18,6 +19,7 @@ public:
 
 private:
     void InitToggle();
+    void ShowNote();
 };
 
 }  // namespace game

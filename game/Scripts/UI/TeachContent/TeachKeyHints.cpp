@@ -62,8 +62,8 @@ void TeachKeyHints::OnCreate() {
             a < touchButtons.size() && !touchButtons[a].empty() ? touchButtons[a] : TouchName(row.touch);
         rows.push_back(row);
     }
-    // Without the touch column the other two share its room.
-    const float split = showTouch ? 0.5f : 0.64f, end = showTouch ? 0.72f : 1.0f;
+    // Three columns: the action, the controls of the device in hand (the on-screen buttons on a
+    // touch device, else keys and mouse), the gamepad.
     for (size_t i = 0; i < rows.size(); ++i) {
         engine::Node* row = GetNode().CreateChild("Row" + std::to_string(i));
         auto* rect = row->AddComponent<engine::UIRect>();
@@ -73,10 +73,9 @@ void TeachKeyHints::OnCreate() {
         row->SetLocalPosition({0, -rowHeight * static_cast<float>(i), 0});
         const bool header = i == 0;
         const engine::Color c = header ? headerColor : textColor;
-        AddCell(*row, rows[i].action, 0.0f, 0.24f, c, false);
-        AddCell(*row, rows[i].keyboard, 0.25f, split - 0.01f, c, !header);
-        AddCell(*row, rows[i].gamepad, split, end - 0.01f, c, !header);
-        if (showTouch) AddCell(*row, rows[i].touch, end, 1.0f, c, !header);
+        AddCell(*row, rows[i].action, 0.0f, 0.34f, c, false);
+        AddCell(*row, showTouch ? rows[i].touch : rows[i].keyboard, 0.35f, 0.68f, c, !header);
+        AddCell(*row, rows[i].gamepad, 0.69f, 1.0f, c, !header);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The controls a lesson card teaches, one row per action: the keys, the gamepad buttons and (on a
-// touch device) the on-screen buttons, read from the action set so a card never drifts from the
+// The controls a lesson card teaches, one row per action: the keys (on a touch device the on-screen
+// buttons instead) and the gamepad buttons, read from the action set so a card never drifts from the
 // bindings.
 #include <string>
 #include <vector>
