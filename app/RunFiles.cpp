@@ -55,6 +55,7 @@ std::vector<RunFile> RunFiles(const AppOptions& o) {
     add("--trace", o.trace, true);
     add("--record", o.record, true);
     add("--perf", o.perf, true);
+    add("--audio-out", o.audioOut, true);
     add("--screenshot", o.screenshot, true);
     for (auto& [frame, file] : o.screenshotAt) add("--screenshot-at", file, true);
     return files;

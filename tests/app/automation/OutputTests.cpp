@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -86,6 +87,8 @@ TEST_F(RunOutputs, TwoOptionsNamingOneFileAreRefusedBeforeTheRun) {
         {"--record " + file + " --trace " + At("sub/../F"), " and --record " + file + " are one file"},
         {"--screenshot " + file + " --screenshot-at 5:" + file + " --perf " + file, "are one file"},
         {"--screenshot-at 2:" + file + " --screenshot-at 3:" + file, "are one file"},
+        {"--audio-out " + file + " --perf " + file,
+         "--perf " + file + " and --audio-out " + file + " are one file"},
         {"--trace " + At("toF") + " --record " + file, "--trace " + At("toF") + " and --record " + file},
     };
     for (const Case& c : cases) {
@@ -178,30 +181,30 @@ TEST_F(RunOutputs, ASparseTraceEndsWithTheLastFrameAndLosesNoEventOrLog) {
         ASSERT_EQ(r.code, 0) << r.out;
         const auto sparse = JsonLinesOf(At("sparse.jsonl"));
         std::vector<int> traced;
-        nlohmann::json events = nlohmann::json::array(), logs = nlohmann::json::array();
+        // What happened in the frames: raised events, log lines and the sounds started.
+        const char* notes[] = {"events", "logs", "sounds"};
+        std::map<std::string, nlohmann::json> got, want;
         for (auto& line : sparse) {
             traced.push_back(line["frame"].get<int>());
-            for (auto& e : line["events"]) events.push_back(e);
-            for (auto& l : line["logs"]) logs.push_back(l);
             nlohmann::json state = line, same = full[traced.back() - 1];
-            for (auto* j : {&state, &same}) {
-                j->erase("events");
-                j->erase("logs");
+            for (const char* n : notes) {
+                for (auto& e : line.value(n, nlohmann::json::array())) got[n].push_back(e);
+                state.erase(n);
+                same.erase(n);
             }
             EXPECT_EQ(state, same) << "frame " << traced.back();
         }
         EXPECT_EQ(traced, c.lines);
-        nlohmann::json wantEvents = nlohmann::json::array(), wantLogs = nlohmann::json::array();
-        for (int f = 0; f < c.frames; ++f) {
-            for (auto& e : full[f]["events"]) wantEvents.push_back(e);
-            for (auto& l : full[f]["logs"]) wantLogs.push_back(l);
-        }
-        EXPECT_EQ(events, wantEvents);
-        EXPECT_EQ(logs, wantLogs);
+        for (int f = 0; f < c.frames; ++f)
+            for (const char* n : notes)
+                for (auto& e : full[f].value(n, nlohmann::json::array())) want[n].push_back(e);
+        for (const char* n : notes) EXPECT_EQ(got[n], want[n]) << n;
     }
-    // The fight raised and logged things after frame 400: the long case shows what it kept.
+    // The fight raised, logged and sounded things after frame 400: the long case shows what it kept.
     size_t late = 0;
-    for (int f = 400; f < 600; ++f) late += full[f]["events"].size() + full[f]["logs"].size();
+    for (int f = 400; f < 600; ++f)
+        for (const char* n : {"events", "logs", "sounds"})
+            late += full[f].value(n, nlohmann::json::array()).size();
     EXPECT_GT(late, 0u);
 }
 
@@ -270,6 +273,7 @@ TEST_F(RunOutputs, EveryOutputIsCheckedBeforeTheFirstFrame) {
         {"--screenshot " + At("folder"), At("folder") + ": cannot be written (it is a folder)"},
         {"--record " + missing + "r.json", missing + "r.json: cannot be written"},
         {"--perf " + missing + "p.csv", missing + "p.csv: cannot be written"},
+        {"--audio-out " + missing + "a.wav", missing + "a.wav: cannot be written"},
     };
     for (const Case& c : cases) {
         ProcessRun r = Shaqi("--frames 240 --scene EndlessModeScene --trace " + At("t.jsonl") + " " + c.args);
@@ -299,6 +303,7 @@ TEST(RunOptions, TheOptionsThatRunNoGameRefuseWhatTheyWouldIgnore) {
         {{"--clip-sheet", "Character/Player", "--out", "a.png", "--perf", "p.csv"}, "--perf"},
         {{"--check-assets", "--trace", "t.jsonl"}, "--trace"},
         {{"--check-assets", "--input", "s.json"}, "--input"},
+        {{"--check-assets", "--headless", "--audio-out", "a.wav"}, "--audio-out"},
         {{"--collider-dump", "--bot"}, "--bot"},
         {{"--frame-data", "--frames", "10"}, "--frames"},
         {{"--check-assets", "--frame-data"}, "--frame-data"},
