@@ -250,15 +250,16 @@ bool Automation::Prepare(AppOptions& o, std::string& error) {
     script_ = engine::LoadInputScript(path, engine::DeviceVocabulary(), o.dt, error);
     if (!script_) return false;
     if (!o.replay.empty()) {
-        for (const char* key : {"seed", "dt"})
-            if (key == std::string("seed") ? !script_->seed : !script_->dt) {
-                error = path + ": not a recording: it has no \"" + key +
-                        "\" (a recording has \"seed\" and \"dt\"); use --input to play a script";
-                return false;
-            }
+        if (const char* missing = !script_->seed ? "seed" : !script_->dt ? "dt" : nullptr) {
+            error = path + ": not a recording: it has no \"" + missing +
+                    "\" (a recording has \"seed\" and \"dt\"); use --input to play a script";
+            return false;
+        }
         if (!ApplyRecording(path, *script_, o, error)) return false;
         if (o.Given("--bot-skill") && !o.bot) {
-            error = "--bot-skill needs --bot, and the recording " + path + " was made without the bot";
+            error = script_->options.count("bot")
+                        ? "--bot-skill needs --bot, and the recording " + path + " was made without the bot"
+                        : "--bot-skill needs --bot (there is no bot to be skilled)";
             return false;
         }
     }
