@@ -4,11 +4,14 @@
 output.py): python3 tools/content/levels.py --out build/dev/assets
 
 World units: the player is about 16.6 tall with its root 12 above the soles; the camera shows 60
-units of height. Solid level geometry is static BoxShapes on the "Ground" and "Wall" layers.
+units of height. Solid level geometry is static BoxShapes on the "Ground" and "Wall" layers. Where
+the endless arena's walls stand and where the fighters and the spawner are is tuning, kept in
+tuning/spawner.json.
 """
 import random
 
 import output
+import tuning
 
 PLAYER_LIFT = 12.0
 ORTHO = 30.0
@@ -340,11 +343,21 @@ def global_light():
                                                                       "intensity": 0.72}}])
 
 
-def endless():
+def on_floor(r, key, low, high):
+    """The x of tuning field `key`, which must lie between `low` and `high`."""
+    x = r.number(key)
+    if not low < x < high:
+        r.fail(key, "%s is not between %s and %s" % (x, low, high))
+    return x
+
+
+def endless(r):
     rng = random.Random(7)
-    start = (-50, PLAYER_LIFT)
+    left = r.number("leftWall")
+    right = r.number("rightWall", above=left)
+    start = (on_floor(r, "playerStartX", left, right), PLAYER_LIFT)
     cam = (start[0] + LOOK_AHEAD, start[1])
-    reach = camera_reach(-128, 128)
+    reach = camera_reach(left, right)
     span, vspan = travel(reach, cam, PLAYER_LIFT, PLAYER_LIFT + JUMP_RISE)
     bd = backdrop("DuskArena", 11, span, vspan)
     scene = {"scene": {}, "nodes": [
@@ -355,22 +368,22 @@ def endless():
         node("Level", children=[
             # The floor runs on under the walls as far as the camera sees.
             ground("Ground", reach[0] - HALF_W - MARGIN, reach[1] + HALF_W + MARGIN, 0, -60, rng),
-            wall("LeftWall", -150, -128, -2, 70, rng),
-            wall("RightWall", 128, 150, -2, 70, rng),
-            lantern("LanternLeft", -105, 0),
-            lantern("LanternRight", 105, 0),
+            wall("LeftWall", left - 22, left, -2, 70, rng),
+            wall("RightWall", right, right + 22, -2, 70, rng),
+            lantern("LanternLeft", left + 23, 0),
+            lantern("LanternRight", right - 23, 0),
         ]),
         node("PlayerStart", start),
-        # Minions enter mid-arena, in reach of the player's target sensor from most of the floor's
-        # fights; the first stands there already, close enough to see the player at once.
-        node("EnemySpawnPoint", (10, PLAYER_LIFT), comps=[{"type": "EnemySpawnManager", "fields": {}}]),
+        node("EnemySpawnPoint", (on_floor(r, "spawnPointX", left, right), PLAYER_LIFT),
+             comps=[{"type": "EnemySpawnManager", "fields": {}}]),
         {"instance": "Character/Player", "name": "Player", "position": list(start)},
-        {"instance": "Character/Minion", "name": "Minion", "position": [-12, PLAYER_LIFT]},
+        {"instance": "Character/Minion", "name": "Minion", "position": [on_floor(r, "firstMinionX", left, right),
+                                                                        PLAYER_LIFT]},
     ]}
     write_json("Scenes/EndlessModeScene", scene)
 
 
-def teach():
+def teach(r):
     rng = random.Random(5)
     start = (-40, PLAYER_LIFT)
     cam = (start[0] + LOOK_AHEAD, start[1])
@@ -406,16 +419,20 @@ def teach():
         node("TeachStageManager", comps=[{"type": "TeachStageManager", "fields": {}}]),
         node("PlayerStart", start),
         # The training minion waits in the arena; the spawner replaces it should it ever be removed.
-        node("EnemySpawnPoint", (640, arena_floor + PLAYER_LIFT), comps=[{"type": "EnemySpawnManager", "fields": {}}]),
+        node("EnemySpawnPoint", (on_floor(r, "spawnPointX", 450, 718), arena_floor + PLAYER_LIFT),
+             comps=[{"type": "EnemySpawnManager", "fields": {}}]),
         {"instance": "Character/Player", "name": "Player", "position": list(start)},
-        {"instance": "Character/Minion", "name": "Minion", "position": [640, arena_floor + PLAYER_LIFT]},
+        {"instance": "Character/Minion", "name": "Minion",
+         "position": [on_floor(r, "firstMinionX", 450, 718), arena_floor + PLAYER_LIFT]},
     ]}
     write_json("Scenes/TeachModeScene", scene)
 
 
 def documents():
-    endless()
-    teach()
+    table = tuning.load("spawner")
+    endless(table.rec("EndlessModeScene"))
+    teach(table.rec("TeachModeScene"))
+    table.finish()
     return DOCS
 
 

@@ -8,6 +8,9 @@ distance and reaches in with the spear, so a player must read each blow from its
 
     python3 tools/content/minion.py --out build/dev/assets
 
+Its balance (the minion's health, ShaQi and distances, the weapon's bases, the combos and each
+attack's timing and blow) is kept in tuning/minion.json.
+
 Blow directions (the `ParryDir` of the pre-attack volume each attack switches on, which picks the
 parrying fighter's answer): `EndAtk` a straight thrust, `LeftAtk` a forehand cut falling from high
 behind, `RightAtk` a backhand rising cut, `BottomAtk` a low sweep, `TopAtk` an overhead smash.
@@ -17,10 +20,11 @@ import math
 import effects
 import output
 import player
+import tuning
 from player import (ANKLE_Y, B, BODY_Y, FORE_ARM, FORE_L, FORE_R, HAND_L, HAND_R, HEAD, HIP_L, HIP_R, LIFT,
                     SHOULDER_L, SHOULDER_R, SHIN, SHIN_L, SHIN_R, T, TAIL1, TAIL2, THIGH, TORSO_Y, UPPER_ARM, W1, W2,
-                    ARM_L, ARM_R, LEG_L, LEG_R, P, add, blow_fields, cycle, fighter_components, limb_dir, node, poly,
-                    record, rot_vec, shift, sprite, volume)
+                    ARM_L, ARM_R, LEG_L, LEG_R, P, Timing, add, blow_fields, cycle, fighter_components, limb_dir, node,
+                    poly, record, rot_vec, shift, sprite, tuned_push, tuned_volume, volume)
 
 CLIPS = "Character/Clips/Minion"
 POSES = "Character/Poses/Minion"
@@ -188,7 +192,7 @@ def parry_answers():
                      foot_l=(-3.8, ANKLE_Y), scarf=(10, 40))
         c = Clip(name, 0.55)
         c.parry_knock(guard, knock, 0.25, knock.copy(body=(-0.9, BODY_Y - 2.0), brot=2, torso=2), READY)
-        rec(name, c, "ParrySuccess", shiftTriggerList=shift(0.03, -30, 7))
+        rec(name, c, "ParrySuccess", shiftTriggerList=shift(0.03, *TUNING["parryPush"]))
         names.append(name)
     return names
 
@@ -234,7 +238,8 @@ def hurts():
 
 # --- attacks ---------------------------------------------------------------------------------------
 
-FRAME_DATA = {}  # attack name: (hit on, hit off, light on or None)
+# The telegraph of each kind of attack that has one: its light and the sound the light makes.
+WARNINGS = {"Blue": (BLUE, "MinionWarnBlue"), "Red": (RED, "MinionWarnRed")}
 
 
 def telegraph(c, light, t_on, t_off):
@@ -249,30 +254,40 @@ def telegraph(c, light, t_on, t_off):
                                              [t_off, glow], [t_off + 0.1, EYE, "easeInOut"]]})
 
 
-def attack(name, length, keys, hit, pre_dir, *, atk="Light", end=False, next_combo=None, push=None, sound=None,
-           sound_at=None, light=None, light_at=None, added=(0, 0, 0), shake=None, shake_dir=(1, 0)):
-    """`keys`: [(t, pose, interp)]; `hit`: (on, off) of the spear's hit volume. The pre-attack volume
-    of the blow's direction opens a few frames before the hit volume and closes with it."""
+def attack(name, length, keys, hit, pre_dir, *, push_at, sound=None, sound_at=None):
+    """`length`, `keys` ([(t, pose, interp)]) and `hit` ((on, off) of the spear's hit volume) are the
+    timing the attack was posed on; its record in the tuning table gives the timing the clip gets,
+    and the keys, the swing sound and the push (`push_at`) move with it (see player.Timing). The
+    pre-attack volume of the blow's direction opens a few frames before the hit volume and closes
+    with it."""
+    r = TUNING["weapon"].rec("attacks").rec(name)
+    timing = Timing(r, length, [hit])
+    length, (on, off) = timing.length, timing.hits[0]
+    if on < 0.04:
+        r.fail("hitWindows", "opens at %s: its pre-attack volume opens 0.04 s before, so no earlier than 0.04" % on)
+    atk = r.choice("atkType", ("Light", "Heavy", "Blue", "Red"))
     c = Clip(name, length)
     for t, p, ip in keys:
-        c.key(t, p, ip)
-    on, off = hit
+        c.key(timing.at(t), p, ip)
     c.on(SPEAR_HIT, (0, False), (on, True), (off, False))
     c.on(SPEAR_TRAIL, (0, False), (on - 0.04, True), (min(length, off + 0.06), False))
     c.on(PRE[pre_dir], (0, False), (on - 0.04, True), (off, False))
-    if light:
-        telegraph(c, light, light_at, on + 0.02)
-    f = blow_fields({"atkType": atk, "isEndAtk": end, "nextComboTime": next_combo if next_combo is not None else length},
-                    added, shake=shake, shake_dir=shake_dir, push=push)
     sounds = []
-    if light:
-        sounds.append({"audioClip": "Audio/Clips/" + ("MinionWarnRed" if light == RED else "MinionWarnBlue"),
-                       "audioTriggerTime": light_at})
+    if atk in WARNINGS:
+        light, warn_sound = WARNINGS[atk]
+        light_at = r.number("warningLightTime", low=0)
+        if light_at >= on:
+            r.fail("warningLightTime", "%s is not before the blow opens (%s)" % (light_at, on))
+        telegraph(c, light, light_at, on + 0.02)
+        sounds.append({"audioClip": "Audio/Clips/" + warn_sound, "audioTriggerTime": light_at})
+    elif "warningLightTime" in r.keys():
+        r.fail("warningLightTime", "only Blue and Red attacks have a warning light")
+    f = blow_fields({"atkType": atk, "isEndAtk": r.flag("isEndAtk", False), "nextComboTime": timing.next_combo},
+                    r, timing.at(push_at))
     if sound:
-        sounds.append({"audioClip": "Audio/Clips/" + sound, "audioTriggerTime": sound_at})
+        sounds.append({"audioClip": "Audio/Clips/" + sound, "audioTriggerTime": timing.at(sound_at)})
     f["audioInfoList"] = sounds
     rec(name, c, "Idle", "Attack", **f)
-    FRAME_DATA[name] = (on, off, light_at)
 
 
 def attacks():
@@ -287,8 +302,7 @@ def attacks():
         (0.5, pose((3.4, BODY_Y + 0.6), 60, 3.6, body=(2.0, BODY_Y - 2.4), torso=-24, head=12, foot_r=(5.6, ANKLE_Y),
                    scarf=(-90, -80)), None),
         (0.7, r, "easeInOut"), (1.0, r, None)],
-        (0.36, 0.48), "LeftAtk", next_combo=0.7, push=(0.32, 45, 8), sound="SwingLight2", sound_at=0.32,
-        shake_dir=(1, -0.6))
+        (0.36, 0.48), "LeftAtk", push_at=0.32, sound="SwingLight2", sound_at=0.32)
     # Backhand: from low in front, a rising cut back up.
     attack("Backhand", 0.95, [
         (0, r, None),
@@ -299,8 +313,7 @@ def attacks():
         (0.44, pose((2.2, BODY_Y + 5.0), 175, 3.0, body=(1.9, BODY_Y - 1.2), torso=-6, head=2, foot_r=(5.4, ANKLE_Y),
                     scarf=(-90, -70), elbow_low=False), None),
         (0.68, r, "easeInOut"), (0.95, r, None)],
-        (0.3, 0.42), "RightAtk", next_combo=0.68, push=(0.28, 40, 8), sound="SwingLight3", sound_at=0.28,
-        shake_dir=(1, 0.6))
+        (0.3, 0.42), "RightAtk", push_at=0.28, sound="SwingLight3", sound_at=0.28)
     # Overhead smash: the spear held high in both hands, the body rears back, then all of it comes down.
     attack("Overhead", 1.3, [
         (0, r, None),
@@ -311,8 +324,7 @@ def attacks():
         (0.66, pose((3.8, BODY_Y + 0.6), 70, 4.0, body=(2.6, BODY_Y - 3.4), torso=-32, head=16, foot_r=(6.2, ANKLE_Y),
                     scarf=(-80, -60)), None),
         (1.05, r, "easeInOut"), (1.3, r, None)],
-        (0.5, 0.64), "TopAtk", atk="Heavy", end=True, push=(0.48, 55, 7), sound="SwingHeavy1", sound_at=0.46,
-        added=(3, 6, 15), shake=0.6, shake_dir=(0.3, -1))
+        (0.5, 0.64), "TopAtk", push_at=0.48, sound="SwingHeavy1", sound_at=0.46)
     # Jab: a quick short thrust from the hip.
     attack("Jab", 0.8, [
         (0, r, None),
@@ -323,7 +335,7 @@ def attacks():
         (0.4, pose((4.8, BODY_Y + 1.8), 95, 3.0, body=(2.1, BODY_Y - 1.8), torso=-18, head=12, foot_r=(5.6, ANKLE_Y),
                    scarf=(-85, -70)), None),
         (0.56, r, "easeInOut"), (0.8, r, None)],
-        (0.28, 0.4), "EndAtk", next_combo=0.56, push=(0.26, 40, 9), sound="SwingLight1", sound_at=0.25)
+        (0.28, 0.4), "EndAtk", push_at=0.26, sound="SwingLight1", sound_at=0.25)
     # Rising cut: crouch, spear low, and cut up through the player's guard.
     attack("RisingCut", 1.2, [
         (0, r, None),
@@ -334,8 +346,7 @@ def attacks():
         (0.6, pose((2.0, BODY_Y + 5.4), 190, 3.0, body=(2.0, BODY_Y - 0.8), torso=-2, head=0, foot_r=(5.8, ANKLE_Y),
                    scarf=(-90, -80), elbow_low=False), None),
         (0.98, r, "easeInOut"), (1.2, r, None)],
-        (0.45, 0.58), "BottomAtk", atk="Heavy", end=True, push=(0.43, 50, 7), sound="SwingHeavy2", sound_at=0.42,
-        added=(2, 5, 12), shake=0.5, shake_dir=(0.4, 1))
+        (0.45, 0.58), "BottomAtk", push_at=0.43, sound="SwingHeavy2", sound_at=0.42)
     # Blue: a charged lunge. The spear is drawn far back with the blue light on; a perfect parry of
     # the thrust opens the counter.
     attack("BlueThrust", 1.4, [
@@ -349,8 +360,7 @@ def attacks():
         (0.8, pose((5.8, BODY_Y + 1.4), 92, 2.6, body=(3.1, BODY_Y - 2.8), torso=-30, head=20, foot_r=(7.0, ANKLE_Y),
                    foot_l=(-4.6, ANKLE_Y), sole_l=-20, scarf=(-80, -60)), None),
         (1.2, r, "easeInOut"), (1.4, r, None)],
-        (0.6, 0.76), "EndAtk", atk="Blue", end=True, push=(0.58, 80, 7), sound="SwingHeavy2", sound_at=0.57,
-        light=BLUE, light_at=0.12, added=(5, 8, 20), shake=0.7)
+        (0.6, 0.76), "EndAtk", push_at=0.58, sound="SwingHeavy2", sound_at=0.57)
     # Red: a low spinning sweep at the legs; it cannot be parried, only dodged.
     attack("RedSweep", 1.5, [
         (0, r, None),
@@ -363,8 +373,7 @@ def attacks():
         (0.8, pose((3.8, BODY_Y - 2.6), 60, 3.6, body=(1.6, BODY_Y - 4.2), torso=-28, head=18, foot_r=(5.6, ANKLE_Y),
                    foot_l=(-4.8, ANKLE_Y), scarf=(-80, -60)), None),
         (1.25, r, "easeInOut"), (1.5, r, None)],
-        (0.62, 0.78), "BottomAtk", atk="Red", end=True, push=(0.6, 60, 7), sound="SwingHeavy1", sound_at=0.58,
-        light=RED, light_at=0.14, added=(6, 10, 25), shake=0.8, shake_dir=(1, -0.3))
+        (0.62, 0.78), "BottomAtk", push_at=0.6, sound="SwingHeavy1", sound_at=0.58)
     # Blue smash: the overhead smash, telegraphed and heavier; it closes a longer combo.
     attack("BlueSmash", 1.45, [
         (0, r, None),
@@ -377,24 +386,23 @@ def attacks():
         (0.8, pose((4.0, BODY_Y + 0.4), 68, 4.0, body=(2.7, BODY_Y - 3.5), torso=-34, head=18, foot_r=(6.4, ANKLE_Y),
                    scarf=(-80, -60)), None),
         (1.2, r, "easeInOut"), (1.45, r, None)],
-        (0.64, 0.78), "TopAtk", atk="Blue", end=True, push=(0.62, 60, 7), sound="SwingHeavy1", sound_at=0.6,
-        light=BLUE, light_at=0.2, added=(5, 8, 20), shake=0.8, shake_dir=(0.3, -1))
+        (0.64, 0.78), "TopAtk", push_at=0.62, sound="SwingHeavy1", sound_at=0.6)
 
 
-# Combo 0 is plain, 1 holds the blue attack and 2 the red one (the tutorial asks for them by index);
-# the rest are for variety in a real fight.
-COMBOS = [
-    ("Plain", ["Slash", "Backhand", "Overhead"]),
-    ("Blue", ["BlueThrust"]),
-    ("Red", ["RedSweep"]),
-    ("Pierce", ["Jab", "RisingCut"]),
-    ("Feint", ["Jab", "Slash", "RedSweep"]),
-    ("Crush", ["Backhand", "BlueSmash"]),
-]
-
-def combo_name(attack_names):
-    # One character per attack, as the player's combos: 0 light, 1 anything heavier.
-    return "".join("0" if RECS[a]["atkType"] == "Light" else "1" for a in attack_names)
+def combos():
+    """The weapon's combos, in the table's order; each is named by its attacks as the player's are:
+    0 light, 1 anything heavier."""
+    w = TUNING["weapon"]
+    out = []
+    for i, moves in enumerate(w.list("combos")):
+        if not (isinstance(moves, list) and moves and all(isinstance(a, str) for a in moves)):
+            w.fail("combos[%d]" % i, "%s is not a list of attack names" % (moves,))
+        for a in moves:
+            if RECS.get(a, {}).get("animationType") != "Attack":
+                w.fail("combos[%d]" % i, "%s is no attack of the minion" % a)
+        out.append({"comboName": "".join("0" if RECS[a]["atkType"] == "Light" else "1" for a in moves),
+                    "comboList": [RECORDS + "/" + a for a in moves]})
+    return out
 
 
 # --- the template ----------------------------------------------------------------------------------
@@ -402,6 +410,7 @@ def combo_name(attack_names):
 
 def spear(order):
     # The hand grips the shaft a third of the way up; the head points along local -y.
+    hit_size, hit_center = tuned_volume(TUNING["weapon"], "hitVolume")
     return node("Spear", (0, -0.1), 90, active=True, children=[
         node("Shaft", comps=[sprite("Rectangle", (0.5, 21.0), (0.5, 15.0 / 21.0), SHAFT, order)]),
         node("Butt", (0, 6.0), comps=[sprite("Circle", (0.75, 0.75), (0.5, 0.5), BRONZE, order)]),
@@ -411,8 +420,8 @@ def spear(order):
                                                SASH, order - 1)]),
         node("Head", (0, -15.0), comps=[poly([(-0.32, 0), (0.32, 0), (0.75, -1.7), (0, -4.4), (-0.75, -1.7)], STEEL,
                                              order)]),
-        node("Hit", (0, -13.6), tag="Enemy", layer="Attack", active=False, comps=[
-            {"type": "BoxShape", "fields": {"size": [2.6, 11.0], "sensor": True}},
+        node("Hit", hit_center, tag="Enemy", layer="Attack", active=False, comps=[
+            {"type": "BoxShape", "fields": {"size": hit_size, "sensor": True}},
             {"type": "Attack", "fields": {"weaponSO": WEAPON, "hitWeaponType": "Blade"}}]),
         node("SwingTrail", (0, -18.6), active=False, comps=[{"type": "Trail", "fields": {
             "time": 0.14, "widthMultiplier": 1.3, "widthCurve": [[0, 1], [1, 0]],
@@ -520,11 +529,9 @@ def bars():
         bar("ShaqiBar", -11, 12, "#e8b44a", code("Minion_1_ShaqiFillBar"))])
 
 
-# The minion's own behaviours and their tuning.
+# The minion's own behaviours; documents() puts the Minion's tuning in.
 CODE = {
-    "Minion": {"currentCharacterIndex": "B", "maxHP": 100, "maxShaQi": 80, "walkSpeed": 12,
-               "attackDistance": 24, "maxDistance": 30, "minDistance": 12,
-               "redWarningLight": "Minion/" + RED, "blueWarningLight": "Minion/" + BLUE},
+    "Minion": {},
     "WarningLight": {},
     "Minion_1_Canvas": {"father": "Minion", "canvasOffset": [0, 9.5, 0]},
     "Minion_1_HealthFillBar": {},
@@ -551,7 +558,7 @@ def template(clip_paths):
                    comps=[{"type": "Parry", "fields": {"currentCharacterType": "Minion"}}]),
         ] + [
             # Where the spear reaches: a blade meeting an open guard anywhere in front is caught.
-            volume(PRE[d], "Attack", (24, 16), (16, 8.5 - LIFT), active=False, tag="PreAttack",
+            volume(PRE[d], "Attack", *tuned_volume(TUNING["weapon"], "preAttackVolume"), active=False, tag="PreAttack",
                    comps=[{"type": "PreAttack", "fields": {"parryDir": d}}]) for d in PARRY_DIRS
         ] + [warning_light(RED, RED_GLOW), warning_light(BLUE, BLUE_GLOW), effects.break_burst()],
     }
@@ -562,9 +569,27 @@ def template(clip_paths):
 # --- records ---------------------------------------------------------------------------------------
 
 DOCS = {}
+# The numbers a balance change touches, from tuning/minion.json: "minion", "parryPush" and "weapon".
+TUNING = {}
+
+BASES = ("lightAttackBasicDamage", "heavyAttackBasicDamage", "lightAttackBasicImpulse", "heavyAttackBasicImpulse",
+         "lightAttackBasicRepel", "heavyAttackBasicRepel")
+
+
+def minion_fields(r):
+    fields = {"currentCharacterIndex": "B"}
+    fields.update({k: r.number(k, above=0) for k in ("maxHP", "maxShaQi", "walkSpeed", "attackDistance",
+                                                      "maxDistance", "minDistance")})
+    if not fields["minDistance"] < fields["maxDistance"]:
+        r.fail("minDistance", "must be below maxDistance (between the two the minion keeps to its walk)")
+    fields.update(redWarningLight="Minion/" + RED, blueWarningLight="Minion/" + BLUE)
+    return fields
 
 
 def documents():
+    table = tuning.load("minion")
+    TUNING.update(weapon=table.rec("weapon"), parryPush=tuned_push(table, "parryPush"))
+    CODE["Minion"] = minion_fields(table.rec("minion"))
     locomotion()
     answers = parry_answers()
     hurts()
@@ -575,15 +600,16 @@ def documents():
          # Entry 0 then 1: every further hit while hurt flips between the two knock-backs.
          "hurt_back_SOList": [ref("HurtBackDown"), ref("HurtBackTop")], "hurt_front_SO": ref("HurtFront"),
          "hurt_back_heavy_SO": ref("HurtHeavy"), "die_SO": ref("Die"),
-         "weaponComboList": [{"comboName": combo_name(lst), "comboList": [ref(a) for a in lst]} for _, lst in COMBOS],
-         "lightAttackBasicDamage": 5, "heavyAttackBasicDamage": 8, "lightAttackBasicImpulse": 8,
-         "heavyAttackBasicImpulse": 14, "lightAttackBasicRepel": 30, "heavyAttackBasicRepel": 55,
-         "baseShakeMagnitude": 0.4, "maxShaQi": 100}
+         "weaponComboList": combos()}
+    tw = TUNING["weapon"]
+    w.update({k: tw.whole(k) for k in BASES})
+    w.update(baseShakeMagnitude=tw.number("baseShakeMagnitude", low=0), maxShaQi=tw.number("maxShaQi", above=0))
     for name, fields in RECS.items():
         DOCS[ref(name)] = {"record": "AnimationSO", "fields": fields}
     DOCS[WEAPON] = {"record": "WeaponSO", "fields": w}
     DOCS.update(player.clip_documents(Clip))
     DOCS["Character/Minion"] = template(player.clip_paths(Clip))
+    table.finish()
     return DOCS
 
 

@@ -7,12 +7,16 @@ hands them here, which writes them below a resource root or lists them for the b
 The build runs the generators into its own assets/ folder (the hand-kept files are copied beside
 them), so nothing a generator makes is checked in. With --manifest, the files the last run wrote and
 this one no longer makes are removed, so a renamed clip leaves nothing stale behind.
+
+A fault in a tuning table (see tuning.py) ends the run with its one-line message and exit code 1,
+before anything is written.
 """
 import argparse
 import os
 import sys
 
 import jsonfmt
+import tuning
 
 
 def run(documents, description):
@@ -21,7 +25,11 @@ def run(documents, description):
     ap.add_argument("--manifest", help="file listing what the last run wrote")
     ap.add_argument("--list", action="store_true", help="print the files this generator writes")
     args = ap.parse_args()
-    files = {path + ".json": doc for path, doc in documents().items()}
+    try:
+        files = {path + ".json": doc for path, doc in documents().items()}
+    except tuning.TuningError as e:
+        sys.stderr.write("error: %s\n" % e)
+        return 1
     if args.list:
         sys.stdout.write("".join(f + "\n" for f in files))
         return 0

@@ -2,8 +2,9 @@
 """Writes the player's authored data: the template "Character/Player", its pose library, its clips
 and the animation and weapon records of the stand set, weapon 1 (sword) and weapon 2 (heavy blade).
 
-The build runs this script into its own assets/ folder (see output.py); a change of proportions,
-timing or tuning is made once here:
+The build runs this script into its own assets/ folder (see output.py); a change of proportions
+or poses is made once here, a balance change (the weapons' bases, combos, each attack's timing and
+blow, the player's speeds, the dodges' windows) in tuning/player.json:
 
     python3 tools/content/player.py --out build/dev/assets
 
@@ -16,6 +17,7 @@ import math
 
 import effects
 import output
+import tuning
 
 CLIPS = "Character/Clips/Player"
 POSES = "Character/Poses/Player"  # one pose file per clip family below this
@@ -179,9 +181,9 @@ def arm(side, far):
             node("Cord", (0, 0.55), comps=[sprite("Rectangle", (1.1, 0.25), (0.5, 0.5), SASH, 14)])]))
     else:
         hand_children.append(node("Weapon1", (0, -0.1), 90, active=False, children=sword_parts(11) + [
-            hit_volume((3.2, 12.5), (0, -6.6), "Weapon1"), swing_trail((0, -11.2), "#e8f0ff", 1.4)]))
+            hit_volume(*tuned_volume(TUNING["W1"], "hitVolume"), "Weapon1"), swing_trail((0, -11.2), "#e8f0ff", 1.4)]))
         hand_children.append(node("Weapon2", (0, -0.1), 90, active=False, children=heavy_blade_parts(11) + [
-            hit_volume((4.2, 13.0), (0, -7.4), "Weapon2"), swing_trail((0, -11.0), "#ffe8d8", 2.0)]))
+            hit_volume(*tuned_volume(TUNING["W2"], "hitVolume"), "Weapon2"), swing_trail((0, -11.0), "#ffe8d8", 2.0)]))
     hand = node("Hand", (0, -FORE_ARM), comps=[sprite("Circle", (1.35, 1.35), (0.5, 0.5), color, o + 1)],
                 children=hand_children)
     fore = node("ForeArm", (0, -UPPER_ARM), comps=[
@@ -253,10 +255,7 @@ def template(clip_paths):
             {"type": "PlayerWeapon", "fields": {"stand_SO": "Character/Player/Stand",
                                                 "weapon_1_SO": "Character/Player/Weapon1",
                                                 "weapon_2_SO": "Character/Player/Weapon2"}},
-            {"type": "Player", "fields": {
-                "maxHP": 100, "walkSpeed": 15, "moveSpeed": 26, "runSpeed": 70,
-                "acceleration": 400, "decceleration": 300, "normalGravityScale": 2, "jumpForce": 95,
-                "airSpeedMultiplier": 0.4}},
+            {"type": "Player", "fields": player_fields(TUNING["player"])},
         ],
         "children": [
             body,
@@ -275,8 +274,8 @@ def template(clip_paths):
                    comps=[{"type": "ParryReturn", "fields": {"weaponSO": RECORDS + "/Weapon1"}}]),
             volume(DODGE_BOX, "PerfectDodge", (7, 15), (0, 8 - LIFT), active=False,
                    comps=[{"type": "PerfectDodge", "fields": {}}]),
-            tell_volumes("W1", 14.0),
-            tell_volumes("W2", 17.0),
+            tell_volumes("W1", float(TUNING["W1"].number("tellReach", above=0))),
+            tell_volumes("W2", float(TUNING["W2"].number("tellReach", above=0))),
         ],
     }
 
@@ -494,18 +493,93 @@ def shift(t, force, drag):
     return [{"shiftStartTime": t, "shiftForce": force, "shiftDrag": drag}]
 
 
-def blow_fields(f, added, cost=0, shake=None, shake_dir=(1, 0), push=None):
-    """Adds what an attack record tells of its blow to `f`: the damage, impulse and repel above the
-    weapon's, the ShaQi it costs, the camera shake and the fighter's push."""
-    f.update(addedDamage=added[0], addedImpulse=added[1], addedRepel=added[2])
+# --- tuning ----------------------------------------------------------------------------------------
+# The numbers a balance change touches come from tuning/player.json (see tuning.py), read by
+# documents() before anything is built: "player", "dodges" and "parryPush" as the table has them, and
+# each set's record by its style ("Stand", "W1", "W2").
+TUNING = {}
+
+PLAYER_FIELDS = ("maxHP", "walkSpeed", "moveSpeed", "runSpeed", "acceleration", "decceleration",
+                 "normalGravityScale", "jumpForce", "airSpeedMultiplier")
+
+
+def player_fields(r):
+    # Without air control the player still falls, so 0 is allowed there.
+    return {k: r.number(k, low=0) if k == "airSpeedMultiplier" else r.number(k, above=0) for k in PLAYER_FIELDS}
+
+
+def tuned_push(r, key="push"):
+    """(force, drag) of a push in tuning record `r`."""
+    p = r.rec(key)
+    return p.number("force"), p.number("drag", low=0)
+
+
+def tuned_volume(r, key):
+    """(size, center) of a box in tuning record `r`."""
+    v = r.rec(key)
+    size = v.vector("size", 2)
+    if min(size) <= 0:
+        v.fail("size", "%s has a side that is not above 0" % size)
+    return size, v.vector("center", 2)
+
+
+class Timing:
+    """An attack's timing as its tuning record `r` gives it, and the clock that moves what the clip
+    was posed on (`posed_length`, `posed_hits`: [(open, close)] of the hit volume) onto it: each part
+    of the clip, from the start to the first hit, between and through the hits and on to the end,
+    is stretched to the tuned part, so the strike's poses, sound and step stay with the blow."""
+
+    def __init__(self, r, posed_length, posed_hits):
+        self.length = r.number("length", above=0)
+        windows = r.list("hitWindows")
+        if len(windows) != len(posed_hits):
+            r.fail("hitWindows", "%d windows given; the clip is posed for %d (a new one needs new poses)"
+                   % (len(windows), len(posed_hits)))
+        self.hits = []
+        last = 0
+        for i, w in enumerate(windows):
+            where = "hitWindows[%d]" % i
+            if not (isinstance(w, list) and len(w) == 2):
+                r.fail(where, "%s is not [open, close]" % (w,))
+            r.check_number(where, w[0], above=last, what="a time")
+            r.check_number(where, w[1], above=w[0], what="a time")
+            last = w[1]
+            self.hits.append((w[0], w[1]))
+        if last >= self.length:
+            r.fail("hitWindows", "the last window closes at %s, not before the clip's end (length %s)"
+                   % (last, self.length))
+        self.next_combo = r.number("nextComboTime", above=0, high=self.length)
+        posed = [0] + [t for w in posed_hits for t in w] + [posed_length]
+        tuned = [0] + [t for w in self.hits for t in w] + [self.length]
+        self._map = None if all(math.isclose(a, b, abs_tol=1e-9) for a, b in zip(posed, tuned)) else (posed, tuned)
+
+    def at(self, t):
+        """The tuned time of posed time `t`."""
+        if self._map is None:
+            return t
+        posed, tuned = self._map
+        i = 0
+        while i + 2 < len(posed) and t > posed[i + 1]:
+            i += 1
+        return round(tuned[i] + (t - posed[i]) * (tuned[i + 1] - tuned[i]) / (posed[i + 1] - posed[i]), 3)
+
+
+def blow_fields(f, r, push_at):
+    """Adds what an attack record tells of its blow to `f`, from its tuning record `r`: the damage,
+    impulse and repel above the weapon's, the ShaQi it costs, the camera shake and the fighter's push
+    (from `push_at`)."""
+    f.update(addedDamage=r.whole("addedDamage"), addedImpulse=r.whole("addedImpulse"),
+             addedRepel=r.whole("addedRepel"))
+    cost = r.whole("shaqiConsumption", 0, low=0)
     if cost:
         f["shaqiConsumption"] = cost
+    shake = r.number("addedShakeMagnitude", None, low=0)
     if shake is not None:
         f["addedShakeMagnitude"] = shake
-    if shake_dir != (1, 0):
+    shake_dir = r.vector("shakeDirection", 2, [1, 0])
+    if list(shake_dir) != [1, 0]:
         f["shakeDirection"] = list(shake_dir)
-    if push:
-        f["shiftTriggerList"] = shift(*push)
+    f["shiftTriggerList"] = shift(push_at, *tuned_push(r))
     return f
 
 
@@ -563,6 +637,16 @@ def weapon_tracks(clip, style, draw_at=None, sheath_at=None):
 
 
 # --- locomotion ------------------------------------------------------------------------------------
+
+def dodge_tuning(name):
+    return TUNING["dodges"].rec(name)
+
+
+def dodge_box(clip, name):
+    """The perfect-dodge volume, open from the dodge's start for its tuned window."""
+    window = dodge_tuning(name).number("perfectDodgeWindow", above=0, high=clip.length)
+    clip.on(DODGE_BOX, (0, True), (window, False))
+
 
 def idle_pose(style, phase):
     s = math.sin(phase * 2 * math.pi)
@@ -671,8 +755,8 @@ def locomotion(style, prefix, recs):
     d.key(0, crouch).key(0.07, roll1).key(0.15, roll2).key(0.24, roll3)
     unwind(d, 0.24, roll3)
     d.key(0.36, rise, "easeInOut").key(0.5, idle_pose(style, 0.25), "easeInOut")
-    d.on(DODGE_BOX, (0, True), (0.22, False))
-    rec("DodgeFront", d.write(), "FrontDodge", shiftTriggerList=shift(0.02, 115, 6))
+    dodge_box(d, "DodgeFront")
+    rec("DodgeFront", d.write(), "FrontDodge", shiftTriggerList=shift(0.02, *tuned_push(dodge_tuning("DodgeFront"))))
 
     db = clip("DodgeBack", 0.45)
     weapon_tracks(db, style)
@@ -683,8 +767,8 @@ def locomotion(style, prefix, recs):
     land = P(body=(-0.6, BODY_Y - 2.6), brot=0, torso=-12, head=8, foot_r=(3.0, ANKLE_Y), foot_l=(-3.4, ANKLE_Y),
              scarf=(10, 40), **arms(style, "guard"))
     db.key(0, lean).key(0.08, hop, "easeInOut").key(0.22, land, "easeInOut").key(0.45, idle_pose(style, 0.25), "easeInOut")
-    db.on(DODGE_BOX, (0, True), (0.2, False))
-    rec("DodgeBack", db.write(), "BackDodge", shiftTriggerList=shift(0.02, -100, 7))
+    dodge_box(db, "DodgeBack")
+    rec("DodgeBack", db.write(), "BackDodge", shiftTriggerList=shift(0.02, *tuned_push(dodge_tuning("DodgeBack"))))
 
     # Jump: push off, tuck, then hold an open airborne pose that reads while falling.
     j = clip("Jump", 0.5)
@@ -781,18 +865,22 @@ def equip_clips(style, prefix, recs):
 
 # --- attacks ---------------------------------------------------------------------------------------
 
-def attack(style, prefix, recs, name, length, keys, hit, next_combo, *, heavy=False, end=False, push=None,
-           sound=None, sound_at=0.0, cost=0, added=(0, 0, 0), shake=None, shake_dir=(1, 0), atk_type=None,
-           tell="LeftAtk"):
-    """`keys`: [(t, pose, interp)]; `hit`: [(on, off)] windows of the hit volume and swing trail;
-    `tell`: the side the blow comes from (a ParryDir), whose telegraph opens with the swing."""
+def attack(style, prefix, recs, name, length, keys, hit, *, push_at, sound=None, sound_at=0.0, tell="LeftAtk"):
+    """`length`, `keys` ([(t, pose, interp)]) and `hit` ([(on, off)] windows of the hit volume and
+    swing trail) are the timing the attack was posed on; its record in the tuning table gives the
+    timing the clip gets, and the keys, the swing sound (`sound_at`) and the push (`push_at`) move
+    with it (see Timing). `tell`: the side the blow comes from (a ParryDir), whose telegraph opens
+    with the swing."""
+    r = TUNING[style].rec("attacks").rec(name)
+    timing = Timing(r, length, hit)
+    length, hit = timing.length, timing.hits
     c = Clip(prefix + name, length)
     weapon_tracks(c, style)
     last = None
     for t, p, ip in keys:
         if p is UNWIND:
             p = last.copy(brot=last.brot + 360)
-        c.key(t, p, ip)
+        c.key(timing.at(t), p, ip)
         last = p
     hit_bone, trail = (W1_HIT, W1_TRAIL) if style == "W1" else (W2_HIT, W2_TRAIL)
     on = [(0, False)]
@@ -804,10 +892,11 @@ def attack(style, prefix, recs, name, length, keys, hit, next_combo, *, heavy=Fa
     # The telegraph opens a little ahead of the first hit window and closes with the last one.
     first, last_off = hit[0][0], hit[-1][1]
     c.on(TELLS[style] + "/" + tell, (0, False), (max(0.001, first - min(0.08, first * 0.5)), True), (last_off, False))
-    f = blow_fields(record(c.write(), "Idle", "Attack", atkType=atk_type or ("Heavy" if heavy else "Light"),
-                           nextComboTime=next_combo, isEndAtk=end), added, cost, shake, shake_dir, push)
+    f = blow_fields(record(c.write(), "Idle", "Attack", atkType=r.choice("atkType", ("Light", "Heavy", "Shadow")),
+                           nextComboTime=timing.next_combo, isEndAtk=r.flag("isEndAtk", False)),
+                    r, timing.at(push_at))
     if sound:
-        f["audioInfoList"] = [{"audioClip": "Audio/Clips/" + sound, "audioTriggerTime": sound_at}]
+        f["audioInfoList"] = [{"audioClip": "Audio/Clips/" + sound, "audioTriggerTime": timing.at(sound_at)}]
     recs[name] = f
     return name
 
@@ -831,7 +920,7 @@ def sword_attacks(recs):
           (0.14, stance(arm_r=(110, 130), blade=150, torso=-14, body=(1.4, BODY_Y - 1.8), sx=0.55, scarf=(-90, -80)), None),
           (0.22, stance(arm_r=(120, 150), blade=175, torso=-12, body=(1.6, BODY_Y - 1.8), scarf=(-80, -60)), None),
           (0.5, ready, "easeInOut")]
-    attack(s, pre, recs, "Light1", 0.5, l1, [(0.08, 0.18)], 0.28, push=(0.06, 28, 9), sound="SwingLight1", sound_at=0.06,
+    attack(s, pre, recs, "Light1", 0.5, l1, [(0.08, 0.18)], push_at=0.06, sound="SwingLight1", sound_at=0.06,
            tell="BottomAtk")
     # Light 2: a falling diagonal cut back down.
     l2 = [(0, l1[3][1], None),
@@ -839,15 +928,15 @@ def sword_attacks(recs):
           (0.16, stance(arm_r=(60, 40), blade=-20, torso=-20, body=(1.6, BODY_Y - 2.2), sx=0.55, scarf=(-100, -90)), None),
           (0.24, stance(arm_r=(40, 20), blade=-45, torso=-18, body=(1.8, BODY_Y - 2.2)), None),
           (0.5, ready, "easeInOut")]
-    attack(s, pre, recs, "Light2", 0.5, l2, [(0.09, 0.2)], 0.3, push=(0.07, 28, 9), sound="SwingLight2", sound_at=0.07,
-           shake_dir=(1, -0.5), tell="TopAtk")
+    attack(s, pre, recs, "Light2", 0.5, l2, [(0.09, 0.2)], push_at=0.07, sound="SwingLight2", sound_at=0.07,
+           tell="TopAtk")
     # Light 3: a flat sweep.
     l3 = [(0, l2[3][1], None),
           (0.1, stance(arm_r=(-10, 80), blade=-80, torso=4, head=0, body=(0.2, BODY_Y - 1.6)), "easeInOut"),
           (0.18, stance(arm_r=(85, 90), blade=95, torso=-18, body=(1.8, BODY_Y - 2.0), sx=0.5, scarf=(-95, -100)), None),
           (0.27, stance(arm_r=(95, 110), blade=130, torso=-22, body=(2.0, BODY_Y - 2.0)), None),
           (0.55, ready, "easeInOut")]
-    attack(s, pre, recs, "Light3", 0.55, l3, [(0.11, 0.22)], 0.32, push=(0.08, 32, 8), sound="SwingLight3", sound_at=0.09,
+    attack(s, pre, recs, "Light3", 0.55, l3, [(0.11, 0.22)], push_at=0.08, sound="SwingLight3", sound_at=0.09,
            tell="LeftAtk")
     # Light 4: a lunging thrust that ends the chain.
     l4 = [(0, l3[3][1], None),
@@ -858,8 +947,8 @@ def sword_attacks(recs):
           (0.36, stance(arm_r=(92, 90), blade=90, torso=-26, body=(3.0, BODY_Y - 3.0), foot_r=(7.0, ANKLE_Y),
                         foot_l=(-4.5, ANKLE_Y), sole_l=-20, arm_l=(-60, -40), scarf=(-80, -60)), None),
           (0.7, ready, "easeInOut")]
-    attack(s, pre, recs, "Light4", 0.7, l4, [(0.14, 0.28)], 0.5, end=True, push=(0.13, 60, 7), sound="SwingLight1",
-           sound_at=0.13, added=(4, 2, 10), shake=0.45, tell="EndAtk")
+    attack(s, pre, recs, "Light4", 0.7, l4, [(0.14, 0.28)], push_at=0.13, sound="SwingLight1", sound_at=0.13,
+           tell="EndAtk")
 
     # Heavy 1: an overhead cleave.
     h1 = [(0, ready, None),
@@ -870,8 +959,8 @@ def sword_attacks(recs):
           (0.42, stance(arm_r=(60, 30), blade=10, arm_l=(55, 25), torso=-30, body=(2.4, BODY_Y - 3.4),
                         foot_r=(5.5, ANKLE_Y), scarf=(-80, -60)), None),
           (0.8, ready, "easeInOut")]
-    attack(s, pre, recs, "Heavy1", 0.8, h1, [(0.25, 0.38)], 0.5, heavy=True, cost=15, push=(0.24, 45, 8),
-           sound="SwingHeavy1", sound_at=0.22, added=(0, 0, 0), shake=0.7, shake_dir=(0.4, -1), tell="TopAtk")
+    attack(s, pre, recs, "Heavy1", 0.8, h1, [(0.25, 0.38)], push_at=0.24, sound="SwingHeavy1", sound_at=0.22,
+           tell="TopAtk")
     # Heavy 2: a wide horizontal cleave with a step.
     h2 = [(0, h1[3][1], None),
           (0.2, stance(arm_r=(-40, 40), blade=-90, arm_l=(-20, 50), torso=10, head=0, body=(-0.6, BODY_Y - 1.8),
@@ -881,8 +970,8 @@ def sword_attacks(recs):
           (0.4, stance(arm_r=(110, 140), blade=170, arm_l=(80, 110), torso=-26, body=(2.6, BODY_Y - 2.4),
                        foot_r=(6.0, ANKLE_Y), scarf=(-90, -80)), None),
           (0.75, ready, "easeInOut")]
-    attack(s, pre, recs, "Heavy2", 0.75, h2, [(0.22, 0.36)], 0.48, heavy=True, cost=15, push=(0.2, 50, 8),
-           sound="SwingHeavy2", sound_at=0.2, shake=0.7, tell="RightAtk")
+    attack(s, pre, recs, "Heavy2", 0.75, h2, [(0.22, 0.36)], push_at=0.2, sound="SwingHeavy2", sound_at=0.2,
+           tell="RightAtk")
     # Heavy 3: a leaping spin cut that ends the chain.
     h3 = [(0, h2[3][1], None),
           (0.2, stance(arm_r=(-60, -20), blade=-150, arm_l=(-30, 20), torso=16, body=(-0.8, BODY_Y - 3.0),
@@ -895,8 +984,8 @@ def sword_attacks(recs):
           (0.62, stance(arm_r=(60, 20), blade=-10, arm_l=(40, 20), torso=-30, body=(2.5, BODY_Y - 3.6), foot_r=(6.5, ANKLE_Y),
                         scarf=(-60, -40)), None),
           (1.0, ready, "easeInOut")]
-    attack(s, pre, recs, "Heavy3", 1.0, h3, [(0.3, 0.5)], 0.7, heavy=True, end=True, cost=20, push=(0.22, 60, 7),
-           sound="SwingHeavy1", sound_at=0.24, added=(6, 6, 20), shake=0.9, shake_dir=(0.5, -1), tell="EndAtk")
+    attack(s, pre, recs, "Heavy3", 1.0, h3, [(0.3, 0.5)], push_at=0.22, sound="SwingHeavy1", sound_at=0.24,
+           tell="EndAtk")
     # Launch: sink low, then a two-handed rising cut that leaves the ground with the blade.
     la = [(0, ready, None),
           (0.16, stance(arm_r=(-30, -60), blade=-150, arm_l=(-10, 30), torso=-20, body=(0.4, BODY_Y - 3.4),
@@ -906,8 +995,8 @@ def sword_attacks(recs):
           (0.32, stance(arm_r=(170, 190), blade=200, arm_l=(150, 180), torso=4, body=(1.8, BODY_Y + 1.0),
                         foot_r=(4.0, ANKLE_Y + 0.8), foot_l=(-2.0, ANKLE_Y + 1.6), scarf=(-90, -70)), None),
           (0.7, ready, "easeInOut")]
-    attack(s, pre, recs, "Launch", 0.7, la, [(0.17, 0.3)], 0.45, heavy=True, cost=15, push=(0.15, 35, 8),
-           sound="SwingHeavy2", sound_at=0.15, added=(2, 4, 20), shake=0.6, shake_dir=(0, 1), tell="BottomAtk")
+    attack(s, pre, recs, "Launch", 0.7, la, [(0.17, 0.3)], push_at=0.15, sound="SwingHeavy2", sound_at=0.15,
+           tell="BottomAtk")
     return ["Light1", "Light2", "Light3", "Light4"], ["Heavy1", "Heavy2", "Heavy3"]
 
 
@@ -922,8 +1011,8 @@ def blade_attacks(recs):
           (0.34, stance(arm_r=(55, 25), blade=-5, arm_l=(50, 20), torso=-24, body=(2.0, BODY_Y - 2.8), foot_r=(5.0, ANKLE_Y),
                         scarf=(-80, -60)), None),
           (0.7, ready, "easeInOut")]
-    attack(s, pre, recs, "Light1", 0.7, l1, [(0.14, 0.28)], 0.4, push=(0.12, 30, 8), sound="SwingLight2", sound_at=0.12,
-           shake_dir=(0.6, -1), tell="TopAtk")
+    attack(s, pre, recs, "Light1", 0.7, l1, [(0.14, 0.28)], push_at=0.12, sound="SwingLight2", sound_at=0.12,
+           tell="TopAtk")
     # Light 2: swing it back up across the body.
     l2 = [(0, l1[3][1], None),
           (0.1, stance(arm_r=(20, -20), blade=-60, arm_l=(10, -10), torso=-10, body=(1.0, BODY_Y - 2.4)), "easeInOut"),
@@ -932,8 +1021,8 @@ def blade_attacks(recs):
           (0.32, stance(arm_r=(150, 185), blade=200, arm_l=(140, 175), torso=-2, body=(2.2, BODY_Y - 1.8), scarf=(-80, -60)),
            None),
           (0.7, ready, "easeInOut")]
-    attack(s, pre, recs, "Light2", 0.7, l2, [(0.12, 0.26)], 0.42, push=(0.1, 30, 8), sound="SwingLight3", sound_at=0.1,
-           shake_dir=(0.6, 1), tell="BottomAtk")
+    attack(s, pre, recs, "Light2", 0.7, l2, [(0.12, 0.26)], push_at=0.1, sound="SwingLight3", sound_at=0.1,
+           tell="BottomAtk")
     # Light 3: a full turn and a flat sweep.
     l3 = [(0, l2[3][1], None),
           (0.14, stance(arm_r=(-40, 30), blade=-100, arm_l=(-30, 40), torso=12, body=(-0.6, BODY_Y - 2.2), scarf=(0, 10)),
@@ -943,8 +1032,8 @@ def blade_attacks(recs):
           (0.4, stance(arm_r=(115, 150), blade=160, arm_l=(100, 140), torso=-28, body=(2.8, BODY_Y - 2.8),
                        foot_r=(6.5, ANKLE_Y), scarf=(-90, -80)), None),
           (0.85, ready, "easeInOut")]
-    attack(s, pre, recs, "Light3", 0.85, l3, [(0.17, 0.34)], 0.55, push=(0.15, 45, 7), sound="SwingLight1",
-           sound_at=0.15, added=(4, 4, 10), shake=0.5, tell="LeftAtk")
+    attack(s, pre, recs, "Light3", 0.85, l3, [(0.17, 0.34)], push_at=0.15, sound="SwingLight1", sound_at=0.15,
+           tell="LeftAtk")
     # Light 4: draw the blade back to the hip and drive it forward in a lunge that ends the chain.
     l4 = [(0, l3[3][1], None),
           (0.16, stance(arm_r=(-30, 40), blade=90, arm_l=(-10, 50), torso=4, body=(-0.6, BODY_Y - 2.4),
@@ -954,8 +1043,8 @@ def blade_attacks(recs):
           (0.42, stance(arm_r=(92, 90), blade=90, arm_l=(85, 88), torso=-28, body=(3.4, BODY_Y - 3.2),
                         foot_r=(7.5, ANKLE_Y), foot_l=(-5.0, ANKLE_Y), sole_l=-20, scarf=(-80, -60)), None),
           (0.85, ready, "easeInOut")]
-    attack(s, pre, recs, "Light4", 0.85, l4, [(0.18, 0.34)], 0.6, end=True, push=(0.17, 70, 7), sound="SwingLight1",
-           sound_at=0.16, added=(6, 4, 15), shake=0.55, tell="EndAtk")
+    attack(s, pre, recs, "Light4", 0.85, l4, [(0.18, 0.34)], push_at=0.17, sound="SwingLight1", sound_at=0.16,
+           tell="EndAtk")
     # Heavy 1: a rising two-handed smash from the ground.
     h1 = [(0, ready, None),
           (0.3, stance(arm_r=(-50, -10), blade=-170, arm_l=(-40, 0), torso=14, head=-4, body=(-1.0, BODY_Y - 3.2),
@@ -967,8 +1056,8 @@ def blade_attacks(recs):
           (0.64, stance(arm_r=(60, 20), blade=-10, arm_l=(55, 15), torso=-34, body=(2.6, BODY_Y - 3.8), foot_r=(6.0, ANKLE_Y),
                         scarf=(-70, -50)), None),
           (1.05, ready, "easeInOut")]
-    attack(s, pre, recs, "Heavy1", 1.05, h1, [(0.33, 0.56)], 0.7, heavy=True, cost=20, push=(0.32, 45, 8),
-           sound="SwingHeavy2", sound_at=0.3, shake=0.9, shake_dir=(0.3, 1), tell="BottomAtk")
+    attack(s, pre, recs, "Heavy1", 1.05, h1, [(0.33, 0.56)], push_at=0.32, sound="SwingHeavy2", sound_at=0.3,
+           tell="BottomAtk")
     # Heavy 2: lift it high over the head and bring it straight down.
     h2 = [(0, h1[4][1], None),
           (0.12, stance(arm_r=(120, 150), blade=165, arm_l=(110, 145), torso=2, body=(0.2, BODY_Y - 1.4),
@@ -980,8 +1069,8 @@ def blade_attacks(recs):
           (0.5, stance(arm_r=(60, 25), blade=-5, arm_l=(55, 20), torso=-38, body=(2.6, BODY_Y - 4.0),
                        foot_r=(6.0, ANKLE_Y), scarf=(-70, -50)), None),
           (1.0, ready, "easeInOut")]
-    attack(s, pre, recs, "Heavy2", 1.0, h2, [(0.35, 0.52)], 0.68, heavy=True, cost=20, push=(0.33, 40, 8),
-           sound="SwingHeavy1", sound_at=0.32, added=(2, 2, 10), shake=1.0, shake_dir=(0.2, -1), tell="TopAtk")
+    attack(s, pre, recs, "Heavy2", 1.0, h2, [(0.35, 0.52)], push_at=0.33, sound="SwingHeavy1", sound_at=0.32,
+           tell="TopAtk")
     # Heavy 3: wind it far back and sweep it flat across the whole front.
     h3 = [(0, h2[4][1], None),
           (0.3, stance(arm_r=(-70, -40), blade=-100, arm_l=(-50, -20), torso=18, body=(-1.0, BODY_Y - 2.4),
@@ -991,8 +1080,8 @@ def blade_attacks(recs):
           (0.52, stance(arm_r=(120, 150), blade=150, arm_l=(105, 140), torso=-28, body=(2.8, BODY_Y - 2.6),
                         foot_r=(6.5, ANKLE_Y), scarf=(-90, -80)), None),
           (1.05, ready, "easeInOut")]
-    attack(s, pre, recs, "Heavy3", 1.05, h3, [(0.34, 0.54)], 0.72, heavy=True, cost=25, push=(0.32, 55, 8),
-           sound="SwingHeavy2", sound_at=0.32, added=(4, 4, 10), shake=0.9, tell="RightAtk")
+    attack(s, pre, recs, "Heavy3", 1.05, h3, [(0.34, 0.54)], push_at=0.32, sound="SwingHeavy2", sound_at=0.32,
+           tell="RightAtk")
     # Heavy 4: a spinning cleave that ends the chain.
     h4 = [(0, h3[3][1], None),
           (0.28, stance(arm_r=(200, 220), blade=230, arm_l=(190, 215), torso=10, body=(-0.8, BODY_Y - 1.2), scarf=(-30, 0)),
@@ -1005,8 +1094,8 @@ def blade_attacks(recs):
           (0.7, stance(arm_r=(55, 20), blade=-15, arm_l=(50, 20), torso=-32, body=(2.8, BODY_Y - 3.8), foot_r=(6.5, ANKLE_Y),
                        scarf=(-60, -40)), None),
           (1.15, ready, "easeInOut")]
-    attack(s, pre, recs, "Heavy4", 1.15, h4, [(0.34, 0.56)], 0.8, heavy=True, end=True, cost=25, push=(0.3, 60, 7),
-           sound="SwingHeavy1", sound_at=0.3, added=(8, 8, 25), shake=1.0, tell="EndAtk")
+    attack(s, pre, recs, "Heavy4", 1.15, h4, [(0.34, 0.56)], push_at=0.3, sound="SwingHeavy1", sound_at=0.3,
+           tell="EndAtk")
     return ["Light1", "Light2", "Light3", "Light4"], ["Heavy1", "Heavy2", "Heavy3", "Heavy4"]
 
 
@@ -1025,9 +1114,8 @@ def counter_and_insert(style, prefix, recs):
            (0.44 * k, stance(arm_r=(110, 140), blade=160, torso=-26, body=(2.8, BODY_Y - 2.6), foot_r=(6.0, ANKLE_Y)),
             None),
            (0.8 * k, ready, "easeInOut")]
-    attack(style, prefix, recs, "Insert", 0.8 * k, ins, [(0.1 * k, 0.18 * k), (0.28 * k, 0.38 * k)], 0.6 * k,
-           heavy=True, end=True, push=(0.1 * k, 40, 8), sound="SwingHeavy2", sound_at=0.1 * k, added=(10, 10, 20),
-           shake=0.8, tell="TopAtk")
+    attack(style, prefix, recs, "Insert", 0.8 * k, ins, [(0.1 * k, 0.18 * k), (0.28 * k, 0.38 * k)], push_at=0.1 * k,
+           sound="SwingHeavy2", sound_at=0.1 * k, tell="TopAtk")
     # The perfect counter: gather low, dash with the blade trailing, cut through the enemy as the
     # slide carries past it (the slide takes the first half second), then hold the blade out behind.
     spc = [(0, ready, None),
@@ -1045,8 +1133,8 @@ def counter_and_insert(style, prefix, recs):
                          foot_r=(5.0, ANKLE_Y), foot_l=(-4.0, ANKLE_Y), scarf=(-40, -25)), None),
            (1.1, ready, "easeInOut")]
     # The slide places the fighter until half a second in; a short skid after it sells the stop.
-    attack(style, prefix, recs, "Special", 1.1, spc, [(0.3, 0.46)], 0.9, end=True, atk_type="Shadow",
-           push=(0.52, 20, 10), sound="SwingHeavy1", sound_at=0.28, added=(20, 30, 30), shake=1.0, tell="EndAtk")
+    attack(style, prefix, recs, "Special", 1.1, spc, [(0.3, 0.46)], push_at=0.52, sound="SwingHeavy1", sound_at=0.28,
+           tell="EndAtk")
 
 
 def parry_clips(style, prefix, recs):
@@ -1083,7 +1171,7 @@ def parry_clips(style, prefix, recs):
         weapon_tracks(c, style)
         knock = guard.copy(body=body, brot=6, torso=6, head=-6, arm_l=g["arm_l"], scarf=(20, 50), **a)
         c.parry_knock(guard, knock, 0.22, knock.copy(body=(-0.8, BODY_Y - 2.0), brot=2, torso=0), guard)
-        recs[name] = record(c.write(), "ParrySuccess", shiftTriggerList=shift(0.03, -35, 7))
+        recs[name] = record(c.write(), "ParrySuccess", shiftTriggerList=shift(0.03, *TUNING["parryPush"]))
         names.append(name)
     return names
 
@@ -1102,29 +1190,28 @@ def write_json(rel, doc):
     DOCS[rel] = doc
 
 
-# Combos in lookup order: a chain follows the first one whose name begins with its inputs ("0"
-# light, "1" heavy), so combos sharing a beginning share its attacks, and a record that ends a chain
-# (isEndAtk) only ever comes last. Between them they hold every chain the tutorial asks for.
-SWORD_COMBOS = [
-    ("0000", ["Light1", "Light2", "Light3", "Light4"]),
-    ("00011", ["Light1", "Light2", "Light3", "Launch", "Heavy3"]),
-    ("0011", ["Light1", "Light2", "Heavy2", "Heavy3"]),
-    ("010", ["Light1", "Launch", "Light4"]),
-    ("011", ["Light1", "Launch", "Heavy3"]),
-    ("111", ["Heavy1", "Heavy2", "Heavy3"]),
-    ("1100", ["Heavy1", "Heavy2", "Light3", "Light4"]),
-]
-BLADE_COMBOS = [
-    ("0000", ["Light1", "Light2", "Light3", "Light4"]),
-    ("0011", ["Light1", "Light2", "Heavy3", "Heavy4"]),
-    ("011", ["Light1", "Heavy2", "Heavy4"]),
-    ("1111", ["Heavy1", "Heavy2", "Heavy3", "Heavy4"]),
-    ("100", ["Heavy1", "Light2", "Light4"]),
-]
+BASES = ("lightAttackBasicDamage", "heavyAttackBasicDamage", "lightAttackBasicImpulse", "heavyAttackBasicImpulse",
+         "lightAttackBasicRepel", "heavyAttackBasicRepel")
 
 
-def combos(ref, table):
-    return [{"comboName": name, "comboList": [ref(n) for n in moves]} for name, moves in table]
+def combos(ref, r, recs):
+    """The weapon's combo list from its tuning record `r`, in the table's (lookup) order."""
+    c = r.rec("combos")
+    out = []
+    for name in c.keys():
+        moves = c.names(name)
+        if len(name) != len(moves) or set(name) - {"0", "1"}:
+            c.fail(name, "a combo's name is its inputs, one 0 (light) or 1 (heavy) per attack")
+        for n in moves:
+            if recs.get(n, {}).get("animationType") != "Attack":
+                c.fail(name, "%s is no attack of this weapon" % n)
+        out.append({"comboName": name, "comboList": [ref(n) for n in moves]})
+    return out
+
+
+def shaqi_fields(r):
+    return {"stopRecoverShaQiDuration": r.number("stopRecoverShaQiDuration", low=0),
+            "maxShaQi": r.number("maxShaQi", above=0)}
 
 
 def build_set(style, folder, prefix):
@@ -1156,30 +1243,28 @@ def build_set(style, folder, prefix):
         counter_and_insert(style, prefix, recs)
         w["insertatk_SOList"] = [ref("Insert")]
         w["specialatk_SOList"] = [ref("Special")]
-        if style == "W1":
-            sword_attacks(recs)
-            w["weaponComboList"] = combos(ref, SWORD_COMBOS)
-            w.update(lightAttackBasicDamage=10, heavyAttackBasicDamage=22, lightAttackBasicImpulse=8,
-                     heavyAttackBasicImpulse=18, lightAttackBasicRepel=25, heavyAttackBasicRepel=50,
-                     baseShakeMagnitude=0.4)
-        else:
-            blade_attacks(recs)
-            w["weaponComboList"] = combos(ref, BLADE_COMBOS)
-            w.update(lightAttackBasicDamage=15, heavyAttackBasicDamage=32, lightAttackBasicImpulse=12,
-                     heavyAttackBasicImpulse=26, lightAttackBasicRepel=35, heavyAttackBasicRepel=70,
-                     baseShakeMagnitude=0.6)
-    w.update(stopRecoverShaQiDuration=1.5, maxShaQi=100)
+        (sword_attacks if style == "W1" else blade_attacks)(recs)
+        r = TUNING[style]
+        w["weaponComboList"] = combos(ref, r, recs)
+        w.update({k: r.whole(k) for k in BASES})
+        w["baseShakeMagnitude"] = r.number("baseShakeMagnitude", low=0)
+    w.update(shaqi_fields(TUNING[style]))
     for name, fields in recs.items():
         write_json(ref(name), {"record": "AnimationSO", "fields": fields})
     write_json(base, {"record": "WeaponSO", "fields": w})
 
 
 def documents():
+    table = tuning.load("player")
+    weapons = table.rec("weapons")
+    TUNING.update(player=table.rec("player"), dodges=table.rec("dodges"), parryPush=tuned_push(table, "parryPush"),
+                  Stand=weapons.rec("Stand"), W1=weapons.rec("Weapon1"), W2=weapons.rec("Weapon2"))
     build_set("Stand", "Stand", "")
     build_set("W1", "Weapon1", "W1_")
     build_set("W2", "Weapon2", "W2_")
     DOCS.update(clip_documents(Clip))
     write_json("Character/Player", effects.player(template(clip_paths(Clip))))
+    table.finish()
     return DOCS
 
 
