@@ -202,6 +202,16 @@ class Presses(unittest.TestCase):
         self.assertEqual(downs, [strategies.START, round(strategies.START + 0.28 + 0.05, 4)])
         self.assertGreater(ready, downs[-1] + 0.7)
 
+    def test_to_the_wall_after_the_kill(self):
+        s = strategies.Script()
+        s.tap(1.0, "j")
+        s.hold(1.5, 3.0, "d")  # held at the kill
+        s.tap(2.5, "j")  # after it
+        walk = strategies.then_wall(s, 2.0, 20.0).to_json(20.0)["events"]
+        self.assertEqual([(e["t"], e["key"], e["down"]) for e in walk],
+                         [(1.0, "j", True), (1.04, "j", False), (1.5, "d", True), (2.0, "d", False),
+                          (2.05, "a", True), (2.05 + strategies.WALL_WALK, "a", False)])
+
     def test_scripts(self):
         s = strategies.Script()
         s.tap(1.0, "j")
@@ -233,7 +243,7 @@ class Medians(unittest.TestCase):
             return {"seconds": 300, "seeds": [1], "fights": [{"name": "idle", "does": "idle", "runs": [],
                                                               "summary": summary}]}
         table = report.markdown(report.compare(doc(106), doc(40)))
-        self.assertIn("| idle | idle | – | alive | 106 → 40 | 0 | 0 | 0 | 0 | 0 | 0 |", table)
+        self.assertIn("| idle | idle | none | alive | 106 → 40 | 0 | 0 | 0 | 0 | 0 | 0 |", table)
 
 
 class Failures(unittest.TestCase):

@@ -85,7 +85,7 @@ def plan(args, moves):
             continue
         for seed in settings["seeds"]:
             job = dict(common, id=f"fight/{f['name']}/{seed}", scene=FIGHT_SCENE, seconds=settings["seconds"],
-                       seed=seed, bot=f.get("bot"))
+                       seed=seed, bot=f.get("bot"), thenWall=f.get("thenWall", False))
             if "build" in f:
                 s = f["build"](settings["seconds"], seed)
                 job.update(script=s.to_json(settings["seconds"]), tries=[t.to_json() for t in s.tries])

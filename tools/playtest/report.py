@@ -4,7 +4,7 @@ one Markdown table a section; and two such reports side by side ("before → aft
 INF = float("inf")
 
 FIGHT_COLUMNS = [  # field, heading, what a missing value means
-    ("firstKill", "first kill s", "–"),
+    ("firstKill", "first kill s", "none"),
     ("death", "death s", "alive"),
     ("damageTaken", "damage taken", None),
     ("breaksDealt", "breaks dealt", None),
@@ -77,13 +77,14 @@ def fight_sections(doc):
                     "whole run).",
                     ["player", "damage in 15 s", "damage before 3rd kill", "3rd kill s"],
                     [(f["name"], [f["name"], spread(f["summary"]["damageIn15s"]),
-                                  spread(f["summary"]["damageBeforeThirdKill"]), spread(f["summary"]["thirdKill"])])
+                                  spread(f["summary"]["damageBeforeThirdKill"]),
+                                  spread(f["summary"]["thirdKill"], "none")])
                      for f in mashers]))
     out.append(("The minion",
                 "While a minion of levels 0–4 (those that flinch) is alive: the share of the time it is hurt and "
                 "how often it starts an attack. Longest idle: the longest a minion of any level stood in its "
-                "idle state while the player lived; worst: the longest of the seeds, with the minion's distance "
-                "from the player when it began and its level.",
+                "idle state while the player lived; worst: the longest of the seeds, with the farthest the "
+                "minion stood from the player then, and its level.",
                 ["player", "hurt", "starts an attack every s", "longest idle s", "worst"],
                 [(f["name"], [f["name"], spread(f["summary"]["minionHurtShare"], fmt=percent),
                               spread(f["summary"]["secondsPerMinionAttack"], "never"),

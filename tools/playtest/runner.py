@@ -6,6 +6,7 @@ import shlex
 import subprocess
 import tempfile
 
+import strategies
 import traces
 
 
@@ -25,7 +26,25 @@ def command(job, script_path, trace_path):
 
 def run(job):
     """Plays `job` (a dict, see __main__.plan) and returns its figures, with the summary hash that
-    tells whether two builds played the same run."""
+    tells whether two builds played the same run. A job that goes to the wall after its first kill
+    is played twice: once to find the kill, then with the walk from there (the run is the same up to
+    the kill, so the kill comes at the same frame)."""
+    if not job.get("thenWall"):
+        return play(job)
+    probe = play(dict(job, id=job["id"] + "-probe", seconds=min(job["seconds"], PROBE_SECONDS)))
+    if probe["firstKill"] is None:
+        return dict(play(job), wallFrom=None)
+    kill = round(probe["startedAt"] + probe["firstKill"], 4)
+    script = strategies.Script()
+    script.events = [(e["t"], e["key"], e["down"]) for e in job["script"]["events"]]
+    walk = strategies.then_wall(script, kill, job["seconds"])
+    return dict(play(dict(job, script=walk.to_json(job["seconds"]))), wallFrom=probe["firstKill"])
+
+
+PROBE_SECONDS = 60.0
+
+
+def play(job):
     keep = job.get("keep")
     with tempfile.TemporaryDirectory(prefix="shaqi-playtest-") as tmp:
         base = os.path.join(keep or tmp, job["id"].replace("/", "-"))

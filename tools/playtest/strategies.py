@@ -157,12 +157,21 @@ def walk_and_mash(seconds, start=START):
     return mash("j", 5, seconds, start, s)
 
 
-def wall_and_mash(seconds, start=START):
-    """Walks to the left wall, turns, and mashes light from there."""
+def then_wall(script, kill, seconds):
+    """The script up to `kill` (real seconds), then a walk to the left wall held long enough to get
+    there from anywhere in the arena, and nothing more."""
     s = Script()
-    s.hold(start, start + 3.5, "a")
-    s.tap(start + 3.6, "d", 0.03)
-    return mash("j", 5, seconds, start + 4.0, s)
+    held = {}
+    for t, key, down in sorted(script.events, key=lambda e: (e[0], e[2])):
+        if t < kill:
+            s.events.append((t, key, down))
+            held[key] = down
+    s.events += [(kill, key, False) for key, down in held.items() if down]
+    s.hold(kill + 0.05, kill + 0.05 + WALL_WALK, "a")
+    return s
+
+
+WALL_WALK = 8.0
 
 
 MASH_RATES = (3, 4, 5, 6, 8, 10)
@@ -195,11 +204,11 @@ def fights(moves):
              build=lambda seconds, seed: guard_then_light(seconds)),
         dict(name="walk-mash", does="hold D and mash J, 5 a second", lightMasher=True,
              build=lambda seconds, seed: walk_and_mash(seconds)),
-        dict(name="wall-mash", does="walk to the left wall, turn, mash J, 5 a second", lightMasher=True,
-             build=lambda seconds, seed: wall_and_mash(seconds)),
+        dict(name="wall-wait", does="mash J, 5 a second, to the first kill; then walk to the left wall and wait",
+             build=lambda seconds, seed: mash("j", 5, seconds), thenWall=True),
         dict(name="random", does="random presses, about 4 a second",
              build=lambda seconds, seed: random_presses(seconds, seed)),
     ]
     for skill in BOT_SKILLS:
-        out.append(dict(name=f"bot-{skill:g}", does=f"--bot --bot-skill {skill:g}", bot=skill))
+        out.append(dict(name=f"bot-{skill:.1f}", does=f"--bot --bot-skill {skill:.1f}", bot=skill))
     return out

@@ -162,7 +162,8 @@ class Fight:
         self._minion_state = None
         # The flinching minions: frames alive, frames hurt, attacks started.
         self.minion_frames = self.minion_hurt = self.minion_attacks = 0
-        self._idle = None  # the idle stretch running: [start, frames, distance, level, frames counted above]
+        # The idle stretch running: [start, frames, farthest from the player, level, frames counted above].
+        self._idle = None
         self.longest_idle = None
         self.lost_seconds = 0.0
         self._tries = sorted(tries, key=lambda t: t.start)
@@ -255,9 +256,11 @@ class Fight:
                 self.minion_attacks += 1
         self._minion_state = state
         if state == "IdleState":
+            distance = abs(m["x"] - player["x"])
             if self._idle is None:
-                self._idle = [t, 0, abs(m["x"] - player["x"]), level, 0]
+                self._idle = [t, 0, distance, level, 0]
             self._idle[1] += 1
+            self._idle[2] = max(self._idle[2], distance)
             self._idle[4] += counted
         else:
             self._close_idle()
@@ -309,6 +312,7 @@ class Fight:
         before_third = sum(d for t, d in self.damage if third is None or rel(t) < third)
         end = self.t if self.death is None else self.death
         r = {
+            "startedAt": round(self.t0, 4),
             "firstKill": kills[0] if kills else None,
             "death": rel(self.death) if self.death is not None else None,
             "lasted": rel(end),
