@@ -48,17 +48,19 @@ def feed(lines, **kw):
 
 
 class FightTrace(unittest.TestCase):
-    """One made-up fight: the player stands from frame 2, kills a minion at frame 120, meets one that
-    stands idle 100 units away from frame 130, and dies at frame 640."""
+    """One made-up fight: the player stands from frame 2, kills a minion at frame 130, meets one that
+    stands idle 100 units away from frame 140, and dies at frame 640."""
 
-    IDLE_FROM, DEATH = 130, 640
+    KILL, IDLE_FROM, DEATH = 130, 140, 640
 
     def trace(self):
         lines = [line(1, hp=0.0, hits=[("Minion", "Player", 50)])]  # before the player is set up
-        minion = {**{f: ("MoveState", 20.0) for f in range(2, 60)}, **{f: ("HurtState", 20.0) for f in range(60, 90)},
-                  **{f: ("AttackState", 20.0) for f in range(90, 100)}, **{f: ("IdleState", 20.0) for f in range(100, 110)},
-                  **{f: ("AttackState", 20.0) for f in range(110, 120)}, **{f: ("DieState", 20.0) for f in range(120, 125)},
-                  **{f: ("IdleState", 100.0) for f in range(self.IDLE_FROM, self.DEATH + 1)}}
+        minion = {}
+        for first, last, state in [(2, 49, "MoveState"), (50, 79, "HurtState"), (80, 99, "AttackState"),
+                                   (100, 104, "IdleState"), (105, 106, "AttackState"),  # dropped at once
+                                   (107, 109, "IdleState"), (110, 129, "AttackState"), (130, 134, "DieState")]:
+            minion.update({f: (state, 20.0) for f in range(first, last + 1)})
+        minion.update({f: ("IdleState", 100.0) for f in range(self.IDLE_FROM, self.DEATH + 1)})
         guard = {10: [("开始格挡", "A")], 20: [("停止格挡", "A")],  # held: the guard broke
                  25: [("停止格挡", "A")],  # a blow at the ShaQi floor, the guard already down
                  30: [("开始格挡", "A")], 40: [("停止格挡", "A")],  # let go
@@ -81,16 +83,16 @@ class FightTrace(unittest.TestCase):
     def test_figures(self):
         r = feed(self.trace())
         since = lambda f: round((f - 2) / 120, 3)
-        counted = 118  # frames 2 to 119 with the minion alive: the long idle stretch is left out
+        counted = self.KILL - 2  # frames with the first minion alive: the long idle stretch is left out
+        lost = round((self.DEATH - self.IDLE_FROM + 1) / 120, 3)
         for field, want in [
-            ("firstKill", since(120)), ("kills", [since(120)]), ("death", since(self.DEATH)),
+            ("firstKill", since(self.KILL)), ("kills", [since(self.KILL)]), ("death", since(self.DEATH)),
             ("damageTaken", 17), ("damageIn15s", 17), ("damageBeforeThirdKill", 17), ("thirdKill", None),
             ("breaksTaken", 1), ("breaksDealt", 1), ("perfectParries", 1), ("perfectDodges", 2), ("counters", 2),
-            ("level", 1), ("hitsLanded", 1), ("hitsParried", 1), ("minionAttacks", 2),
+            ("level", 1), ("hitsLanded", 1), ("hitsParried", 1), ("minionAttacks", 2), ("minionAttackEntries", 3),
             ("minionHurtShare", round(30 / counted, 4)), ("minionSeconds", round(counted / 120, 3)),
-            ("minionLostSeconds", round((self.DEATH - self.IDLE_FROM + 1) / 120, 3)),
-            ("longestIdle", {"seconds": round((self.DEATH - self.IDLE_FROM + 1) / 120, 3),
-                             "at": since(self.IDLE_FROM), "distance": 100.0, "level": 1}),
+            ("minionLostSeconds", lost),
+            ("longestIdle", {"seconds": lost, "at": since(self.IDLE_FROM), "distance": 100.0, "level": 1}),
         ]:
             with self.subTest(field):
                 self.assertEqual(r[field], want)

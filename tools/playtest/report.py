@@ -81,8 +81,9 @@ def fight_sections(doc):
                                   spread(f["summary"]["thirdKill"], "none")])
                      for f in mashers]))
     out.append(("The minion",
-                "While a minion of levels 0–4 (those that flinch) is alive: the share of the time it is hurt and "
-                "how often it starts an attack. Longest idle: the longest a minion of any level stood in its "
+                "While a minion of levels 0–4 (those that flinch) is alive, but for its idle stretches over 3 s: "
+                "the share of the time it is hurt, and how often it starts an attack (an attack state it keeps "
+                "0.1 s at least). Longest idle: the longest a minion of any level stood in its "
                 "idle state while the player lived; worst: the longest of the seeds, with the farthest the "
                 "minion stood from the player then, and its level.",
                 ["player", "hurt", "starts an attack every s", "longest idle s", "worst"],
@@ -205,9 +206,9 @@ def llh_sections(doc):
     if not rows:
         return []
     return [("Light-light-heavy at the combo points",
-             "J, J, K pressed at the frame data's combo points of the attacks they play, resting between tries "
-             "until the ShaQi is back: how often the heavy came out. Whiff: TeachModeScene, no minion in "
-             "reach; fight: the llh players' tries over the seeds, until they died.",
+             "J, J, K pressed at the frame data's combo points of the attacks they play: how often the heavy "
+             "came out. Whiff: TeachModeScene, no minion in reach, resting between tries until the ShaQi is "
+             "back; fight: the llh players' tries over the seeds until they died, 0.5 s apart.",
              ["weapon", "attacks", "presses", "whiff", "fight"], rows)]
 
 

@@ -64,17 +64,20 @@ def chain_span(moves, records):
     return sum(moves.seconds(r, "nextComboTime") for r in records[:-1]) + moves.seconds(records[-1], "total")
 
 
-def combo_point_tries(moves, weapon, inputs, script, start, until, count=None, turn=False):
-    """Presses `inputs` at the combo points the frame data gives, again and again, resting between
-    tries until the ShaQi they spend is back. `turn` taps the other way between tries, so that a
-    whiffing player swings back and forth instead of walking off."""
+def combo_point_tries(moves, weapon, inputs, script, start, until, count=None, turn=False, rest=None):
+    """Presses `inputs` at the combo points the frame data gives, again and again, resting `rest`
+    seconds after each try's last attack (by default until the ShaQi it spent is back). `turn` taps
+    the other way between tries, so that a whiffing player swings back and forth instead of walking
+    off."""
     records = moves.chain(weapon, inputs)
     offsets, at = [], 0.0
     for r in records:
         offsets.append(at)
         at += moves.seconds(r, "nextComboTime")
     cost = sum(moves.attacks[r]["shaqiConsumption"] for r in records)
-    period = chain_span(moves, records) + (SHAQI_REST if cost else GAP)
+    if rest is None:
+        rest = SHAQI_REST if cost else GAP
+    period = chain_span(moves, records) + rest
     t, n = start, 0
     while t + period <= until and (count is None or n < count):
         if turn and n:
@@ -190,7 +193,8 @@ def fights(moves):
         def build(seconds, seed):
             s = Script()
             start = draw(s, moves, weapon)
-            combo_point_tries(moves, weapon, "001", s, start, seconds)
+            # Again and again, as a player keen on the combo does: the ShaQi may run short.
+            combo_point_tries(moves, weapon, "001", s, start, seconds, rest=GAP)
             return s
         return build
 

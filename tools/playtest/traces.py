@@ -9,6 +9,8 @@ PLAYER_INDEX = "A"
 LAST_FLINCHING_LEVEL = 4
 # A minion idle longer than this has lost the fight: that time is left out of how it fights.
 LOST_IDLE = 3.0
+# An attack state the minion leaves sooner (its target lost and found again) is no attack a player sees.
+SEEN_ATTACK = 0.1
 DEATH_HP = 0.1
 
 GUARD_UP = "开始格挡"
@@ -160,6 +162,8 @@ class Fight:
         self.hits_landed = self.hits_parried = 0
         self._guard_up = self._shadowing = self._dying = False
         self._minion_state = None
+        self._attack_since = None  # when the minion's attack state began, until it counts
+        self.minion_attack_entries = 0
         # The flinching minions: frames alive, frames hurt, attacks started.
         self.minion_frames = self.minion_hurt = self.minion_attacks = 0
         # The idle stretch running: [start, frames, farthest from the player, level, frames counted above].
@@ -253,6 +257,14 @@ class Fight:
             if state == "HurtState":
                 self.minion_hurt += 1
             if state == "AttackState" and self._minion_state != "AttackState":
+                self.minion_attack_entries += 1
+        if state != "AttackState":
+            self._attack_since = None
+        elif self._minion_state != "AttackState":
+            self._attack_since = t
+        if self._attack_since is not None and t - self._attack_since >= SEEN_ATTACK - 1e-6:
+            self._attack_since = None
+            if counted:
                 self.minion_attacks += 1
         self._minion_state = state
         if state == "IdleState":
@@ -333,6 +345,7 @@ class Fight:
             "minionSeconds": round(self.minion_frames * (self.dt or 0), 3),
             "minionHurtShare": round(self.minion_hurt / self.minion_frames, 4) if self.minion_frames else None,
             "minionAttacks": self.minion_attacks,
+            "minionAttackEntries": self.minion_attack_entries,
             "secondsPerMinionAttack": (round(self.minion_frames * (self.dt or 0) / self.minion_attacks, 2)
                                        if self.minion_attacks else None),
             "minionLostSeconds": round(self.lost_seconds, 3),
