@@ -238,14 +238,15 @@ class Medians(unittest.TestCase):
                 self.assertEqual(report.spread(report.median(values), none), want)
 
     def test_compare(self):
-        def doc(damage):
+        def doc(damage, *names):
             summary = {f: report.median([0]) for f in [f for f, _, _ in report.FIGHT_COLUMNS] + report.SUMMED}
             summary.update(firstKill=report.median([None]), death=report.median([None]),
                            damageTaken=report.median([damage]), longestIdle=report.median([0]))
-            return {"seconds": 300, "seeds": [1], "fights": [{"name": "idle", "does": "idle", "runs": [],
-                                                              "summary": summary}]}
-        table = report.markdown(report.compare(doc(106), doc(40)))
+            return {"seconds": 300, "seeds": [1], "fights": [{"name": n, "does": n, "runs": [], "summary": summary}
+                                                             for n in names]}
+        table = report.markdown(report.compare(doc(106, "idle", "guard"), doc(40, "idle")))
         self.assertIn("| idle | idle | none | alive | 106 → 40 | 0 | 0 | 0 | 0 | 0 | 0 |", table)
+        self.assertIn("| guard (before only) | guard | none | alive | 106 | 0 |", table)
 
 
 class Failures(unittest.TestCase):

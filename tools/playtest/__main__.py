@@ -181,7 +181,9 @@ def main(argv=None):
             if not isinstance(doc, dict) or doc.get("tool") != "tools/playtest":
                 parser.error(f"--compare: {path} is not what tools/playtest --json writes")
             docs.append(doc)
-        print(f"# tools/playtest: {docs[0].get('source')} → {docs[1].get('source')}\n")
+        a, b = docs
+        print(f"# tools/playtest: {a.get('source')} → {b.get('source')}; {report.settings(a)}"
+              + ("" if report.settings(a) == report.settings(b) else f" → {report.settings(b)}") + "\n")
         print(report.markdown(report.compare(*docs)))
         return 0
     if not os.access(args.shaqi, os.X_OK):
@@ -221,8 +223,8 @@ def main(argv=None):
         except OSError as e:
             print(f"tools/playtest: --json: {e}", file=sys.stderr)
             return 1
-    print(f"# tools/playtest: {doc['source']}, {doc['shaqi']}: {len(jobs)} runs in {doc['wallSeconds']:g} s "
-          f"(-j {args.jobs})\n")
+    print(f"# tools/playtest: {doc['source']}, {doc['shaqi']}: {report.settings(doc)}; {len(jobs)} runs in "
+          f"{doc['wallSeconds']:g} s (-j {args.jobs})\n")
     print(report.markdown(report.sections(doc)))
     return 0
 

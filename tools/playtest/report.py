@@ -62,8 +62,7 @@ def percent(v, none="–"):
 
 def fight_sections(doc):
     fights = doc["fights"]
-    seeds = ", ".join(str(s) for s in doc["seeds"])
-    out = [(f"Fights: {number(doc['seconds'])} s in EndlessModeScene, seeds {seeds}",
+    out = [("Fights in EndlessModeScene",
             "Medians over the seeds, (range). Times in real seconds from the start; a death ends the run's "
             "figures. Breaks dealt: the minion's ShaQi broken by the player; breaks taken: the player's "
             "guard broken. Counters: perfect counters (the shadow step).",
@@ -226,21 +225,28 @@ def markdown(sections_):
     return "\n".join(lines)
 
 
+def settings(doc):
+    return f"fights of {number(doc['seconds'])} s, seeds {', '.join(str(s) for s in doc['seeds'])}"
+
+
 def compare(before, after):
-    """The sections of two reports merged row by row: a cell that changed reads `before → after`."""
-    old = {title: (headings, dict(rows)) for title, _, headings, rows in sections(before)}
+    """The sections of two reports merged row by row: a cell that changed reads `before → after`; a
+    row or a section only one of them has is marked."""
+    old = {title: (note, headings, rows) for title, note, headings, rows in sections(before)}
+    new = {title: (note, headings, rows) for title, note, headings, rows in sections(after)}
     merged = []
-    for title, note, headings, rows in sections(after):
-        was = old.get(title, (headings, {}))[1]
-        keys = [k for k, _ in rows] + [k for k in was if k not in dict(rows)]
-        now = dict(rows)
+    for title in list(new) + [t for t in old if t not in new]:
+        note, headings, rows = new.get(title) or old[title]
+        was, now = dict(old.get(title, (0, 0, []))[2]), dict(new.get(title, (0, 0, []))[2])
         out = []
-        for k in keys:
-            a, b = was.get(k), now.get(k)
+        for key in list(now) + [k for k in was if k not in now]:
+            a, b = was.get(key), now.get(key)
             if a is None or b is None:
-                cells = [(c + " (before only)" if b is None and i == 0 else c) for i, c in enumerate(a or b)]
+                side = " (before only)" if b is None else " (after only)"
+                cells = list(a or b)
+                cells[0] += side
             else:
                 cells = [x if x == y else f"{x} → {y}" for x, y in zip(a, b)]
-            out.append((k, cells))
+            out.append((key, cells))
         merged.append((title, note, headings, out))
     return merged
